@@ -1,0 +1,99 @@
+#include "platform/cp1251.h"
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+namespace pelinor::platform {
+namespace {
+
+// Characters of the bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
+// 0x98 has no character in 1251 and maps to U+0098 so that it round-trips.
+constexpr std::array<char16_t, 64> kHigh = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+char32_t char_of(unsigned char b) {
+  if (b < 0x80) return b;
+  if (b < 0xC0) return kHigh[b - 0x80];
+  return 0x0410 + (b - 0xC0);
+}
+
+const std::unordered_map<char32_t, char>& reverse_table() {
+  static const auto table = [] {
+    std::unordered_map<char32_t, char> t;
+    for (int b = 0x80; b <= 0xFF; ++b) t[char_of(static_cast<unsigned char>(b))] = static_cast<char>(b);
+    return t;
+  }();
+  return table;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 character at text[i] and advances i past it. A malformed
+// sequence gives U+FFFD and skips one byte.
+char32_t next_utf8(std::string_view text, std::size_t& i) {
+  auto b = static_cast<unsigned char>(text[i]);
+  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
+    ++i;
+    return extra == 0 ? b : 0xFFFD;
+  }
+  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    auto cb = static_cast<unsigned char>(text[i + k]);
+    if ((cb & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (cb & 0x3F);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return c;
+}
+
+}  // namespace
+
+std::string cp1251_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char ch : text) append_utf8(out, char_of(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string utf8_to_cp1251(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto& table = reverse_table();
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = next_utf8(text, i);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      auto it = table.find(c);
+      out += it == table.end() ? '?' : it->second;
+    }
+  }
+  return out;
+}
+
+bool fits_cp1251(std::string_view utf8) {
+  const auto& table = reverse_table();
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = next_utf8(utf8, i);
+    if (c >= 0x80 && !table.count(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace pelinor::platform

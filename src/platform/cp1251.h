@@ -1,0 +1,20 @@
+// Conversion between code page 1251 (the text of the base, the object store
+// and the logic) and UTF-8 (the text of the user interface and the terminal).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelinor::platform {
+
+// Every byte of 1251 has a character, so this never loses anything.
+std::string cp1251_to_utf8(std::string_view text);
+
+// Characters that 1251 cannot hold become '?', one per character; malformed
+// UTF-8 bytes become '?' too. The result is always valid 1251.
+std::string utf8_to_cp1251(std::string_view text);
+
+// True when every character of the UTF-8 text has a place in 1251.
+bool fits_cp1251(std::string_view utf8);
+
+}  // namespace pelinor::platform

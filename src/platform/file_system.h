@@ -1,0 +1,57 @@
+// The file operations the storage engine and the logic need from the
+// operating system, behind one small interface so tests can swap in an
+// in-memory file system or one that injects faults.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pelinor::platform {
+
+enum class OpenMode {
+  ReadOnly,        // existing file; shared reading
+  ReadWrite,       // existing file; no other writer
+  CreateTruncate,  // new or emptied file; no other writer
+};
+
+// Outcome of one transfer: bytes moved and the system error (0 = none).
+struct IoStatus {
+  std::size_t bytes = 0;
+  int error = 0;
+};
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Positioned transfers; they loop over partial transfers and stop short
+  // only at the end of the file (reads) or on an error.
+  virtual IoStatus read_at(std::uint64_t offset, void* buffer, std::size_t count) = 0;
+  virtual IoStatus write_at(std::uint64_t offset, const void* buffer, std::size_t count) = 0;
+  // Current length, or -errno.
+  virtual std::int64_t size() = 0;
+  // Returns 0 or the system error.
+  virtual int sync() = 0;
+  virtual int truncate(std::uint64_t length) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Returns nullptr and sets error (an errno value) when the file cannot be
+  // opened. A writer (ReadWrite, CreateTruncate) is refused with EWOULDBLOCK
+  // while any other handle holds the file; a reader is refused while a
+  // writer holds it.
+  virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode,
+                                     bool write_through, int& error) = 0;
+  virtual bool exists(const std::string& path) = 0;
+  // Each returns 0 or an errno value.
+  virtual int remove(const std::string& path) = 0;
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+};
+
+// The real file system of the machine.
+FileSystem& posix_file_system();
+
+}  // namespace pelinor::platform

@@ -1,0 +1,34 @@
+// A file system kept in memory, for tests: same locking rules as the real
+// one, and the bytes of every file can be read and changed directly.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace pelinor::platform {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  struct Node {
+    std::vector<std::uint8_t> bytes;
+    int readers = 0;
+    bool writer = false;
+  };
+
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode, bool write_through,
+                             int& error) override;
+  bool exists(const std::string& path) override;
+  int remove(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+
+  // Direct access to a file's bytes (created empty when missing).
+  std::vector<std::uint8_t>& bytes(const std::string& path);
+
+ private:
+  std::map<std::string, std::shared_ptr<Node>> files_;
+};
+
+}  // namespace pelinor::platform

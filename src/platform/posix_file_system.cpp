@@ -1,0 +1,121 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace pelinor::platform {
+namespace {
+
+class PosixFile final : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }  // closing also drops the lock
+
+  IoStatus read_at(std::uint64_t offset, void* buffer, std::size_t count) override {
+    IoStatus st;
+    auto* p = static_cast<char*>(buffer);
+    while (st.bytes < count) {
+      ssize_t n = ::pread(fd_, p + st.bytes, count - st.bytes, static_cast<off_t>(offset + st.bytes));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        st.error = errno;
+        break;
+      }
+      if (n == 0) break;  // end of file
+      st.bytes += static_cast<std::size_t>(n);
+    }
+    return st;
+  }
+
+  IoStatus write_at(std::uint64_t offset, const void* buffer, std::size_t count) override {
+    IoStatus st;
+    const auto* p = static_cast<const char*>(buffer);
+    while (st.bytes < count) {
+      ssize_t n = ::pwrite(fd_, p + st.bytes, count - st.bytes, static_cast<off_t>(offset + st.bytes));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        st.error = errno;
+        break;
+      }
+      if (n == 0) {
+        st.error = ENOSPC;
+        break;
+      }
+      st.bytes += static_cast<std::size_t>(n);
+    }
+    return st;
+  }
+
+  std::int64_t size() override {
+    struct stat s {};
+    if (::fstat(fd_, &s) != 0) return -errno;
+    return s.st_size;
+  }
+
+  int sync() override { return ::fdatasync(fd_) == 0 ? 0 : errno; }
+
+  int truncate(std::uint64_t length) override {
+    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode, bool write_through,
+                             int& error) override {
+    int flags = O_CLOEXEC;
+    flags |= mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR;
+    if (mode == OpenMode::CreateTruncate) flags |= O_CREAT;
+    if (write_through && mode != OpenMode::ReadOnly) flags |= O_DSYNC;
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+      error = errno;
+      return nullptr;
+    }
+    // Readers share the file with readers; a writer has it to itself.
+    int lock = (mode == OpenMode::ReadOnly ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    if (::flock(fd, lock) != 0) {
+      error = errno;
+      ::close(fd);
+      return nullptr;
+    }
+    // Truncate only once the lock is ours, never under another writer.
+    if (mode == OpenMode::CreateTruncate && ::ftruncate(fd, 0) != 0) {
+      error = errno;
+      ::close(fd);
+      return nullptr;
+    }
+    error = 0;
+    return std::make_unique<PosixFile>(fd);
+  }
+
+  bool exists(const std::string& path) override {
+    struct stat s {};
+    return ::stat(path.c_str(), &s) == 0;
+  }
+
+  int remove(const std::string& path) override {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  }
+
+  int rename(const std::string& from, const std::string& to) override {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+};
+
+}  // namespace
+
+FileSystem& posix_file_system() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace pelinor::platform

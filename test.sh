@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds Pelinor and runs every test: a plain build, then the same tests under
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded tests under
+# ThreadSanitizer. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/ensure-packages.sh
+
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+
+build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+echo "== plain build and tests"
+build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir build/test -j "$jobs"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+build build/asan -DCMAKE_BUILD_TYPE=Debug -DPELINOR_SANITIZE=address,undefined \
+  -DPELINOR_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan -j "$jobs"
+
+echo "== ThreadSanitizer (threaded tests)"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELINOR_SANITIZE=thread \
+  -DPELINOR_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 >/dev/null
+cmake --build build/tsan -j "$jobs" --target pelinor_tsan_tests
+if ctest --test-dir build/tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" -L tsan
+fi
+echo "== all tests passed"
