@@ -1,0 +1,81 @@
+// TQernoDB: the storage engine as the object store sees it. One object per
+// open database file; it serialises all access with one re-entrant lock,
+// offers nested transactions and stores cells: byte strings addressed by a
+// path of 32-bit keys, kept in a tree of index atoms inside the bank.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "storage/atom_handle.h"
+
+namespace pelinor {
+
+class TESFBank;
+class TCellIndex;
+
+// The caller's record for one cell: the Index of the cell's atom, cached
+// after the first lookup; 0 = not looked up yet.
+struct TCellRef {
+  std::uint32_t Atom = 0;
+};
+
+using TCellPath = std::span<const std::uint32_t>;
+
+class TQernoDB {
+ public:
+  static constexpr std::uint16_t kDatabaseKind = 16;
+
+  // Opens the file, or creates it when it does not exist. Throws ExDBError
+  // "Invalid data file - \"%s\"" for an ESF file of another kind, and the
+  // engine's errors for files that cannot be opened or are damaged.
+  TQernoDB(const std::string& file_name, const std::string& cell_folder,
+           platform::FileSystem& fs = platform::posix_file_system());
+  ~TQernoDB();
+  TQernoDB(const TQernoDB&) = delete;
+  TQernoDB& operator=(const TQernoDB&) = delete;
+
+  void Lock() { lock_.lock(); }
+  void Unlock() { lock_.unlock(); }
+
+  // Nested transactions: the file is written only when the outermost one
+  // commits. Rollback undoes everything since the matching Begin.
+  void BeginTransaction();
+  void Commit();
+  void Rollback();
+  int TransactionDepth() const;
+
+  // Whole content of a cell. A missing cell gives an empty content and
+  // resets Ref.Atom to 0; an existing empty cell keeps Ref.Atom.
+  void ReadCell(TCellPath path, TCellRef& ref, std::vector<std::uint8_t>& content);
+  // Replaces the whole content of a cell, creating missing index nodes.
+  void WriteCell(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size);
+
+  // External copies of cells beside the database file.
+  std::string CellFileName(TCellPath path) const;
+  std::vector<std::uint8_t> OpenCellFile(TCellPath path) const;  // throws EBankError
+  void SaveCellFile(TCellPath path, const void* buffer, std::uint32_t size) const;
+
+  // Lower-level access used by the cell stream, the checker and tests.
+  TAtomHandle MakeHandle(std::uint32_t atom) const;
+  TAtomHandle GetRootAtom();
+  TAtomHandle GetIndexRoot();
+  TAtomHandle InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev);
+  TAtomHandle FindCellAtom(TCellPath path, bool create_missing);
+
+  TESFBank& Bank() { return *bank_; }
+  const std::string& CellFolder() const { return cell_folder_; }
+
+ private:
+  std::string cell_folder_;
+  std::recursive_mutex lock_;
+  std::unique_ptr<TESFBank> bank_;
+  std::unique_ptr<TCellIndex> index_;
+};
+
+}  // namespace pelinor
