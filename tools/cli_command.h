@@ -1,0 +1,29 @@
+// The commands of pelinor-cli: each is one function over its arguments that
+// writes to the given streams and returns the process exit status.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pelinor::cli {
+
+// Exit statuses shared by all commands.
+inline constexpr int kExitOk = 0;        // done; for check: the file is sound
+inline constexpr int kExitFindings = 1;  // done, and something is wrong with the data
+inline constexpr int kExitFailed = 2;    // wrong arguments, or the file cannot be opened
+
+using CommandArgs = std::span<const std::string>;  // the arguments after the command name
+
+struct Command {
+  std::string_view name;
+  std::string_view arguments;  // as shown in the usage, e.g. "BASE"
+  std::string_view summary;
+  int (*run)(CommandArgs args, std::ostream& out, std::ostream& err);
+};
+
+// check BASE: verifies the database file and lists what is damaged.
+int RunCheck(CommandArgs args, std::ostream& out, std::ostream& err);
+
+}  // namespace pelinor::cli
