@@ -48,7 +48,7 @@ class TQernoDB {
   void BeginTransaction();
   void Commit();
   void Rollback();
-  int TransactionDepth() const;
+  int TransactionDepth() const { return depth_; }
 
   // Whole content of a cell. A missing cell gives an empty content and
   // resets Ref.Atom to 0; an existing empty cell keeps Ref.Atom.
@@ -72,7 +72,11 @@ class TQernoDB {
   const std::string& CellFolder() const { return cell_folder_; }
 
  private:
+  bool RefMatchesPath(TAtomHandle node, TCellPath path);
+  TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing);
+
   std::string cell_folder_;
+  int depth_ = 0;
   std::recursive_mutex lock_;
   std::unique_ptr<TESFBank> bank_;
   std::unique_ptr<TCellIndex> index_;

@@ -1,0 +1,74 @@
+#include "storage/atom_manager.h"
+
+#include <cstring>
+#include <vector>
+
+#include "storage/esf_bank.h"
+
+namespace pelinor {
+
+using namespace esf;
+
+std::uint32_t TAtomManager::LinkOffset(int k) const {
+  return static_cast<std::uint32_t>(bank_.HandleManager().HandleSize() * (k - 1));
+}
+
+std::uint32_t TAtomManager::RefCountOffset() const {
+  return static_cast<std::uint32_t>(4 * bank_.HandleManager().HandleSize());
+}
+
+std::uint32_t TAtomManager::RecordOffset(TAtomHandle h) const {
+  const std::uint32_t offset = bank_.HandleManager().GetOffset(h);
+  if (offset == 0) throw EInvalidHandle();
+  return offset;
+}
+
+std::uint32_t TAtomManager::ReadLength(TAtomHandle h) {
+  const std::uint32_t offset = RecordOffset(h);
+  bank_.CheckRecordRange(offset, DataOffset(), h);
+  return bank_.ReadDWordAt(offset + LengthOffset());
+}
+
+void TAtomManager::ReadAtom(TAtomRec& rec) {
+  const std::uint32_t offset = RecordOffset(rec.Handle);
+  const std::uint32_t data = DataOffset();
+  bank_.CheckRecordRange(offset, data, rec.Handle);
+  std::vector<std::uint8_t> head(data);
+  bank_.ReadAt(offset, head.data(), data);
+  const std::uint32_t length = GetU32(&head[LengthOffset()]);
+  bank_.CheckRecordRange(offset, std::uint64_t{data} + length, rec.Handle);
+  const THandleManager& handles = bank_.HandleManager();
+  for (int k = 1; k <= 4; ++k) rec.Links[k - 1] = handles.UnpackHandle(&head[LinkOffset(k)]);
+  rec.RefCount = GetU32(&head[RefCountOffset()]);
+  rec.Body.assign(length, 0);
+  if (length > 0) bank_.ReadAt(offset + data, rec.Body.data(), length);
+  rec.Flags &= ~kAtomModifiedMask;
+}
+
+void TAtomManager::WriteAtom(TAtomRec& rec) {
+  const std::uint32_t offset = RecordOffset(rec.Handle);
+  std::vector<std::uint8_t> record(RecordSize(rec.Length()));
+  const THandleManager& handles = bank_.HandleManager();
+  for (int k = 1; k <= 4; ++k) handles.PackHandle(rec.Links[k - 1], &record[LinkOffset(k)]);
+  PutU32(&record[RefCountOffset()], rec.RefCount);
+  PutU32(&record[LengthOffset()], rec.Length());
+  if (rec.Length() > 0) std::memcpy(&record[DataOffset()], rec.Body.data(), rec.Length());
+  bank_.WriteAt(offset, record.data(), static_cast<std::uint32_t>(record.size()));
+}
+
+void TAtomManager::WriteChanges(TAtomRec& rec) {
+  if ((rec.Flags & kAtomModifiedMask) == 0) return;
+  const std::uint32_t offset = RecordOffset(rec.Handle);
+  if (rec.Flags & kAtomLinksModified) {
+    std::vector<std::uint8_t> links(RefCountOffset());
+    const THandleManager& handles = bank_.HandleManager();
+    for (int k = 1; k <= 4; ++k) handles.PackHandle(rec.Links[k - 1], &links[LinkOffset(k)]);
+    bank_.WriteAt(offset, links.data(), static_cast<std::uint32_t>(links.size()));
+  }
+  if (rec.Flags & kAtomRefCountModified) bank_.WriteDWordAt(offset + RefCountOffset(), rec.RefCount);
+  if ((rec.Flags & kAtomBodyModified) && rec.Length() > 0)
+    bank_.WriteAt(offset + DataOffset(), rec.Body.data(), rec.Length());
+  rec.Flags &= ~kAtomModifiedMask;
+}
+
+}  // namespace pelinor

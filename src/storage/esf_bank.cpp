@@ -1,0 +1,230 @@
+#include "storage/esf_bank.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace pelinor {
+
+using namespace esf;
+
+TAtomHandle TSystemRecord::Handle(int i) const {
+  const std::uint8_t* p = &Body[2 + 6 * i];
+  return {GetU32(p), GetU16(p + 4)};
+}
+
+void TSystemRecord::SetHandle(int i, TAtomHandle h) {
+  std::uint8_t* p = &Body[2 + 6 * i];
+  PutU32(p, h.Index);
+  PutU16(p + 4, h.BankId);
+}
+
+TESFBank::TESFBank(platform::FileSystem& fs)
+    : TMediaBank(fs), header_(*this), handles_(*this), space_(*this), atoms_(*this) {}
+
+TESFBank::~TESFBank() {
+  Notify(kNotifyDestroying, 0);
+  try {
+    if (GetActive()) Close();
+  } catch (...) {
+    // A destructor cannot report; the file handle is closed regardless.
+  }
+}
+
+void TESFBank::CloseAfterFailure() noexcept {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TESFBank::CreateBank(std::uint16_t kind) {
+  header_.Reset(GetSignature(), GetVersion());
+  Fire(OnBeforeCreate, *this);
+  CreateNewFile();
+  try {
+    header_.SetKind(kind);
+    header_.WriteHeader();
+    Cache().SetWriteBack(!(header_.Flags() & kFlagWriteBack));
+    handles_.Load();
+    space_.Load();
+    handles_.Grow();
+    space_.Grow();
+    TSystemRecord initial;
+    PutU16(initial.Body.data(), kSystemTag);
+    WriteSystemRecord(initial);
+  } catch (...) {
+    CloseAfterFailure();
+    throw;
+  }
+  Notify(kNotifyOpenClose, 0);
+  Fire(OnAfterCreate, *this);
+}
+
+void TESFBank::OpenBank() {
+  if (GetActive()) return;
+  Fire(OnBeforeOpen, *this);
+  OpenFile();
+  try {
+    header_.ReadHeader();
+    CheckHeader();
+    Cache().SetWriteBack(!(header_.Flags() & kFlagWriteBack));
+    if (header_.CacheCapacity() > 0)
+      Cache().SetCapacity(static_cast<int>(std::min<std::uint32_t>(header_.CacheCapacity(), 1u << 24)));
+    handles_.Load();
+    try {
+      space_.Load();
+    } catch (...) {
+      handles_.Clear();
+      throw;
+    }
+    CheckTableLayout();
+  } catch (...) {
+    CloseAfterFailure();
+    throw;
+  }
+  Fire(OnAfterOpen, *this);
+}
+
+void TESFBank::CheckHeader() {
+  if (GetFileSize() < kHeaderSize || header_.Signature() != GetSignature())
+    throw EESFError("Incorrect ESF-file format");
+  if (GetVersion() < header_.RequiredVersion()) throw EESFError("Unsupported ESF version");
+  const std::uint16_t flags = header_.Flags();
+  if (flags & kFlagBusy) throw EESFError("Bank is busy");
+  if (flags & kFlagDestroyed) throw EESFError("Bank is destroyed");
+  if ((flags & kFlagLocked) && !GetReadOnly()) throw EESFError("Bank is locked");
+  if ((flags & kFlagReadOnly) && !GetReadOnly()) throw EESFError("Bank is READ ONLY");
+  if (GetFileSize() > kMaxFileSize) RaiseDamaged("file is larger than 2 GiB", kMaxFileSize);
+}
+
+// Table blocks must not overlap each other; recorded holes must not overlap
+// blocks or each other. A file that fails here is closed unwritten.
+void TESFBank::CheckTableLayout() {
+  struct Range {
+    std::uint64_t begin, end;
+    const char* what;
+  };
+  std::vector<Range> ranges;
+  for (const TTableEntry& b : handles_.Blocks())
+    ranges.push_back({b.Offset, b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * kHandleEntrySize, "handle table block"});
+  for (const TTableEntry& b : space_.Blocks())
+    ranges.push_back({b.Offset, b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * kHoleEntrySize, "hole table block"});
+  for (const THoleEntry& h : space_.Holes())
+    ranges.push_back({h.Offset, std::uint64_t{h.Offset} + h.Size, "hole"});
+  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+  for (std::size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].begin < ranges[i - 1].end)
+      RaiseDamaged(std::string(ranges[i].what) + " overlaps a " + ranges[i - 1].what, ranges[i].begin);
+  }
+}
+
+void TESFBank::CheckRecordRange(std::uint32_t offset, std::uint64_t size, TAtomHandle h) {
+  const std::uint64_t end = std::uint64_t{offset} + size;
+  const std::string who = "record of atom " + std::to_string(h.Index);
+  if (offset < kHeaderSize) RaiseDamaged(who + " points into the header", offset);
+  if (end > GetFileSize()) RaiseDamaged(who + " runs past the end of the file", offset);
+  auto overlaps = [&](const TTableArray& blocks, std::uint32_t entry_size) {
+    for (const TTableEntry& b : blocks) {
+      const std::uint64_t block_end = b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * entry_size;
+      if (offset < block_end && end > b.Offset) return true;
+    }
+    return false;
+  };
+  if (overlaps(handles_.Blocks(), kHandleEntrySize) || overlaps(space_.Blocks(), kHoleEntrySize))
+    RaiseDamaged(who + " points into a table block", offset);
+}
+
+void TESFBank::CloseBank() {
+  if (!GetActive()) return;
+  Fire(OnBeforeClose, *this);
+  Cache().DropClean();
+  space_.Clear();
+  handles_.Clear();
+  CloseFile();
+  Fire(OnAfterClose, *this);
+}
+
+TAtomHandle TESFBank::CreateAtomRecord(std::uint32_t length) {
+  TAtomHandle h = handles_.AllocHandle();
+  const std::uint32_t offset = space_.Alloc(atoms_.RecordSize(length));
+  handles_.SetOffset(h, offset);
+  TAtomRec fresh;
+  fresh.Handle = h;
+  fresh.Body.assign(length, 0);
+  atoms_.WriteAtom(fresh);
+  return h;
+}
+
+void TESFBank::DeleteAtomRecord(TAtomHandle h) {
+  const std::uint32_t length = atoms_.ReadLength(h);
+  space_.Free(handles_.GetOffset(h), atoms_.RecordSize(length));
+  handles_.FreeHandle(h);
+}
+
+void TESFBank::LoadAtom(TAtomRec& rec) { atoms_.ReadAtom(rec); }
+
+void TESFBank::SaveAtom(TAtomRec& rec) {
+  const std::uint32_t stored = atoms_.ReadLength(rec.Handle);
+  if (stored != rec.Length()) {
+    space_.Free(handles_.GetOffset(rec.Handle), atoms_.RecordSize(stored));
+    const std::uint32_t offset = space_.Alloc(atoms_.RecordSize(rec.Length()));
+    handles_.SetOffset(rec.Handle, offset);
+    atoms_.WriteAtom(rec);
+  } else {
+    atoms_.WriteChanges(rec);
+  }
+  rec.Flags &= ~kAtomModifiedMask;
+}
+
+TSystemRecord TESFBank::ReadSystemRecord() {
+  TSystemRecord rec;
+  TAtom atom(*this, header_.SystemAtom());
+  const TAtomRec& r = atom.Rec();
+  rec.SysLinks = {r.Links[1], r.Links[2], r.Links[0], r.Links[3]};
+  if (r.Length() != kSystemBodySize)
+    RaiseDamaged("system atom has a body of " + std::to_string(r.Length()) + " bytes", 0);
+  std::copy(r.Body.begin(), r.Body.end(), rec.Body.begin());
+  return rec;
+}
+
+void TESFBank::WriteSystemRecord(const TSystemRecord& rec) {
+  BeginUpdate();
+  try {
+    if (header_.SystemAtom().IsNull()) {
+      header_.SetSystemAtom(CreateAtom(kSystemBodySize));
+    } else {
+      TSystemRecord old = ReadSystemRecord();
+      for (int i = 0; i < kSystemHandleCount; ++i) ReleaseRefAtom(old.Handle(i));
+    }
+    {
+      TAtom atom(*this, header_.SystemAtom());
+      atom.SetLink(2, rec.SysLinks[0]);
+      atom.SetLink(3, rec.SysLinks[1]);
+      atom.SetLink(1, rec.SysLinks[2]);
+      atom.SetLink(4, rec.SysLinks[3]);
+      atom.Rec().SetLength(kSystemBodySize);
+      std::copy(rec.Body.begin(), rec.Body.end(), atom.Rec().Body.begin());
+      atom.Release(true);
+    }
+    for (int i = 0; i < kSystemHandleCount; ++i) AddRefAtom(rec.Handle(i));
+  } catch (...) {
+    CancelUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+TAtomHandle TESFBank::GetRoot() {
+  TAtomHandle root = ReadSystemRecord().Handle(0);
+  if (!root.IsNull() && root.BankId == 0) root.BankId = GetBankId();
+  return root;
+}
+
+void TESFBank::SetRoot(TAtomHandle h) {
+  if (h.BankId == GetBankId()) h.BankId = 0;
+  TSystemRecord rec = ReadSystemRecord();
+  rec.SetHandle(0, h);
+  WriteSystemRecord(rec);
+}
+
+}  // namespace pelinor

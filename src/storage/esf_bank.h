@@ -1,0 +1,83 @@
+// TESFBank: the bank that implements an ESF file. It owns the header, the
+// handle table, the hole table and the record I/O, and creates, opens,
+// validates and closes the file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "storage/atom_manager.h"
+#include "storage/esf_header.h"
+#include "storage/handle_manager.h"
+#include "storage/media_bank.h"
+#include "storage/space_manager.h"
+
+namespace pelinor {
+
+// The system atom in memory: four system links (in the order link 2, 3, 1,
+// 4 of the atom), then the 62 body bytes.
+struct TSystemRecord {
+  std::array<TAtomHandle, 4> SysLinks{};
+  std::array<std::uint8_t, esf::kSystemBodySize> Body{};
+
+  TAtomHandle Handle(int i) const;
+  void SetHandle(int i, TAtomHandle h);
+};
+
+class TESFBank : public TMediaBank {
+ public:
+  using TBankEvent = std::function<void(TESFBank&)>;
+
+  explicit TESFBank(platform::FileSystem& fs = platform::posix_file_system());
+  ~TESFBank() override;
+
+  // Creates (or replaces) the file as a new, empty ESF file of this kind.
+  void CreateBank(std::uint16_t kind);
+
+  std::uint16_t GetKind() override { return header_.Kind(); }
+  TAtomHandle GetRoot() override;
+  void SetRoot(TAtomHandle h) override;
+  std::uint16_t GetVersion() const { return esf::kVersion; }
+  std::string GetSignature() const { return std::string(esf::kSignature); }
+
+  TAtomHandle CreateAtomRecord(std::uint32_t length) override;
+  void DeleteAtomRecord(TAtomHandle h) override;
+  void LoadAtom(TAtomRec& rec) override;
+  void SaveAtom(TAtomRec& rec) override;
+
+  TSystemRecord ReadSystemRecord();
+  void WriteSystemRecord(const TSystemRecord& rec);
+
+  // Raises a damage error when the record range overlaps the header or a
+  // table block, or does not lie inside the file.
+  void CheckRecordRange(std::uint32_t offset, std::uint64_t size, TAtomHandle h);
+
+  TESFHeader& Header() { return header_; }
+  THandleManager& HandleManager() { return handles_; }
+  TSpaceManager& SpaceManager() { return space_; }
+  TAtomManager& AtomManager() { return atoms_; }
+
+  TBankEvent OnBeforeCreate, OnBeforeOpen, OnBeforeClose;
+  TBankEvent OnAfterCreate, OnAfterOpen, OnAfterClose;
+
+ protected:
+  void OpenBank() override;
+  void CloseBank() override;
+
+ private:
+  void CheckHeader();
+  void CheckTableLayout();
+  void CloseAfterFailure() noexcept;
+  static void Fire(const TBankEvent& event, TESFBank& bank) {
+    if (event) event(bank);
+  }
+
+  TESFHeader header_;
+  THandleManager handles_;
+  TSpaceManager space_;
+  TAtomManager atoms_;
+};
+
+}  // namespace pelinor

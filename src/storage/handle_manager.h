@@ -1,0 +1,46 @@
+// THandleManager: the handle table, which maps an atom's Index to the offset
+// of its record, so records can move while handles stay. The table is
+// mirrored in memory; every change is written to the file at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "storage/atom_handle.h"
+#include "storage/table_array.h"
+
+namespace pelinor {
+
+class TESFBank;
+
+class THandleManager {
+ public:
+  explicit THandleManager(TESFBank& bank) : bank_(bank) {}
+
+  void Load();
+  void Clear();
+  std::uint32_t SlotOffset(TAtomHandle h) const;
+  std::uint32_t GetOffset(TAtomHandle h) const;
+  void SetOffset(TAtomHandle h, std::uint32_t offset);
+  TAtomHandle AllocHandle();
+  void FreeHandle(TAtomHandle h);
+  void Grow();
+
+  int HandleSize() const { return (bank_id_bits_ + index_bits_ + 7) / 8; }
+  void PackHandle(TAtomHandle h, std::uint8_t* out) const;
+  TAtomHandle UnpackHandle(const std::uint8_t* in) const;
+
+  const TTableArray& Blocks() const { return blocks_; }
+  std::uint32_t EntryCount() const { return static_cast<std::uint32_t>(entries_.size()); }
+  int FirstFreeIndex() const { return first_free_index_; }
+
+ private:
+  TESFBank& bank_;
+  int bank_id_bits_ = 16;
+  int index_bits_ = 32;
+  TTableArray blocks_;
+  int first_free_index_ = 0;
+  std::vector<std::uint32_t> entries_;  // entry i belongs to Index i + 1
+};
+
+}  // namespace pelinor

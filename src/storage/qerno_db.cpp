@@ -1,0 +1,235 @@
+#include "storage/qerno_db.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "storage/cell_index.h"
+#include "storage/esf_bank.h"
+
+namespace pelinor {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+TQernoDB::TQernoDB(const std::string& file_name, const std::string& cell_folder,
+                   platform::FileSystem& fs)
+    : cell_folder_(cell_folder),
+      bank_(std::make_unique<TESFBank>(fs)),
+      index_(std::make_unique<TCellIndex>()) {
+  if (!cell_folder_.empty() && cell_folder_.back() != '/') cell_folder_ += '/';
+  bank_->SetFileName(file_name);
+  if (fs.exists(file_name)) bank_->Open();
+  else bank_->CreateBank(kDatabaseKind);
+  if (bank_->GetKind() != kDatabaseKind)
+    throw ExDBError("Invalid data file - \"" + file_name + "\"");  // bank_ closes the file
+}
+
+TQernoDB::~TQernoDB() {
+  try {
+    bank_->Close();
+  } catch (...) {
+    // Closing only releases memory and the file handle; nothing to report.
+  }
+}
+
+void TQernoDB::BeginTransaction() {
+  lock_.lock();
+  try {
+    bank_->BeginUpdate();
+  } catch (...) {
+    lock_.unlock();
+    throw;
+  }
+  index_->BeginTransaction();
+  ++depth_;
+}
+
+void TQernoDB::Commit() {
+  Guard guard(lock_);
+  if (depth_ == 0) return;
+  --depth_;
+  // The transaction's lock is released even when writing the commit fails.
+  struct Unlock {
+    std::recursive_mutex& m;
+    ~Unlock() { m.unlock(); }
+  } unlock{lock_};
+  index_->Commit();
+  bank_->EndUpdate(true);
+}
+
+void TQernoDB::Rollback() {
+  Guard guard(lock_);
+  if (depth_ == 0) return;
+  --depth_;
+  struct Unlock {
+    std::recursive_mutex& m;
+    ~Unlock() { m.unlock(); }
+  } unlock{lock_};
+  index_->Rollback();
+  bank_->CancelUpdate(false);
+}
+
+TAtomHandle TQernoDB::MakeHandle(std::uint32_t atom) const {
+  if (atom == 0) return NullHandle;
+  return {atom, bank_->GetBankId()};
+}
+
+TAtomHandle TQernoDB::GetRootAtom() {
+  Guard guard(lock_);
+  TAtomHandle root = bank_->GetRoot();
+  if (root.IsNull()) {
+    root = bank_->CreateAtom(0);
+    bank_->SetRoot(root);
+  }
+  return root;
+}
+
+TAtomHandle TQernoDB::GetIndexRoot() {
+  Guard guard(lock_);
+  TAtomHandle root = GetRootAtom();
+  TAtomHandle index = bank_->GetLink(root, 1);
+  if (index.IsNull()) {
+    index = bank_->CreateAtom(0);
+    bank_->SetLink(root, 1, index);
+  }
+  return index;
+}
+
+TAtomHandle TQernoDB::InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev) {
+  BeginTransaction();
+  try {
+    TAtomHandle next = prev.IsNull() ? bank_->GetLink(parent, 1) : bank_->GetLink(prev, 4);
+    TAtomHandle node = bank_->CreateAtom(4);
+    {
+      TAtom atom(*bank_, node);
+      esf::PutU32(atom.Rec().Body.data(), key);
+      atom.SetLink(2, prev);
+      atom.SetLink(4, next);
+      atom.SetLink(3, parent);
+      atom.Release(true);
+    }
+    if (prev.IsNull()) bank_->SetLink(parent, 1, node);
+    else bank_->SetLink(prev, 4, node);
+    if (!next.IsNull()) bank_->SetLink(next, 2, node);
+    Commit();
+    return node;
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
+  Guard guard(lock_);
+  TAtomHandle node;
+  if (create_missing) {
+    node = GetIndexRoot();
+  } else {
+    // Looking must not write: an empty database has no cells yet.
+    TAtomHandle root = bank_->GetRoot();
+    if (root.IsNull()) return NullHandle;
+    node = bank_->GetLink(root, 1);
+    if (node.IsNull()) return NullHandle;
+  }
+  for (std::uint32_t key : path) {
+    TCellIndex::Lookup found = index_->Find(*bank_, node, key);
+    if (found.child != 0) {
+      node = MakeHandle(found.child);
+    } else if (create_missing) {
+      TAtomHandle child = InsertCellAtom(key, node, MakeHandle(found.last));
+      index_->Added(node.Index, key, child.Index);
+      node = child;
+    } else {
+      return NullHandle;
+    }
+  }
+  return node;
+}
+
+// A cached cell reference is used only when the atom it names is still the
+// node of this path: references are stored inside section bodies and may be
+// stale after a rollback, or wrong in a damaged file, and writing through a
+// wrong one would overwrite an unrelated atom.
+bool TQernoDB::RefMatchesPath(TAtomHandle node, TCellPath path) {
+  try {
+    for (std::size_t i = path.size(); i-- > 0;) {
+      TAtom atom(*bank_, node);
+      const TAtomRec& rec = atom.Rec();
+      if (rec.Length() < 4 || esf::GetU32(rec.Body.data()) != path[i]) return false;
+      node = rec.Links[2];
+      if (node.IsNull()) return false;
+    }
+    TAtomHandle root = bank_->GetRoot();
+    return !root.IsNull() && bank_->GetLink(root, 1) == node;
+  } catch (const EBankError&) {
+    return false;
+  }
+}
+
+TAtomHandle TQernoDB::ResolveCell(TCellPath path, TCellRef& ref, bool create_missing) {
+  if (ref.Atom != 0) {
+    TAtomHandle cached = MakeHandle(ref.Atom);
+    if (RefMatchesPath(cached, path)) return cached;
+  }
+  TAtomHandle found = FindCellAtom(path, create_missing);
+  ref.Atom = found.Index;
+  return found;
+}
+
+void TQernoDB::ReadCell(TCellPath path, TCellRef& ref, std::vector<std::uint8_t>& content) {
+  Guard guard(lock_);
+  content.clear();
+  TAtomHandle cell = ResolveCell(path, ref, false);
+  if (cell.IsNull()) return;
+  TAtom atom(*bank_, cell);
+  const TAtomRec& rec = atom.Rec();
+  if (rec.Length() < 4) RaiseDamaged("cell node " + std::to_string(cell.Index) + " has no key", cell.Index);
+  content.assign(rec.Body.begin() + 4, rec.Body.end());
+}
+
+void TQernoDB::WriteCell(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size) {
+  Guard guard(lock_);
+  TAtomHandle cell = ResolveCell(path, ref, true);
+  TAtom atom(*bank_, cell);
+  TAtomRec& rec = atom.Rec();
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  // Content that is already stored is not written again.
+  if (rec.Length() == 4 + std::uint64_t{size} && (size == 0 || std::memcmp(rec.Body.data() + 4, bytes, size) == 0))
+    return;
+  rec.SetLength(4 + size);
+  if (size > 0) std::memcpy(rec.Body.data() + 4, bytes, size);
+  atom.Release(true);
+}
+
+std::string TQernoDB::CellFileName(TCellPath path) const {
+  std::string name = cell_folder_;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%03X", path[i]);
+    if (i > 0) name += '_';
+    name += hex;
+  }
+  return name + ".body";
+}
+
+std::vector<std::uint8_t> TQernoDB::OpenCellFile(TCellPath path) const {
+  const std::string name = CellFileName(path);
+  int error = 0;
+  auto file = bank_->FileSystem().open(name, platform::OpenMode::ReadOnly, false, error);
+  if (!file) throw EBankError("Error opening file \"" + name + "\"; error code - " + std::to_string(error));
+  std::int64_t size = file->size();
+  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (file->read_at(0, bytes.data(), bytes.size()).bytes != bytes.size())
+    throw EBankError("Short read of file \"" + name + "\"");
+  return bytes;
+}
+
+void TQernoDB::SaveCellFile(TCellPath path, const void* buffer, std::uint32_t size) const {
+  const std::string name = CellFileName(path);
+  int error = 0;
+  auto file = bank_->FileSystem().open(name, platform::OpenMode::CreateTruncate, false, error);
+  if (!file) throw EBankError("Error creating file \"" + name + "\"; error code - " + std::to_string(error));
+  if (file->write_at(0, buffer, size).bytes != size)
+    throw EBankError("Short write of file \"" + name + "\"");
+}
+
+}  // namespace pelinor
