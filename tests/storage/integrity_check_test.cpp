@@ -9,6 +9,7 @@
 
 #include "platform/memory_file_system.h"
 #include "storage/esf_format.h"
+#include "storage/qerno_db.h"
 
 namespace pelinor {
 namespace {
@@ -357,6 +358,57 @@ TEST(IntegrityCheck, ReadsTheFileThroughTheFileSystem) {
   EXPECT_FALSE(missing.opened);
   EXPECT_FALSE(missing.sound());
   EXPECT_NE(missing.open_error.find("missing.esf"), std::string::npos) << missing.open_error;
+}
+
+// Files the engine writes must pass: cells written and rewritten with other
+// lengths (records move and leave holes), nested transactions committed and
+// rolled back, the base closed and reopened between rounds.
+TEST(IntegrityCheck, FilesWrittenByTheEngineAreSound) {
+  platform::MemoryFileSystem fs;
+  const std::string path = "/notes.esf";
+  auto expect_sound = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    const IntegrityReport r = CheckEsfFile(path, fs);
+    EXPECT_TRUE(r.sound()) << Listing(r);
+    return r;
+  };
+  { TQernoDB db(path, "/", fs); }
+  expect_sound("created");
+
+  // Enough cells for more than 4096 atoms, so the handle table (and with
+  // the rewrites the hole table) grows a second block.
+  constexpr std::uint32_t kCells = 5000;
+  for (std::uint32_t round = 0; round < 4; ++round) {
+    {
+      TQernoDB db(path, "/", fs);
+      for (std::uint32_t key = 1; key <= kCells; ++key) {
+        const std::uint32_t cell[] = {key % 7 + 1, key % 5 + 1, key};
+        const std::vector<std::uint8_t> content((key * 37 + round * 101) % 300,
+                                                static_cast<std::uint8_t>(key + round));
+        TCellRef ref;
+        db.BeginTransaction();
+        db.WriteCell(cell, ref, content.data(), static_cast<std::uint32_t>(content.size()));
+        if (key % 10 == 0) {  // an inner transaction that is undone
+          const std::uint32_t other[] = {99, key, round};
+          TCellRef other_ref;
+          db.BeginTransaction();
+          db.WriteCell(other, other_ref, content.data(), static_cast<std::uint32_t>(content.size()));
+          db.WriteCell(cell, ref, "x", 1);
+          db.Rollback();
+        }
+        if (key % 9 == 0) {
+          db.Rollback();
+        } else {
+          db.Commit();
+        }
+      }
+      EXPECT_FALSE(CheckEsfFile(path, fs).opened) << "a base open for writing is not read beside it";
+    }
+    expect_sound("after round " + std::to_string(round));
+  }
+  const IntegrityReport r = expect_sound("at the end");
+  EXPECT_GT(r.handle_count, kHandleEntriesPerBlockUnit) << "the handle table grew a second block";
+  EXPECT_GT(r.hole_count, 0u);
 }
 
 }  // namespace
