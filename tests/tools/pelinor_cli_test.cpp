@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "storage/qerno_db.h"
+
+namespace pelinor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PelinorCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pelinor_cli_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    TQernoDB db(Base(), dir_.string());
+    for (std::uint32_t key = 1; key <= 20; ++key) {
+      const std::uint32_t cell[] = {1, key};
+      TCellRef ref;
+      db.WriteCell(cell, ref, "note", 4);
+    }
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Base() const { return (dir_ / "base.esf").string(); }
+
+  // Runs pelinor-cli with the arguments (already quoted as needed); returns
+  // its exit status and leaves stdout and stderr together in output_.
+  int Run(const std::string& args) {
+    const fs::path out = dir_ / "output.txt";
+    const std::string command = std::string("'") + PELINOR_CLI_PATH + "' " + args + " >'" +
+                                out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    output_ = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+  std::string output_;
+};
+
+TEST_F(PelinorCliTest, ExitStatusTellsSoundDamagedAndUnreadable) {
+  const std::string base = "'" + Base() + "'";
+  const std::string missing = "'" + (dir_ / "missing.esf").string() + "'";
+  EXPECT_EQ(Run("check " + base), 0) << output_;
+  EXPECT_NE(output_.find("No damage found"), std::string::npos) << output_;
+
+  std::ofstream(Base(), std::ios::app) << "tail";  // four bytes nothing owns
+  EXPECT_EQ(Run("check " + base), 1) << output_;
+  EXPECT_NE(output_.find("4 bytes at offset"), std::string::npos) << output_;
+
+  EXPECT_EQ(Run("check " + missing), 2) << output_;
+  EXPECT_NE(output_.find("missing.esf"), std::string::npos) << output_;
+}
+
+TEST_F(PelinorCliTest, UsageAndWrongArguments) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* output;  // part of what is printed
+  } cases[] = {
+      {"--help", 0, "check BASE"},
+      {"", 2, "Usage: pelinor-cli"},
+      {"frobnicate", 2, "unknown command \"frobnicate\""},
+      {"check", 2, "Usage: pelinor-cli check BASE"},
+      {"check a b", 2, "Usage: pelinor-cli check BASE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(c.args), c.status) << output_;
+    EXPECT_NE(output_.find(c.output), std::string::npos) << output_;
+  }
+}
+
+}  // namespace
+}  // namespace pelinor
