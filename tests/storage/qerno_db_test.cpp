@@ -1,0 +1,162 @@
+#include "storage/qerno_db.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_file_system.h"
+#include "storage/esf_bank.h"
+#include "storage/integrity_check.h"
+
+using namespace pelinor;
+
+namespace {
+
+constexpr const char* kPath = "/notes/base.esf";
+
+class QernoDbTest : public ::testing::Test {
+ protected:
+  TQernoDB& Open() {
+    db_.reset();
+    db_ = std::make_unique<TQernoDB>(kPath, "/notes", fs_);
+    return *db_;
+  }
+  void Write(std::vector<std::uint32_t> path, const std::string& content) {
+    TCellRef ref;
+    db_->WriteCell(path, ref, content.data(), static_cast<std::uint32_t>(content.size()));
+  }
+  std::string Read(std::vector<std::uint32_t> path, TCellRef* ref_out = nullptr) {
+    TCellRef ref;
+    if (ref_out) ref = *ref_out;
+    std::vector<std::uint8_t> content;
+    db_->ReadCell(path, ref, content);
+    if (ref_out) *ref_out = ref;
+    return std::string(content.begin(), content.end());
+  }
+  int UsedHandles() {
+    THandleManager& h = db_->Bank().HandleManager();
+    int used = 0;
+    for (std::uint32_t i = 1; i <= h.EntryCount(); ++i) used += h.GetOffset({i, 0}) != 0;
+    return used;
+  }
+  bool Sound() {
+    db_.reset();
+    IntegrityReport report = CheckEsfImage(fs_.bytes(kPath));
+    for (const auto& f : report.findings) ADD_FAILURE() << f;
+    return report.sound();
+  }
+
+  platform::MemoryFileSystem fs_;
+  std::unique_ptr<TQernoDB> db_;
+};
+
+}  // namespace
+
+TEST_F(QernoDbTest, NewFileIsKind16AndOtherKindsAreRefused) {
+  Open();
+  EXPECT_EQ(db_->Bank().GetKind(), 16);
+  db_.reset();
+  {
+    TESFBank other(fs_);
+    other.SetFileName("/other.esf");
+    other.CreateBank(3);
+  }
+  try {
+    TQernoDB db("/other.esf", "", fs_);
+    ADD_FAILURE();
+  } catch (const ExDBError& e) {
+    EXPECT_STREQ(e.what(), "Invalid data file - \"/other.esf\"");
+  }
+  int err = 0;
+  EXPECT_TRUE(fs_.open("/other.esf", platform::OpenMode::ReadWrite, false, err));  // closed again
+}
+
+TEST_F(QernoDbTest, FirstWriteBuildsTheIndexAndLaterWritesReuseIt) {
+  Open();
+  EXPECT_EQ(UsedHandles(), 1);  // the system atom
+  Write({1, 2, 3}, "abc");
+  EXPECT_EQ(UsedHandles(), 1 + 2 + 3);  // bank root, index root, three nodes
+  Write({1, 2, 3}, "abcdef");
+  Write({1, 2, 4}, "x");
+  EXPECT_EQ(UsedHandles(), 7);
+  EXPECT_EQ(Read({1, 2, 3}), "abcdef");
+  EXPECT_TRUE(Sound());
+  Open();
+  EXPECT_EQ(Read({1, 2, 3}), "abcdef");
+  EXPECT_EQ(Read({1, 2, 4}), "x");
+}
+
+TEST_F(QernoDbTest, ShorterContentTruncatesAndEmptyCellsExist) {
+  Open();
+  Write({5}, "0123456789");
+  Write({5}, "abcd");
+  EXPECT_EQ(Read({5}), "abcd");
+  Write({6}, "");
+  TCellRef ref;
+  EXPECT_EQ(Read({6}, &ref), "");
+  EXPECT_NE(ref.Atom, 0u);  // exists
+  TCellRef missing{77};
+  EXPECT_EQ(Read({9, 9}, &missing), "");
+  EXPECT_EQ(missing.Atom, 0u);
+}
+
+TEST_F(QernoDbTest, ReadingAnEmptyDatabaseWritesNothing) {
+  Open();
+  db_.reset();
+  const std::vector<std::uint8_t> before = fs_.bytes(kPath);
+  Open();
+  EXPECT_EQ(Read({1, 2}), "");
+  db_.reset();
+  EXPECT_EQ(fs_.bytes(kPath), before);
+}
+
+TEST_F(QernoDbTest, AWrongCachedReferenceIsNotWrittenThrough) {
+  Open();
+  Write({1, 1}, "first");
+  TCellRef ref;
+  Read({1, 1}, &ref);
+  // The reference of cell (1, 1) offered for cell (2, 2), as a damaged or
+  // stale stored reference would be: the write goes to (2, 2) all the same.
+  db_->WriteCell(std::vector<std::uint32_t>{2, 2}, ref, "second", 6);
+  EXPECT_EQ(Read({1, 1}), "first");
+  EXPECT_EQ(Read({2, 2}), "second");
+  EXPECT_TRUE(Sound());
+}
+
+TEST_F(QernoDbTest, RolledBackCellsAreForgotten) {
+  Open();
+  Write({1}, "kept");
+  db_->BeginTransaction();
+  Write({1, 5}, "gone");
+  Write({2}, "gone");
+  db_->BeginTransaction();
+  Write({3}, "gone");
+  db_->Commit();
+  db_->Rollback();
+  EXPECT_EQ(db_->TransactionDepth(), 0);
+  EXPECT_EQ(Read({1, 5}), "");
+  EXPECT_EQ(Read({2}), "");
+  EXPECT_EQ(Read({3}), "");
+  Write({2}, "new");  // the index must not remember the rolled-back node
+  EXPECT_EQ(Read({2}), "new");
+  EXPECT_EQ(Read({1}), "kept");
+  EXPECT_TRUE(Sound());
+}
+
+TEST_F(QernoDbTest, ManySiblingsKeepTheirOrderInTheFile) {
+  Open();
+  for (std::uint32_t i = 0; i < 300; ++i) Write({1, i}, std::to_string(i));
+  Open();  // a fresh index walks the list again
+  for (std::uint32_t i = 0; i < 300; i += 37) EXPECT_EQ(Read({1, i}), std::to_string(i));
+  Write({1, 1000}, "last");
+  EXPECT_EQ(Read({1, 1000}), "last");
+  EXPECT_TRUE(Sound());
+}
+
+TEST_F(QernoDbTest, CellFileNames) {
+  Open();
+  std::vector<std::uint32_t> path{1, 255, 4096};
+  EXPECT_EQ(db_->CellFileName(path), "/notes/001_0FF_1000.body");
+  db_->SaveCellFile(path, "body", 4);
+  std::vector<std::uint8_t> back = db_->OpenCellFile(path);
+  EXPECT_EQ(std::string(back.begin(), back.end()), "body");
+  EXPECT_THROW(db_->OpenCellFile(std::vector<std::uint32_t>{2}), EBankError);
+}
