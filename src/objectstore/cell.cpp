@@ -1,0 +1,162 @@
+#include "objectstore/cell.h"
+
+#include "objectstore/error_codes.h"
+
+namespace pelinor {
+
+TCell::TCell()
+    : FSubFolderList(std::make_unique<TZIPList>()),
+      FNoteList(std::make_unique<TZIPList>()),
+      FProgenyList(std::make_unique<TZIPList>()),
+      FFolder(std::make_unique<TSectionFolderClass>()),
+      FSubFolders(std::make_unique<TSectionZIPClass>()),
+      FNotes(std::make_unique<TSectionZIPClass>()),
+      FNote(std::make_unique<TSectionNoteClass>()),
+      FProgeny(std::make_unique<TSectionZIPClass>()),
+      FNoteText(std::make_unique<TSectionNoteTextClass>()),
+      FAttach(std::make_unique<TSectionNoteAttachClass>()) {
+  FNotes->SetList(FNoteList.get());
+  FSubFolders->SetList(FSubFolderList.get());
+  FProgeny->SetList(FProgenyList.get());
+}
+
+// Sections go before the lists they were given.
+TCell::~TCell() {
+  FProgeny.reset();
+  FNotes.reset();
+  FSubFolders.reset();
+}
+
+std::unique_ptr<TCell> TCell::CreateLoaded(TIOController* io, TZIP& z) {
+  auto cell = std::make_unique<TCell>();
+  cell->Settle(io, z);
+  cell->Load();
+  z = cell->ZIP();
+  return cell;
+}
+
+TSectionClass& TCell::Child(int secta) {
+  switch (secta) {
+    case 1: return *FFolder;
+    case 2: return *FSubFolders;
+    case 3: return *FNotes;
+    case 4: return *FNote;
+    case 5: return *FProgeny;
+    case 6: return *FNoteText;
+    default: return *FAttach;
+  }
+}
+
+void TCell::Settle(TIOController* io, TZIP zip) {
+  if (zip.Secta != 0) {
+    zip.Secta = 0;
+    zip.Handle = 0;
+  }
+  // The references of another object's sections mean nothing here.
+  if (!SameZIP(zip, FZIP)) FTable.Handles.fill(0);
+  TSectionRootClass::Settle(io, zip);
+  for (int i = 1; i < kRootSlots; ++i) {
+    TSectionClass& child = Child(i);
+    child.Errors().Clear();
+    TZIP child_zip = zip;
+    child_zip.Secta = static_cast<std::uint8_t>(i);
+    LookupHandle(child_zip, FTable);
+    child.Settle(io, child_zip);
+    if (child.Errors().ProblemCount() > 0) {
+      FErrors.AddMessage(err::kChildSettle, GetMessage(err::kChildSettle) + " ZIP used: " +
+                                                ZIPToText(child.ZIP()));
+    }
+  }
+}
+
+void TCell::Load() {
+  TSectionRootClass::Load();
+  Settle(FIO, FZIP);
+  for (int i = 1; i < kRootSlots; ++i) {
+    TSectionClass& child = Child(i);
+    child.Errors().Clear();
+    child.Load();
+    if (child.Errors().ProblemCount() == 0) {
+      StoreHandle(child.ZIP(), FTable);
+    } else {
+      FErrors.AddMessage(err::kChildLoad, GetMessage(err::kChildLoad) + " Own ZIP : " +
+                                              ZIPToText(FZIP) + " Child ZIP : " +
+                                              ZIPToText(child.ZIP()));
+    }
+  }
+  StoreHandle(FZIP, FTable);
+}
+
+void TCell::Save() {
+  FTable.Handles.fill(0);
+  Settle(FIO, FZIP);
+  for (int i = 1; i < kRootSlots; ++i) {
+    TSectionClass& child = Child(i);
+    child.Errors().Clear();
+    child.Save();
+    TZIP saved = child.ZIP();
+    if (child.Errors().ProblemCount() > 0) {
+      FErrors.AddMessage(err::kChildSave, GetMessage(err::kChildSave) + " Own ZIP : " +
+                                              ZIPToText(FZIP) + " Child ZIP : " +
+                                              ZIPToText(saved));
+      saved.Handle = 0;
+    }
+    StoreHandle(saved, FTable);
+  }
+  StoreHandle(FZIP, FTable);
+  TSectionRootClass::Save();
+}
+
+void TCell::Reload(const TZIP& z) {
+  const int before = FErrors.ProblemCount();
+  Settle(FIO, z);
+  if (FErrors.ProblemCount() > before) return;
+  Load();
+}
+
+TZIP TCell::GetContextZIP() const {
+  switch (FZIP.CellType) {
+    case kCellNote: return FNote->Record().FolderZIP;
+    case kCellFolder: return FFolder->Record().ParentZIP;
+    default: return _NoZIP;
+  }
+}
+
+TZIP TCell::GetAncestorZIP() const {
+  return FZIP.CellType == kCellNote ? FNote->Record().AncestorZIP : _NoZIP;
+}
+
+TSectionZIPClass* TCell::ListSection(int list) {
+  switch (list) {
+    case kListSubFolders: return FSubFolders.get();
+    case kListNotes: return FNotes.get();
+    case kListProgeny: return FProgeny.get();
+    default: return nullptr;
+  }
+}
+
+TZIPList& TCell::List(int list) { return *ListSection(list)->List(); }
+
+int TCell::ListCount(int list) {
+  TSectionZIPClass* section = ListSection(list);
+  if (section == nullptr) {
+    FErrors.Add(err::kNoSuchList);
+    return 0;
+  }
+  return section->List() ? section->List()->Count() : 0;
+}
+
+TZIP TCell::ListItem(int list, int index) {
+  TSectionZIPClass* section = ListSection(list);
+  if (section == nullptr) {
+    FErrors.Add(err::kNoSuchList);
+    return _NoZIP;
+  }
+  if (index < 0 || index >= ListCount(list)) {
+    FErrors.Add(err::kNoSuchListItem);
+    return _NoZIP;
+  }
+  return section->List()->GetZIPs()[index];
+}
+
+}  // namespace pelinor

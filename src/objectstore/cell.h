@@ -1,0 +1,67 @@
+// TCell: one stored object (folder, note or note-shaped service object) with
+// all eight of its sections. The cell itself is section 0, the root table of
+// the other sections' cell references; its ZIP (Secta 0) is the object's
+// address. Every object has the same sections whatever its kind; the kind
+// only decides which of them carry meaning.
+//
+// A cell is a short-lived working object: a projector call opens the objects
+// it needs, changes them, saves them and frees them before it returns.
+#pragma once
+
+#include <memory>
+
+#include "objectstore/section_classes.h"
+
+namespace pelinor {
+
+inline constexpr int kListSubFolders = 2;
+inline constexpr int kListNotes = 3;
+inline constexpr int kListProgeny = 5;
+
+class TCell : public TSectionRootClass {
+ public:
+  TCell();
+  ~TCell() override;
+
+  // Creates, settles at z and loads; z then holds the cell's reference.
+  static std::unique_ptr<TCell> CreateLoaded(TIOController* io, TZIP& z);
+
+  void Settle(TIOController* io, TZIP zip) override;
+  void Load() override;
+  void Save() override;
+  // Steps this cell object to another object: settle, then load.
+  virtual void Reload(const TZIP& z);
+  // The folder that holds the object (a note's folder, a folder's parent).
+  virtual TZIP GetContextZIP() const;
+  // The note this note continues.
+  virtual TZIP GetAncestorZIP() const;
+  // Lists 2 (sub-folders), 3 (notes), 5 (continuations); another number
+  // records 20022.
+  virtual int ListCount(int list);
+  virtual TZIP ListItem(int list, int index);
+
+  TSectionFolderClass& Folder() { return *FFolder; }
+  TSectionZIPClass& SubFolders() { return *FSubFolders; }
+  TSectionZIPClass& Notes() { return *FNotes; }
+  TSectionNoteClass& Note() { return *FNote; }
+  TSectionZIPClass& Progeny() { return *FProgeny; }
+  TSectionNoteTextClass& NoteText() { return *FNoteText; }
+  TSectionNoteAttachClass& Attach() { return *FAttach; }
+  // Section 1..7.
+  TSectionClass& Child(int secta);
+  TZIPList& List(int list);
+
+ private:
+  TSectionZIPClass* ListSection(int list);
+
+  std::unique_ptr<TZIPList> FSubFolderList, FNoteList, FProgenyList;
+  std::unique_ptr<TSectionFolderClass> FFolder;
+  std::unique_ptr<TSectionZIPClass> FSubFolders;
+  std::unique_ptr<TSectionZIPClass> FNotes;
+  std::unique_ptr<TSectionNoteClass> FNote;
+  std::unique_ptr<TSectionZIPClass> FProgeny;
+  std::unique_ptr<TSectionNoteTextClass> FNoteText;
+  std::unique_ptr<TSectionNoteAttachClass> FAttach;
+};
+
+}  // namespace pelinor

@@ -1,0 +1,173 @@
+// TPreProjector: the object store's working API over one base. It opens or
+// creates the base and its project (the ROOT folder), hands out internal
+// name codes, and performs the structural operations on the folder tree and
+// the property operations of notes. TProjector (projector.h) wraps every
+// operation in a transaction and keeps the text of the last call's errors;
+// the application logic only ever uses a TProjector.
+//
+// Every operation clears the error list first and records codes instead of
+// raising; only exceptions of the engine while writing escape (and the
+// constructor's). Objects are opened for each call and released after it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objectstore/cell.h"
+#include "objectstore/cell_store.h"
+#include "objectstore/io_controller.h"
+#include "objectstore/section_classes.h"
+#include "objectstore/terror.h"
+#include "objectstore/zip_list.h"
+#include "platform/file_system.h"
+
+namespace pelinor {
+
+using TGUID = std::array<std::uint8_t, 16>;
+
+// Raised by the constructor when the base cannot be opened or created.
+class EProjectOpenError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TAttachment {
+  std::uint8_t Kind = 2;
+  std::string Data;
+  friend bool operator==(const TAttachment&, const TAttachment&) = default;
+};
+
+// Everything GetProperties gives at once. A folder has no topic,
+// participants, expiry or reminder and category 255.
+struct TObjectProperties {
+  std::string Name, Name2, Topic, Participants;
+  TDateTime Created = 0, Modified = 0, Buried = 0, Expiry = 0, Reminder = 0;
+  std::uint8_t Category = 0;
+};
+
+inline constexpr std::uint8_t kCategoryUnforgettable = 4;
+inline constexpr std::uint8_t kFolderCategory = 255;
+// Name codes stop here; no folder or note can be created past it.
+inline constexpr std::int32_t kNameCounterLimit = 2147483637;
+
+class TPreProjector {
+ public:
+  // Opens the base FileName ("<username>" replaced by UserName), creating it
+  // when missing: without CreateIfMissing the confirm-create hook is asked
+  // first. Raises EProjectOpenError (message of 30040) when the hook refuses,
+  // and the engine's exceptions when the file cannot be opened.
+  TPreProjector(const std::string& file_name, const std::string& user_name,
+                bool create_if_missing,
+                platform::FileSystem& fs = platform::posix_file_system());
+  // Works on a store that is already open.
+  explicit TPreProjector(std::unique_ptr<TCellStore> store);
+  virtual ~TPreProjector();
+  TPreProjector(const TPreProjector&) = delete;
+  TPreProjector& operator=(const TPreProjector&) = delete;
+
+  virtual bool IsReady();
+  virtual bool BeginTransaction();
+  virtual bool CommitTransaction();
+  virtual bool RollbackTransaction();
+  virtual void AddZIPError(TErrorCode code, const TZIP& z);
+  // Sets Modified of the folder and of every folder above it; does not
+  // clear the error list.
+  virtual void TouchFolder(const TZIP& folder);
+
+  virtual void GetBaseGUID(TGUID& guid);
+  virtual void GetRootZIP(TZIP& z);
+  // Kind 2 sub-folders, Kind 1 notes; depth first when recursive. The list
+  // belongs to the caller.
+  virtual std::unique_ptr<TZIPList> GetChildren(const TZIP& folder, bool recursive,
+                                                std::uint8_t kind);
+  virtual std::unique_ptr<TZIPList> GetProgeny(const TZIP& note, bool recursive);
+  virtual void GetAncestor(const TZIP& note, TZIP& ancestor);
+  virtual void GetParent(const TZIP& z, TZIP& parent);
+  virtual void CreateFolder(const TZIP& parent, const std::string& name, TZIP& new_zip);
+  virtual void CreateNote(const TZIP& folder, const TZIP& ancestor, const std::string& name,
+                          TZIP& new_zip);
+  virtual void MoveObject(const TZIP& object, const TZIP& dest);
+  virtual bool IsNameUnique(const TZIP& folder, const std::string& name);
+  virtual bool ContainsLiveNotes(const TZIP& folder);
+  virtual bool ContainsUnforgettable(const TZIP& folder);
+  virtual void Bury(const TZIP& z);
+  virtual void Resurrect(const TZIP& z);
+  virtual void NotImplemented();
+
+  virtual void GetNoteText(const TZIP& note, std::uint8_t& format, std::string& text);
+  virtual void SetNoteText(const TZIP& note, std::uint8_t format, const std::string& text);
+  virtual void GetAttachments(const TZIP& note, std::vector<TAttachment>& items);
+  virtual void SetAttachments(const TZIP& note, const std::vector<TAttachment>& items);
+  virtual void AddAttachment(const TZIP& note, const TAttachment& item);
+  virtual void GetNames(const TZIP& z, std::string& name, std::string& name2);
+  virtual void SetNames(const TZIP& z, const std::string& name, const std::string& name2);
+  virtual void GetTopic(const TZIP& z, std::string& topic, std::string& participants);
+  virtual void SetTopic(const TZIP& z, const std::string& topic, const std::string& participants);
+  virtual void GetTimes(const TZIP& z, TDateTime& created, TDateTime& modified, TDateTime& buried);
+  virtual void SetTimes(const TZIP& z, TDateTime created, TDateTime modified, TDateTime buried);
+  virtual void SetAncestor(const TZIP& ancestor, const TZIP& note);
+  virtual void GetProperties(const TZIP& z, TObjectProperties& properties);
+  virtual void GetSchedule(const TZIP& note, TDateTime& expiry, TDateTime& reminder,
+                           std::uint8_t& category);
+  virtual void SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
+                           TDateTime reminder);
+  virtual void SetCategory(const TZIP& note, std::uint8_t category);
+
+  // IsReady without recording anything.
+  bool Ready() const { return FReady && FDB && FIO && FGlobal; }
+  TError& Errors() { return FErrors; }
+  const std::string& FileName() const { return FFileName; }
+  const std::string& UserName() const { return FUserName; }
+  TIOController* IO() const { return FIO.get(); }
+  TSectionVNClass* Global() const { return FGlobal.get(); }
+  TCellStore* Store() const { return FDB.get(); }
+
+ protected:
+  // Sections an operation needs, as a bit per section number.
+  using TSections = unsigned;
+  static constexpr TSections Need(int secta) { return 1u << secta; }
+  static constexpr TSections kFolderRecord = 1u << 1;
+  static constexpr TSections kNoteRecord = 1u << 4;
+
+  // The cell at z, or nullptr with 20020 recorded when it cannot be read
+  // with the sections needed.
+  std::unique_ptr<TCell> OpenCell(TZIP& z, TSections needed);
+  // Steps a cell object to z; false (20020 recorded) when unreadable.
+  bool StepCell(TCell& cell, const TZIP& z, TSections needed);
+  static bool Readable(TCell& cell, TSections needed);
+  // Saves; false when the cell recorded any error.
+  bool SaveCell(TCell& cell);
+  // The common checks: empty ZIP (20040), then cell type (20046).
+  bool CheckZIP(const TZIP& z, std::initializer_list<std::uint8_t> types);
+  bool NextName(std::uint32_t& name);
+  // Touches the folder that holds the object, when it has one.
+  void TouchContainer(TCell& cell);
+  void CollectChildren(const TZIP& folder, bool recursive, int list, TZIPList& result);
+  // True when the note at candidate is note itself or continues it,
+  // directly or through other notes.
+  bool ContinuesOrIs(const TZIP& candidate, const TZIP& note);
+  // True at the first note below the folder that matches, and also when
+  // anything could not be read.
+  bool AnyNoteBelow(const TZIP& folder, const std::function<bool(const TNoteRecord&)>& match);
+
+ private:
+  void OpenProject();
+  bool CreateProject();
+
+  std::unique_ptr<TCellStore> FDB;
+  std::unique_ptr<TIOController> FIO;
+  bool FReady = false;
+  std::unique_ptr<TSectionVNClass> FGlobal;
+  std::string FUserName;
+  std::string FFileName;
+  TError FErrors;
+};
+
+// Replaces every "<username>" in file_name by user_name in one pass.
+std::string SubstituteUserName(const std::string& file_name, const std::string& user_name);
+
+}  // namespace pelinor

@@ -1,0 +1,317 @@
+// The property operations of notes and folders: text, attachments, names,
+// topic, times, schedule, category and continuation links.
+#include <set>
+
+#include "objectstore/error_codes.h"
+#include "objectstore/pre_projector.h"
+
+namespace pelinor {
+namespace {
+
+constexpr int kTextSecta = 6;
+constexpr int kAttachSecta = 7;
+constexpr double kExpiryDaysOfCategory1 = 30;
+constexpr double kReminderDaysOfCategories3And4 = 7;
+
+}  // namespace
+
+void TPreProjector::GetNoteText(const TZIP& note, std::uint8_t& format, std::string& text) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
+  TZIP at = note;
+  if (auto cell = OpenCell(at, Need(kTextSecta))) {
+    format = cell->NoteText().TextBody().Format;
+    text = cell->NoteText().TextBody().Text;
+  }
+}
+
+void TPreProjector::SetNoteText(const TZIP& note, std::uint8_t format, const std::string& text) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
+  TZIP at = note;
+  auto cell = OpenCell(at, Need(kTextSecta) | kNoteRecord);
+  if (!cell) return;
+  cell->NoteText().TextBody() = TNoteTextBody{format, text};
+  cell->Note().Record().Modified = platform::now();
+  if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, note);
+  TouchContainer(*cell);
+}
+
+void TPreProjector::GetAttachments(const TZIP& note, std::vector<TAttachment>& items) {
+  FErrors.Clear();
+  items.clear();
+  if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
+  TZIP at = note;
+  auto cell = OpenCell(at, Need(kAttachSecta));
+  if (!cell) return;
+  const TAttachmentsBody& body = cell->Attach().Attachments();
+  if (body.Kinds.size() != body.Datas.size()) return AddZIPError(err::kCellUnreadable, note);
+  for (std::size_t i = 0; i < body.Kinds.size(); ++i) {
+    items.push_back(TAttachment{body.Kinds[i], body.Datas[i]});
+  }
+}
+
+void TPreProjector::SetAttachments(const TZIP& note, const std::vector<TAttachment>& items) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
+  TZIP at = note;
+  auto cell = OpenCell(at, Need(kAttachSecta) | kNoteRecord);
+  if (!cell) return;
+  TAttachmentsBody& body = cell->Attach().Attachments();
+  body = TAttachmentsBody{};
+  for (const TAttachment& item : items) {
+    body.Kinds.push_back(item.Kind);
+    body.Datas.push_back(item.Data);
+  }
+  cell->Note().Record().Modified = platform::now();
+  if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, note);
+  TouchContainer(*cell);
+}
+
+void TPreProjector::AddAttachment(const TZIP& note, const TAttachment& item) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
+  TZIP at = note;
+  auto cell = OpenCell(at, Need(kAttachSecta) | kNoteRecord);
+  if (!cell) return;
+  TAttachmentsBody& body = cell->Attach().Attachments();
+  if (body.Kinds.size() != body.Datas.size()) return AddZIPError(err::kCellUnreadable, note);
+  body.Kinds.push_back(item.Kind);
+  body.Datas.push_back(item.Data);
+  cell->Note().Record().Modified = platform::now();
+  if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, note);
+  TouchContainer(*cell);
+}
+
+void TPreProjector::GetNames(const TZIP& z, std::string& name, std::string& name2) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote, kCellService})) return;
+  TZIP at = z;
+  auto cell = OpenCell(at, kFolderRecord | kNoteRecord);
+  if (!cell) return;
+  if (z.CellType == kCellFolder) {
+    name = cell->Folder().Record().Name;
+    name2 = cell->Folder().Record().Name2;
+  } else {
+    name = cell->Note().Record().Name;
+    name2 = cell->Note().Record().Name2;
+  }
+}
+
+namespace {
+
+// True when no section of the object has ever been written.
+bool NeverWritten(TCell& cell) {
+  if (!cell.Missing()) return false;
+  for (int secta = 1; secta < kRootSlots; ++secta) {
+    if (!cell.Child(secta).Missing()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TPreProjector::SetNames(const TZIP& z, const std::string& name, const std::string& name2) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote, kCellService})) return;
+  TZIP at = z;
+  auto cell = TCell::CreateLoaded(FIO.get(), at);
+  if (!Readable(*cell, kFolderRecord | kNoteRecord)) {
+    // Only an object that was never written is made here; what is left of a
+    // damaged one is not overwritten.
+    if (!NeverWritten(*cell)) return AddZIPError(err::kCellUnreadable, z);
+    cell = std::make_unique<TCell>();
+    cell->Settle(FIO.get(), z);
+  }
+  if (z.CellType == kCellFolder) {
+    cell->Folder().Record().Name = name;
+    cell->Folder().Record().Name2 = name2;
+  } else {
+    cell->Note().Record().Name = name;
+    cell->Note().Record().Name2 = name2;
+    cell->Note().Record().Modified = platform::now();
+  }
+  if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, z);
+  if (z.CellType == kCellFolder) {
+    TouchFolder(cell->ZIP());
+  } else if (z.CellType == kCellNote) {
+    TouchContainer(*cell);
+  }
+}
+
+void TPreProjector::GetTopic(const TZIP& z, std::string& topic, std::string& participants) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(z, {kCellNote, kCellService})) return;
+  TZIP at = z;
+  if (auto cell = OpenCell(at, kNoteRecord)) {
+    topic = cell->Note().Record().Topic;
+    participants = cell->Note().Record().Participants;
+  }
+}
+
+void TPreProjector::SetTopic(const TZIP& z, const std::string& topic,
+                             const std::string& participants) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(z, {kCellNote, kCellService})) return;
+  TZIP at = z;
+  auto cell = OpenCell(at, kNoteRecord);
+  if (!cell) return;
+  TNoteRecord& record = cell->Note().Record();
+  record.Topic = topic;
+  record.Participants = participants;
+  record.Modified = platform::now();
+  if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, z);
+  if (z.CellType == kCellNote) TouchContainer(*cell);
+}
+
+void TPreProjector::GetTimes(const TZIP& z, TDateTime& created, TDateTime& modified,
+                             TDateTime& buried) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote})) return;
+  TZIP at = z;
+  const bool folder = z.CellType == kCellFolder;
+  auto cell = OpenCell(at, folder ? kFolderRecord : kNoteRecord);
+  if (!cell) return;
+  if (folder) {
+    const TFolderRecord& r = cell->Folder().Record();
+    created = r.Created, modified = r.Modified, buried = r.Buried;
+  } else {
+    const TNoteRecord& r = cell->Note().Record();
+    created = r.Created, modified = r.Modified, buried = r.Buried;
+  }
+}
+
+void TPreProjector::SetTimes(const TZIP& z, TDateTime created, TDateTime modified,
+                             TDateTime buried) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote})) return;
+  TZIP at = z;
+  const bool folder = z.CellType == kCellFolder;
+  auto cell = OpenCell(at, folder ? kFolderRecord : kNoteRecord);
+  if (!cell) return;
+  if (folder) {
+    TFolderRecord& r = cell->Folder().Record();
+    r.Created = created, r.Modified = modified, r.Buried = buried;
+  } else {
+    TNoteRecord& r = cell->Note().Record();
+    r.Created = created, r.Modified = modified, r.Buried = buried;
+  }
+  if (!SaveCell(*cell)) AddZIPError(err::kCannotModify, z);
+}
+
+bool TPreProjector::ContinuesOrIs(const TZIP& candidate, const TZIP& note) {
+  std::set<std::uint32_t> seen;
+  TCell cell;
+  cell.Settle(FIO.get(), candidate);
+  // Up from the candidate along the ancestor links...
+  for (TZIP at = candidate; !IsNoZIP(at) && seen.insert(at.Name).second;) {
+    if (SameZIP(at, note)) return true;
+    cell.Errors().Clear();
+    cell.Reload(at);
+    if (!Readable(cell, kNoteRecord)) break;
+    at = cell.GetAncestorZIP();
+  }
+  // ...and down from the note along the continuation lists, which a damaged
+  // base need not keep in step with the links.
+  seen.clear();
+  std::vector<TZIP> pending{note};
+  while (!pending.empty()) {
+    const TZIP at = pending.back();
+    pending.pop_back();
+    if (SameZIP(at, candidate)) return true;
+    if (!seen.insert(at.Name).second) continue;
+    cell.Errors().Clear();
+    cell.Reload(at);
+    if (!Readable(cell, Need(kListProgeny))) continue;
+    const auto& progeny = cell.List(kListProgeny).GetZIPs();
+    pending.insert(pending.end(), progeny.begin(), progeny.end());
+  }
+  return false;
+}
+
+void TPreProjector::SetAncestor(const TZIP& ancestor_zip, const TZIP& note_zip) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(ancestor_zip, {kCellNote}) || !CheckZIP(note_zip, {kCellNote})) {
+    return;
+  }
+  TZIP ancestor_at = ancestor_zip, note_at = note_zip;
+  auto ancestor = OpenCell(ancestor_at, Need(kListProgeny));
+  if (!ancestor) return;
+  auto note = OpenCell(note_at, kNoteRecord);
+  if (!note) return;
+  if (!IsNoZIP(note->Note().Record().AncestorZIP)) return AddZIPError(err::kHasAncestor, note_zip);
+  // A note continuing itself or one of its own continuations would make the
+  // walks along continuations endless.
+  if (ContinuesOrIs(ancestor_zip, note_zip)) return AddZIPError(err::kInheritanceLoop, note_zip);
+  note->Note().Record().AncestorZIP = ancestor->ZIP();
+  ancestor->List(kListProgeny).Add(note->ZIP());
+  if (!SaveCell(*ancestor) || !SaveCell(*note)) AddZIPError(err::kCannotModify, note_zip);
+}
+
+void TPreProjector::GetProperties(const TZIP& z, TObjectProperties& p) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote})) return;
+  TZIP at = z;
+  const bool folder = z.CellType == kCellFolder;
+  auto cell = OpenCell(at, folder ? kFolderRecord : kNoteRecord);
+  if (!cell) return;
+  if (folder) {
+    const TFolderRecord& r = cell->Folder().Record();
+    p = TObjectProperties{r.Name, r.Name2, "", "", r.Created, r.Modified, r.Buried, 0, 0,
+                          kFolderCategory};
+  } else {
+    const TNoteRecord& r = cell->Note().Record();
+    p = TObjectProperties{r.Name,    r.Name2,    r.Topic,  r.Participants, r.Created,
+                          r.Modified, r.Buried, r.Expiry, r.Reminder,     r.Category};
+  }
+}
+
+void TPreProjector::GetSchedule(const TZIP& note, TDateTime& expiry, TDateTime& reminder,
+                                std::uint8_t& category) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
+  TZIP at = note;
+  if (auto cell = OpenCell(at, kNoteRecord)) {
+    const TNoteRecord& r = cell->Note().Record();
+    expiry = r.Expiry, reminder = r.Reminder, category = r.Category;
+  }
+}
+
+namespace {
+
+bool ScheduleAllowed(std::uint8_t category, TDateTime expiry, TDateTime reminder) {
+  if (reminder > expiry && expiry != 0) return false;
+  if (expiry != 0 && category == kCategoryUnforgettable) return false;
+  return category >= 1 && category <= 4;
+}
+
+}  // namespace
+
+void TPreProjector::SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
+                                TDateTime reminder) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
+  if (!ScheduleAllowed(category, expiry, reminder)) {
+    return AddZIPError(err::kImpossibleProperty, note);
+  }
+  TZIP at = note;
+  auto cell = OpenCell(at, kNoteRecord);
+  if (!cell) return;
+  TNoteRecord& r = cell->Note().Record();
+  r.Category = category, r.Expiry = expiry, r.Reminder = reminder;
+  r.Modified = platform::now();
+  if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, note);
+  TouchContainer(*cell);
+}
+
+void TPreProjector::SetCategory(const TZIP& note, std::uint8_t category) {
+  FErrors.Clear();
+  TDateTime expiry = 0, reminder = 0;
+  const TDateTime now = platform::now();
+  if (category == 1) expiry = now + kExpiryDaysOfCategory1;
+  if (category == 3 || category == 4) reminder = now + kReminderDaysOfCategories3And4;
+  // Through the virtual table: a projector runs it as a call of its own.
+  SetSchedule(note, category, expiry, reminder);
+}
+
+}  // namespace pelinor

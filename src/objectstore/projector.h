@@ -1,0 +1,68 @@
+// TProjector: the object store as the application logic uses it. Every
+// operation that changes data runs in a transaction of its own: committed
+// when it recorded no error, rolled back otherwise (and when the engine
+// raised, which is raised again). ErrorText describes the last call: empty
+// after success, else up to three lines "E<code> <message>".
+#pragma once
+
+#include "objectstore/pre_projector.h"
+
+namespace pelinor {
+
+class TProjector : public TPreProjector {
+ public:
+  TProjector(const std::string& file_name, const std::string& user_name, bool create_if_missing,
+             platform::FileSystem& fs = platform::posix_file_system());
+  explicit TProjector(std::unique_ptr<TCellStore> store);
+
+  const std::string& ErrorText() const { return FErrorText; }
+  // The newest (up to three) problem codes of the error list, oldest first,
+  // one per line joined with CR LF.
+  virtual std::string GetErrorText();
+
+  void GetBaseGUID(TGUID& guid) override;
+  void GetRootZIP(TZIP& z) override;
+  std::unique_ptr<TZIPList> GetChildren(const TZIP& folder, bool recursive,
+                                        std::uint8_t kind) override;
+  std::unique_ptr<TZIPList> GetProgeny(const TZIP& note, bool recursive) override;
+  void GetAncestor(const TZIP& note, TZIP& ancestor) override;
+  void GetParent(const TZIP& z, TZIP& parent) override;
+  void CreateFolder(const TZIP& parent, const std::string& name, TZIP& new_zip) override;
+  void CreateNote(const TZIP& folder, const TZIP& ancestor, const std::string& name,
+                  TZIP& new_zip) override;
+  void MoveObject(const TZIP& object, const TZIP& dest) override;
+  bool IsNameUnique(const TZIP& folder, const std::string& name) override;
+  bool ContainsLiveNotes(const TZIP& folder) override;
+  bool ContainsUnforgettable(const TZIP& folder) override;
+  void Bury(const TZIP& z) override;
+  void Resurrect(const TZIP& z) override;
+  void GetNoteText(const TZIP& note, std::uint8_t& format, std::string& text) override;
+  void SetNoteText(const TZIP& note, std::uint8_t format, const std::string& text) override;
+  void GetAttachments(const TZIP& note, std::vector<TAttachment>& items) override;
+  void SetAttachments(const TZIP& note, const std::vector<TAttachment>& items) override;
+  void AddAttachment(const TZIP& note, const TAttachment& item) override;
+  void GetNames(const TZIP& z, std::string& name, std::string& name2) override;
+  void SetNames(const TZIP& z, const std::string& name, const std::string& name2) override;
+  void GetTopic(const TZIP& z, std::string& topic, std::string& participants) override;
+  void SetTopic(const TZIP& z, const std::string& topic, const std::string& participants) override;
+  void GetTimes(const TZIP& z, TDateTime& created, TDateTime& modified, TDateTime& buried) override;
+  void SetTimes(const TZIP& z, TDateTime created, TDateTime modified, TDateTime buried) override;
+  void SetAncestor(const TZIP& ancestor, const TZIP& note) override;
+  void GetProperties(const TZIP& z, TObjectProperties& properties) override;
+  void GetSchedule(const TZIP& note, TDateTime& expiry, TDateTime& reminder,
+                   std::uint8_t& category) override;
+  void SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
+                   TDateTime reminder) override;
+  void SetCategory(const TZIP& note, std::uint8_t category) override;
+
+ private:
+  void InitErrorText();
+  template <typename Op>
+  void Changing(Op op);
+  template <typename Op>
+  auto Reading(Op op);
+
+  std::string FErrorText;
+};
+
+}  // namespace pelinor

@@ -1,0 +1,123 @@
+// The concrete section classes: each gives one stored section its number,
+// type code and body format (section_bodies.h).
+//
+//   class                     section   type  fixed body
+//   TSectionRootClass         0         1     34
+//   TSectionFolderClass       1         3     -
+//   TSectionZIPClass          2, 3, 5   2     -
+//   TSectionNoteClass         4         4     -
+//   TSectionNoteTextClass     6         5     -
+//   TSectionNoteAttachClass   7         6     -
+//   TSectionVNClass           200       7     34
+#pragma once
+
+#include <memory>
+
+#include "objectstore/section_bodies.h"
+#include "objectstore/section_class.h"
+#include "objectstore/zip_list.h"
+
+namespace pelinor {
+
+class TSectionRootClass : public TSectionClass {
+ public:
+  TSectionRootClass() { InitClass(0, 1, kRootTableSize); }
+  void BodyLoad() override;
+  bool FormBody() override;
+
+  TRootTable& Table() { return FTable; }
+
+ protected:
+  TRootTable FTable;
+};
+
+// A list of ZIPs. The owner may hand it a list of its own (the cell does);
+// otherwise the section makes one when it first loads.
+class TSectionZIPClass : public TSectionClass {
+ public:
+  TSectionZIPClass() { InitClass(2, 2, kVariableBody); }
+  // Takes 2, 3 or 5 from the ZIP as its own section number first.
+  void Settle(TIOController* io, TZIP zip) override;
+  void BodyLoad() override;
+  bool FormBody() override;
+
+  void SetList(TZIPList* list);
+  TZIPList* List() const { return FList; }
+  bool OwnsList() const { return owned_ != nullptr; }
+
+ private:
+  TZIPList* FList = nullptr;
+  std::unique_ptr<TZIPList> owned_;
+};
+
+class TSectionFolderClass : public TSectionClass {
+ public:
+  TSectionFolderClass();
+  void BodyLoad() override;
+  bool FormBody() override;
+
+  TFolderRecord& Record() { return FRecord; }
+
+ private:
+  TFolderRecord FRecord;
+};
+
+class TSectionNoteClass : public TSectionClass {
+ public:
+  TSectionNoteClass();
+  void BodyLoad() override;
+  bool FormBody() override;
+
+  TNoteRecord& Record() { return FRecord; }
+
+ private:
+  TNoteRecord FRecord;
+};
+
+class TSectionNoteTextClass : public TSectionClass {
+ public:
+  TSectionNoteTextClass() { InitClass(6, 5, kVariableBody); }
+  void BodyLoad() override;
+  bool FormBody() override;
+
+  TNoteTextBody& TextBody() { return FText; }
+
+ private:
+  TNoteTextBody FText;
+};
+
+class TSectionNoteAttachClass : public TSectionClass {
+ public:
+  TSectionNoteAttachClass() { InitClass(7, 6, kVariableBody); }
+  void BodyLoad() override;
+  // Fails (30039) when kinds and data differ in number.
+  bool FormBody() override;
+
+  TAttachmentsBody& Attachments() { return FAttach; }
+
+ private:
+  TAttachmentsBody FAttach;
+};
+
+// The database's global record, always at _GlobalZIP.
+class TSectionVNClass : public TSectionClass {
+ public:
+  TSectionVNClass();
+  void Settle(TIOController* io, TZIP zip) override;
+  void BodyLoad() override;
+  bool FormBody() override;
+
+  // Settles at z and loads only when the section exists; z then holds the
+  // reference the store reported.
+  static std::unique_ptr<TSectionVNClass> CreateIfExists(TIOController* io, TZIP& z);
+
+  TGlobalRecord& Record() { return FRecord; }
+
+ private:
+  TGlobalRecord FRecord;
+};
+
+// A fresh identifier for a new base.
+std::array<std::uint8_t, 16> NewGUID();
+
+}  // namespace pelinor

@@ -1,0 +1,57 @@
+// ZIP: the 14-byte address of one section of one object. It is stored byte
+// for byte inside section bodies, so its packed layout is part of the file:
+//
+//   OFFSET SIZE FIELD
+//        0    4 Handle    cell reference cached from the last read or write;
+//                         0 = not looked up yet; never compared
+//        4    1 CellType  1 note, 2 folder, 3 note-shaped service object
+//        5    4 Name      internal name code of the object
+//        9    2 Vers      version of the object (0 for everything we create)
+//       11    1 Secta     section number inside the object
+//       12    2 Reserved  always 0
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pelinor {
+
+#pragma pack(push, 1)
+struct TZIP {
+  std::uint32_t Handle = 0;
+  std::uint8_t CellType = 0;
+  std::uint32_t Name = 0;
+  std::uint16_t Vers = 0;
+  std::uint8_t Secta = 0;
+  std::uint16_t Reserved = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TZIP) == 14, "a ZIP is stored as 14 packed bytes");
+
+inline constexpr std::size_t kZIPSize = sizeof(TZIP);
+
+inline constexpr std::uint8_t kCellNote = 1;
+inline constexpr std::uint8_t kCellFolder = 2;
+inline constexpr std::uint8_t kCellService = 3;
+inline constexpr std::uint8_t kGlobalSecta = 200;
+
+// No object: all bytes zero.
+inline constexpr TZIP _NoZIP{};
+// The database's global record.
+inline constexpr TZIP _GlobalZIP{0, kCellFolder, 0, 0, kGlobalSecta, 0};
+
+// Empty when it has no cell type, or neither name nor version.
+bool IsNoZIP(const TZIP& z);
+// Same object: both empty, or equal Name, Vers and CellType.
+bool SameZIP(const TZIP& a, const TZIP& b);
+TZIP MakeZIP(std::uint8_t cell_type, std::uint32_t name, std::uint16_t vers);
+inline std::uint8_t ZIPCellType(const TZIP& z) { return z.CellType; }
+inline std::uint32_t ZIPName(const TZIP& z) { return z.Name; }
+std::string ZIPToText(const TZIP& z);
+std::string ZIPToShortText(const TZIP& z);
+
+// Little-endian encoding of the stored form.
+void EncodeZIP(const TZIP& z, std::uint8_t* out);
+TZIP DecodeZIP(const std::uint8_t* in);
+
+}  // namespace pelinor
