@@ -344,6 +344,30 @@ TEST(IntegrityCheck, HostileFilesGiveABoundedReport) {
   EXPECT_FALSE(CheckEsfImage(noise).sound());
 }
 
+// Random damage anywhere in a lived-in file: the checker reads only inside
+// the image (the sanitizer builds watch that) and keeps its report bounded.
+TEST(IntegrityCheck, SurvivesRandomDamage) {
+  const EsfImage pristine = LivedInImage();
+  std::uint32_t x = 2024;
+  auto random = [&x] { return (x = x * 1664525 + 1013904223) >> 8; };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t> bytes = pristine.bytes;
+    const std::uint32_t changes = 1 + random() % 8;
+    for (std::uint32_t i = 0; i < changes; ++i) {
+      // Aim at the places that steer the reading: header, table entries, records.
+      const std::uint32_t where = random() % 4;
+      const std::uint32_t at = where == 0   ? random() % kHeaderSize
+                               : where == 1 ? kFirstHandleBlock + random() % 64
+                               : where == 2 ? kSystemRecord + random() % 200
+                                            : random() % static_cast<std::uint32_t>(bytes.size());
+      bytes[at] = static_cast<std::uint8_t>(random());
+    }
+    if (random() % 4 == 0) bytes.resize(random() % bytes.size());
+    const IntegrityReport r = CheckEsfImage(bytes);
+    EXPECT_LE(r.findings.size(), kMaxIntegrityFindings + 1);
+  }
+}
+
 TEST(IntegrityCheck, ReadsTheFileThroughTheFileSystem) {
   platform::MemoryFileSystem fs;
   fs.bytes("base.esf") = EsfImage().bytes;
