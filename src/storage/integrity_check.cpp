@@ -223,8 +223,13 @@ class EsfChecker {
         findings_.Add(Cat(t.name, ": the chain is cyclic, block ", n, " is again the block at offset ", at));
         break;
       }
-      if (needed > image_.size() || !Fits(at, kBlockHeaderSize)) {
-        findings_.Add(Cat(block, ": the chain reaches beyond ", FileEnd()));
+      if (!Fits(at, kBlockHeaderSize)) {
+        findings_.Add(Cat(block, ": lies beyond ", FileEnd()));
+        break;
+      }
+      if (needed > image_.size()) {
+        findings_.Add(Cat(block, ": the chain is longer than a file of ", image_.size(),
+                          " bytes can hold"));
         break;
       }
       const std::uint32_t count = U32(at);
