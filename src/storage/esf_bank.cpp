@@ -65,6 +65,7 @@ void TESFBank::OpenBank() {
   Fire(OnBeforeOpen, *this);
   OpenFile();
   try {
+    if (GetFileSize() < kHeaderSize) throw EESFError("Incorrect ESF-file format");
     header_.ReadHeader();
     CheckHeader();
     Cache().SetWriteBack(!(header_.Flags() & kFlagWriteBack));
@@ -86,7 +87,7 @@ void TESFBank::OpenBank() {
 }
 
 void TESFBank::CheckHeader() {
-  if (GetFileSize() < kHeaderSize || header_.Signature() != GetSignature())
+  if (header_.Signature() != GetSignature())
     throw EESFError("Incorrect ESF-file format");
   if (GetVersion() < header_.RequiredVersion()) throw EESFError("Unsupported ESF version");
   const std::uint16_t flags = header_.Flags();

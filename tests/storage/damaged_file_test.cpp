@@ -1,0 +1,149 @@
+// A damaged or hostile file ends in an engine exception with a message that
+// says what is wrong; it never crashes, hangs or is written.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "bank_fixture.h"
+#include "storage/qerno_db.h"
+
+using namespace pelinor;
+using namespace pelinor::esf;
+
+namespace {
+
+class DamagedFile : public ::testing::Test, public pelinor::testing::BankFixture {
+ protected:
+  void SetUp() override {
+    Create();
+    a_ = NewAtom(10);
+    b_ = NewAtom(20);
+    bank_->SetLink(a_, 1, b_);
+    bank_->DeleteAtom(NewAtom(5));  // leaves one hole
+    Close();
+    pristine_ = File();
+  }
+  std::uint32_t RecordOffset(TAtomHandle h) { return GetU32(&pristine_[72 + 8 + 4 * (h.Index - 1)]); }
+
+  // Opens the damaged file and reads every atom; returns the first error.
+  std::string OpenAndReadAll() {
+    try {
+      TESFBank bank(fs_);
+      bank.SetFileName(kPath);
+      bank.Open();
+      for (std::uint32_t i = 1; i <= 4; ++i) TAtom(bank, {i, 0});
+      return "";
+    } catch (const EBankError& e) {
+      return e.what();
+    }
+  }
+
+  TAtomHandle a_, b_;
+  std::vector<std::uint8_t> pristine_;
+};
+
+}  // namespace
+
+TEST_F(DamagedFile, EachDamageEndsInAClearError) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* message_part;
+  };
+  const std::uint32_t a_at = RecordOffset(a_);
+  const Case cases[] = {
+      {"handle block beyond the end", [](auto& f) { PutU32(&f[header::kFirstHandleBlock], 0x7FFF0000); },
+       "handle table block 1 lies outside the file"},
+      {"hole chain loops", [](auto& f) {
+         PutU32(&f[header::kHoleBlockCount], 2);
+         PutU32(&f[16464 + 4], 16464);
+       }, "hole table block chain loops"},
+      {"hole table moved into the handle table", [](auto& f) { PutU32(&f[header::kFirstHoleBlock], 72 + 8); },
+       "hole table block 1 has a wrong entry count"},
+      {"chain longer than the header says", [](auto& f) { PutU32(&f[header::kHandleBlockCount], 0); },
+       "more blocks than the header says"},
+      {"wrong block entry count", [](auto& f) { PutU32(&f[72], 17); }, "wrong entry count"},
+      {"atom length beyond the file", [a_at](auto& f) { PutU32(&f[a_at + 28], 0x10000000); },
+       "runs past the end of the file"},
+      {"handle into the header", [](auto& f) { PutU32(&f[72 + 8 + 4], 10); }, "points into the header"},
+      {"handle into a table block", [](auto& f) { PutU32(&f[72 + 8 + 4], 16464 + 40); },
+       "points into a table block"},
+      {"hole beyond the end", [](auto& f) { PutU32(&f[16464 + 8 + 4], 0x70000000); },
+       "lies outside the file"},
+      {"truncated file", [](auto& f) { f.resize(18000); }, "lies outside the file"},
+      {"empty file", [](auto& f) { f.clear(); }, "Incorrect ESF-file format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File() = pristine_;
+    c.damage(File());
+    const std::vector<std::uint8_t> damaged = File();
+    const std::string error = OpenAndReadAll();
+    EXPECT_NE(error.find(c.message_part), std::string::npos) << error;
+    EXPECT_EQ(File(), damaged);  // never written
+  }
+}
+
+TEST_F(DamagedFile, CyclicCellSiblingsAreReportedNotWalkedForever) {
+  {
+    TQernoDB db(kPath + std::string(".db"), "", fs_);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      TCellRef ref;
+      db.WriteCell(std::vector<std::uint32_t>{1, i}, ref, "x", 1);
+    }
+    // Make the last child's "next sibling" point back at the first.
+    TESFBank& bank = db.Bank();
+    TAtomHandle node1 = bank.GetLink(db.GetIndexRoot(), 1);
+    TAtomHandle first = bank.GetLink(node1, 1);
+    TAtomHandle last = first;
+    while (!bank.GetLink(last, 4).IsNull()) last = bank.GetLink(last, 4);
+    TAtom atom(bank, last);
+    atom.Rec().Links[3] = first;
+    atom.Rec().Flags |= kAtomLinksModified;
+  }
+  TQernoDB db(kPath + std::string(".db"), "", fs_);
+  TCellRef ref;
+  std::vector<std::uint8_t> content;
+  try {
+    db.ReadCell(std::vector<std::uint32_t>{1, 99}, ref, content);
+    ADD_FAILURE();
+  } catch (const EESFError& e) {
+    EXPECT_NE(std::string(e.what()).find("loops"), std::string::npos) << e.what();
+  }
+}
+
+// Random byte damage anywhere in a lived-in base: opening and reading every
+// cell either works or raises an engine exception.
+TEST_F(DamagedFile, RandomDamageOnlyRaisesEngineErrors) {
+  const std::string base = "/lived.esf";
+  {
+    TQernoDB db(base, "", fs_);
+    for (std::uint32_t i = 0; i < 60; ++i) {
+      TCellRef ref;
+      std::string content(i * 7 % 300, static_cast<char>('a' + i % 26));
+      db.WriteCell(std::vector<std::uint32_t>{1 + i % 3, i, 0, i % 5}, ref, content.data(),
+                   static_cast<std::uint32_t>(content.size()));
+    }
+  }
+  const std::vector<std::uint8_t> lived = fs_.bytes(base);
+  std::mt19937 rng(20261212);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t>& f = fs_.bytes(base);
+    f = lived;
+    const int flips = 1 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < flips; ++k) f[rng() % f.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+    try {
+      TQernoDB db(base, "", fs_);
+      for (std::uint32_t i = 0; i < 60; ++i) {
+        TCellRef ref;
+        std::vector<std::uint8_t> content;
+        try {
+          db.ReadCell(std::vector<std::uint32_t>{1 + i % 3, i, 0, i % 5}, ref, content);
+        } catch (const EBankError&) {
+        }
+      }
+    } catch (const EBankError&) {
+    } catch (const ExDBError&) {
+    }
+  }
+}
