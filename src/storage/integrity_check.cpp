@@ -1,6 +1,7 @@
 #include "storage/integrity_check.h"
 
 #include <algorithm>
+#include <new>
 #include <sstream>
 #include <system_error>
 #include <unordered_set>
@@ -563,14 +564,19 @@ IntegrityReport CheckEsfFile(const std::string& path, platform::FileSystem& fs) 
                                   kMaxFileSize, " bytes an ESF file can address"));
     return report;
   }
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
-  const platform::IoStatus read = file->read_at(0, image.data(), image.size());
-  if (read.error != 0) {
-    report.open_error = Cat("cannot read \"", path, "\": ", reason(read.error));
+  try {
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
+    const platform::IoStatus read = file->read_at(0, image.data(), image.size());
+    if (read.error != 0) {
+      report.open_error = Cat("cannot read \"", path, "\": ", reason(read.error));
+      return report;
+    }
+    image.resize(read.bytes);  // the file may have shrunk since size() was asked
+    return CheckEsfImage(image);
+  } catch (const std::bad_alloc&) {
+    report.open_error = Cat("not enough memory to check \"", path, "\" (", size, " bytes)");
     return report;
   }
-  image.resize(read.bytes);  // the file may have shrunk since size() was asked
-  return CheckEsfImage(image);
 }
 
 }  // namespace pelinor
