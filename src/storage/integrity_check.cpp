@@ -1,6 +1,7 @@
 #include "storage/integrity_check.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <sstream>
 #include <system_error>
@@ -549,7 +550,9 @@ IntegrityReport CheckEsfFile(const std::string& path, platform::FileSystem& fs) 
   int error = 0;
   const auto file = fs.open(path, platform::OpenMode::ReadOnly, false, error);
   if (!file) {
-    report.open_error = Cat("cannot open \"", path, "\": ", reason(error));
+    // A base open for writing holds its file exclusively.
+    report.open_error = Cat("cannot open \"", path, "\": ",
+                            error == EWOULDBLOCK ? "the file is in use by another program" : reason(error));
     return report;
   }
   const std::int64_t size = file->size();

@@ -428,7 +428,9 @@ TEST(IntegrityCheck, FilesWrittenByTheEngineAreSound) {
           db.Commit();
         }
       }
-      EXPECT_FALSE(CheckEsfFile(path, fs).opened) << "a base open for writing is not read beside it";
+      const IntegrityReport busy = CheckEsfFile(path, fs);
+      EXPECT_FALSE(busy.opened) << "a base open for writing is not read beside it";
+      EXPECT_NE(busy.open_error.find("in use by another program"), std::string::npos) << busy.open_error;
     }
     expect_sound("after round " + std::to_string(round));
   }
