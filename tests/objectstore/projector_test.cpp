@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include "objectstore/error_codes.h"
+#include "objectstore/hooks.h"
+#include "platform/cp1251.h"
+#include "test_base.h"
+
+namespace pelinor {
+namespace {
+
+using testing::ReadStored;
+using testing::SectionOf;
+using testing::WriteStored;
+
+class ProjectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p = base.OpenProjector();
+    ASSERT_TRUE(p->Ready());
+    p->GetRootZIP(root);
+  }
+  void Reopen() {
+    p.reset();
+    p = base.OpenProjector();
+    ASSERT_TRUE(p->Ready());
+  }
+  TZIP Folder(const TZIP& parent, const std::string& name) {
+    TZIP z;
+    p->CreateFolder(parent, name, z);
+    EXPECT_EQ(p->ErrorText(), "");
+    return z;
+  }
+  TZIP Note(const TZIP& folder, const std::string& name, const TZIP& ancestor = _NoZIP) {
+    TZIP z;
+    p->CreateNote(folder, ancestor, name, z);
+    EXPECT_EQ(p->ErrorText(), "");
+    return z;
+  }
+  std::vector<std::uint32_t> Names(const TZIPList& list) {
+    std::vector<std::uint32_t> names;
+    for (const TZIP& z : const_cast<TZIPList&>(list).GetZIPs()) names.push_back(z.Name);
+    return names;
+  }
+  TObjectProperties Properties(const TZIP& z) {
+    TObjectProperties props;
+    p->GetProperties(z, props);
+    EXPECT_EQ(p->ErrorText(), "");
+    return props;
+  }
+  std::vector<TErrorCode> Codes() { return p->Errors().Codes(); }
+  std::string Line(TErrorCode code) { return "E" + std::to_string(code) + " " + GetMessage(code); }
+
+  testing::TMemoryBase base;
+  std::unique_ptr<TProjector> p;
+  TZIP root;
+};
+
+TEST_F(ProjectorTest, NewBaseHasItsRootFolder) {
+  EXPECT_EQ(root.CellType, kCellFolder);
+  EXPECT_EQ(root.Name, 1u);
+  EXPECT_EQ(p->Global()->Record().NameCounter, 1);
+  std::string name, name2;
+  p->GetNames(root, name, name2);
+  EXPECT_EQ(name, "ROOT");
+  TZIP parent = MakeZIP(kCellNote, 1, 0);
+  p->GetParent(root, parent);
+  EXPECT_TRUE(IsNoZIP(parent));
+  EXPECT_EQ(Folder(root, "A").Name, 2u);
+  EXPECT_EQ(p->ErrorText(), "");
+}
+
+TEST_F(ProjectorTest, ReopenedBaseKeepsItsIdentity) {
+  TGUID guid{};
+  p->GetBaseGUID(guid);
+  const TZIP a = Folder(root, "A");
+  Reopen();
+  TGUID again{};
+  p->GetBaseGUID(again);
+  EXPECT_EQ(guid, again);
+  TZIP root_again;
+  p->GetRootZIP(root_again);
+  EXPECT_TRUE(SameZIP(root, root_again));
+  EXPECT_EQ(Folder(root, "B").Name, a.Name + 1);
+}
+
+TEST(ProjectorOpenTest, ConfirmHookDecidesWhetherAMissingBaseIsMade) {
+  testing::TMemoryBase base;
+  std::vector<std::string> asked;
+  SetConfirmCreateHook([&](const std::string& file) {
+    asked.push_back(file);
+    return false;
+  });
+  try {
+    TProjector p("/bases/<username>-<username>.esf", "ann", false, base.fs);
+    FAIL() << "opened without consent";
+  } catch (const EProjectOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), GetMessage(err::kCreateFailed));
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"/bases/ann-ann.esf"}));
+  EXPECT_FALSE(base.fs.exists("/bases/ann-ann.esf"));
+  SetConfirmCreateHook(nullptr);  // the default answers yes
+  TProjector made("/bases/<username>-<username>.esf", "ann", false, base.fs);
+  EXPECT_TRUE(made.Ready());
+  EXPECT_EQ(made.FileName(), "/bases/ann-ann.esf");
+  EXPECT_TRUE(base.fs.exists("/bases/ann-ann.esf"));
+}
+
+TEST(ProjectorOpenTest, UserNameIsSubstitutedInOnePass) {
+  EXPECT_EQ(SubstituteUserName("a<username>b<username>", "X"), "aXbX");
+  EXPECT_EQ(SubstituteUserName("<username>", "<username>"), "<username>");
+  EXPECT_EQ(SubstituteUserName("plain", "X"), "plain");
+}
+
+TEST_F(ProjectorTest, NameCodesRunOut) {
+  p->Global()->Record().NameCounter = kNameCounterLimit;
+  const auto before = base.FileBytes();
+  TZIP z = MakeZIP(kCellFolder, 5, 0);
+  p->CreateFolder(root, "late", z);
+  EXPECT_TRUE(IsNoZIP(z));
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kNoNameCodes}));
+  EXPECT_EQ(p->ErrorText(), Line(err::kNoNameCodes));
+  EXPECT_EQ(base.FileBytes(), before);
+}
+
+TEST_F(ProjectorTest, ChildrenComeDepthFirst) {
+  const TZIP a = Folder(root, "A"), b = Folder(root, "B"), c = Folder(a, "C");
+  const TZIP n1 = Note(c, "n1"), n2 = Note(root, "n2"), n3 = Note(b, "n3");
+  EXPECT_EQ(Names(*p->GetChildren(root, true, kCellFolder)),
+            (std::vector<std::uint32_t>{a.Name, b.Name, c.Name}));
+  EXPECT_EQ(Names(*p->GetChildren(root, false, kCellFolder)),
+            (std::vector<std::uint32_t>{a.Name, b.Name}));
+  EXPECT_EQ(Names(*p->GetChildren(root, true, kCellNote)),
+            (std::vector<std::uint32_t>{n2.Name, n1.Name, n3.Name}));
+  auto none = p->GetChildren(n1, true, kCellNote);
+  EXPECT_EQ(none->Count(), 0);
+  EXPECT_EQ(p->ErrorText(), Line(err::kWrongObjectType));
+}
+
+TEST_F(ProjectorTest, MoveChecks) {
+  const TZIP a = Folder(root, "A"), c = Folder(a, "C");
+  struct Case {
+    const char* what;
+    TZIP object, dest;
+    TErrorCode code;
+  } cases[] = {
+      {"into its own sub-folder", a, c, err::kIntoSubfolder},
+      {"the ROOT folder", root, a, err::kRootFolder},
+      {"into itself", a, a, err::kIntoItself},
+      {"into a note", a, MakeZIP(kCellNote, 50, 0), err::kWrongObjectType},
+      {"nothing", _NoZIP, a, err::kNoZIPGiven},
+      {"into its current parent", c, a, 0},
+  };
+  const auto before = base.FileBytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->MoveObject(c.object, c.dest);
+    EXPECT_EQ(Codes(), c.code ? std::vector<TErrorCode>{c.code} : std::vector<TErrorCode>{});
+    EXPECT_EQ(base.FileBytes(), before);
+  }
+}
+
+TEST_F(ProjectorTest, MovingANoteAndAFolder) {
+  const TZIP a = Folder(root, "A"), b = Folder(root, "B"), c = Folder(a, "C");
+  const TZIP n = Note(a, "n");
+  p->MoveObject(n, b);
+  EXPECT_EQ(p->ErrorText(), "");
+  EXPECT_EQ(p->GetChildren(a, false, kCellNote)->Count(), 0);
+  EXPECT_EQ(Names(*p->GetChildren(b, false, kCellNote)), (std::vector<std::uint32_t>{n.Name}));
+  TZIP parent;
+  p->GetParent(n, parent);
+  EXPECT_TRUE(SameZIP(parent, b));
+  p->MoveObject(c, b);
+  EXPECT_EQ(p->ErrorText(), "");
+  EXPECT_EQ(Names(*p->GetChildren(root, true, kCellFolder)),
+            (std::vector<std::uint32_t>{a.Name, b.Name, c.Name}));
+  EXPECT_EQ(Names(*p->GetChildren(b, false, kCellFolder)), (std::vector<std::uint32_t>{c.Name}));
+  p->GetParent(c, parent);
+  EXPECT_TRUE(SameZIP(parent, b));
+}
+
+TEST_F(ProjectorTest, BuryingAFolderWithAnUnforgettableNoteIsRefused) {
+  const TZIP a = Folder(root, "A"), c = Folder(a, "C");
+  const TZIP n = Note(c, "keep");
+  p->SetSchedule(n, 4, 0, 0);
+  ASSERT_EQ(p->ErrorText(), "");
+  EXPECT_TRUE(p->ContainsUnforgettable(a));
+  const auto before = base.FileBytes();
+  p->Bury(a);
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kUnforgettable}));
+  EXPECT_EQ(base.FileBytes(), before);
+  p->Bury(root);
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kUnforgettable}));  // checked before ROOT
+  const TZIP empty = Folder(root, "E");
+  p->Bury(empty);
+  EXPECT_EQ(p->ErrorText(), "");
+  EXPECT_GT(Properties(empty).Buried, 0);
+  p->Resurrect(empty);
+  EXPECT_EQ(Properties(empty).Buried, 0);
+  p->Resurrect(root);
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kRootFolder}));
+}
+
+TEST_F(ProjectorTest, BuryingANoteTouchesEveryFolderAbove) {
+  const TZIP a = Folder(root, "A"), c = Folder(a, "C"), other = Folder(root, "O");
+  const TZIP n = Note(c, "n");
+  const TDateTime other_modified = Properties(other).Modified;
+  const TDateTime before = platform::now();
+  p->Bury(n);
+  const TDateTime after = platform::now();
+  ASSERT_EQ(p->ErrorText(), "");
+  const TDateTime buried = Properties(n).Buried;
+  EXPECT_GE(buried, before);
+  EXPECT_LE(buried, after);
+  for (const TZIP& f : {c, a, root}) {
+    SCOPED_TRACE(f.Name);
+    EXPECT_GE(Properties(f).Modified, before);
+    EXPECT_LE(Properties(f).Modified, after);
+  }
+  EXPECT_EQ(Properties(other).Modified, other_modified);
+  EXPECT_TRUE(p->ContainsLiveNotes(root) == false);
+  p->Resurrect(n);
+  EXPECT_TRUE(p->ContainsLiveNotes(root));
+}
+
+TEST_F(ProjectorTest, ContinuationTakesOverContentButNotSchedule) {
+  const TZIP f = Folder(root, "F");
+  const TZIP a = Note(f, "first");
+  p->SetTopic(a, "topic", "who");
+  p->SetNames(a, "first", "second name");
+  p->SetNoteText(a, 1, "text\r\nline");
+  p->SetAttachments(a, {{2, "x"}, {3, "yz"}});
+  p->SetSchedule(a, 3, 45000, 44990);
+  ASSERT_EQ(p->ErrorText(), "");
+  const TZIP b = Note(f, "next", a);
+  const TObjectProperties props = Properties(b);
+  EXPECT_EQ(props.Name, "next");
+  EXPECT_EQ(props.Name2, "");
+  EXPECT_EQ(props.Topic, "topic");
+  EXPECT_EQ(props.Participants, "who");
+  EXPECT_EQ(props.Category, 3);
+  EXPECT_EQ(props.Expiry, 0);
+  EXPECT_EQ(props.Reminder, 0);
+  std::uint8_t format = 0;
+  std::string text;
+  p->GetNoteText(b, format, text);
+  EXPECT_EQ(format, 1);
+  EXPECT_EQ(text, "text\r\nline");
+  std::vector<TAttachment> items;
+  p->GetAttachments(b, items);
+  EXPECT_EQ(items, (std::vector<TAttachment>{{2, "x"}, {3, "yz"}}));
+  TZIP ancestor;
+  p->GetAncestor(b, ancestor);
+  EXPECT_TRUE(SameZIP(ancestor, a));
+  EXPECT_EQ(Names(*p->GetProgeny(a, false)), (std::vector<std::uint32_t>{b.Name}));
+  const TZIP c = Note(f, "third", b);
+  EXPECT_EQ(Names(*p->GetProgeny(a, true)), (std::vector<std::uint32_t>{b.Name, c.Name}));
+}
+
+TEST_F(ProjectorTest, ScheduleRules) {
+  const TZIP n = Note(root, "n");
+  struct Case {
+    std::uint8_t category;
+    TDateTime expiry, reminder;
+    bool allowed;
+  } cases[] = {
+      {4, 10, 0, false}, {4, 0, 11, true},  {2, 10, 11, false}, {2, 0, 11, true},
+      {0, 0, 0, false},  {5, 0, 0, false},  {1, 10, 9, true},   {3, 10, 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int{c.category} << " " << c.expiry << " " << c.reminder);
+    const auto before = base.FileBytes();
+    p->SetSchedule(n, c.category, c.expiry, c.reminder);
+    if (c.allowed) {
+      EXPECT_EQ(p->ErrorText(), "");
+      TDateTime expiry, reminder;
+      std::uint8_t category;
+      p->GetSchedule(n, expiry, reminder, category);
+      EXPECT_EQ(category, c.category);
+      EXPECT_EQ(expiry, c.expiry);
+      EXPECT_EQ(reminder, c.reminder);
+    } else {
+      EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kImpossibleProperty}));
+      EXPECT_EQ(base.FileBytes(), before);
+    }
+  }
+  p->SetSchedule(root, 2, 0, 0);
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kWrongObjectType}));
+}
+
+TEST_F(ProjectorTest, CategoryDefaults) {
+  const TZIP n = Note(root, "n");
+  TDateTime expiry, reminder;
+  std::uint8_t category;
+  const TDateTime now = platform::now();
+  p->SetCategory(n, 1);
+  ASSERT_EQ(p->ErrorText(), "");
+  p->GetSchedule(n, expiry, reminder, category);
+  EXPECT_NEAR(expiry, now + 30, 0.01);
+  EXPECT_EQ(reminder, 0);
+  p->SetCategory(n, 4);
+  p->GetSchedule(n, expiry, reminder, category);
+  EXPECT_EQ(expiry, 0);
+  EXPECT_NEAR(reminder, now + 7, 0.01);
+  p->SetCategory(n, 2);
+  p->GetSchedule(n, expiry, reminder, category);
+  EXPECT_EQ(category, 2);
+  EXPECT_EQ(expiry, 0);
+  EXPECT_EQ(reminder, 0);
+}
+
+// A projector whose SetSchedule succeeds and then records an error, so the
+// inner transaction commits while the outer SetCategory must roll back.
+class FailAfterSchedule : public TProjector {
+ public:
+  using TProjector::TProjector;
+  void SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
+                   TDateTime reminder) override {
+    TProjector::SetSchedule(note, category, expiry, reminder);
+    if (fail) Errors().Add(err::kCannotModify);
+  }
+  bool fail = false;
+};
+
+TEST(ProjectorNestingTest, SetCategoryCommitsOrRollsBackAsAWhole) {
+  testing::TMemoryBase base;
+  TZIP root, n;
+  {
+    FailAfterSchedule p(testing::kBaseFile, "u", true, base.fs);
+    p.GetRootZIP(root);
+    p.CreateNote(root, _NoZIP, "n", n);
+    p.SetCategory(n, 3);
+    EXPECT_EQ(p.ErrorText(), "");
+    const auto committed = base.FileBytes();
+    p.fail = true;
+    p.SetCategory(n, 1);
+    EXPECT_EQ(p.ErrorText(), "E20031 " + GetMessage(err::kCannotModify));
+    EXPECT_EQ(base.FileBytes(), committed);
+    TDateTime expiry, reminder;
+    std::uint8_t category;
+    p.GetSchedule(n, expiry, reminder, category);
+    EXPECT_EQ(category, 3);
+    p.fail = false;
+    p.SetCategory(n, 4);
+    EXPECT_EQ(p.ErrorText(), "");
+  }
+  TProjector reopened(testing::kBaseFile, "u", true, base.fs);
+  TDateTime expiry, reminder;
+  std::uint8_t category;
+  reopened.GetSchedule(n, expiry, reminder, category);
+  EXPECT_EQ(category, 4);
+  EXPECT_GT(reminder, 0);
+}
+
+TEST_F(ProjectorTest, SetCategoryOfAnUnreadableNoteRollsBack) {
+  const TZIP n = Note(root, "n");
+  // Damage the note's folder: the schedule is set, touching fails.
+  auto folder_record = ReadStored(*p->Store(), SectionOf(root, 1));
+  folder_record[30] ^= 1;
+  WriteStored(*p->Store(), SectionOf(root, 1), folder_record);
+  const auto before = base.FileBytes();
+  p->SetCategory(n, 1);
+  EXPECT_NE(p->ErrorText(), "");
+  EXPECT_EQ(base.FileBytes(), before);
+  TDateTime expiry, reminder;
+  std::uint8_t category;
+  p->GetSchedule(n, expiry, reminder, category);
+  EXPECT_EQ(category, 2);
+}
+
+TEST_F(ProjectorTest, AncestorLinks) {
+  const TZIP a = Note(root, "a"), b = Note(root, "b"), c = Note(root, "c", b);
+  const TZIP d = Note(root, "d", c);
+  struct Case {
+    const char* what;
+    TZIP ancestor, note;
+    TErrorCode code;
+  } cases[] = {
+      {"already continues another", a, c, err::kHasAncestor},
+      {"itself", b, b, err::kInheritanceLoop},
+      {"its own continuation", d, b, err::kInheritanceLoop},
+      {"a folder", root, a, err::kWrongObjectType},
+      {"nothing", _NoZIP, a, err::kNoZIPGiven},
+      {"a missing note", MakeZIP(kCellNote, 999, 0), a, err::kCellUnreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = base.FileBytes();
+    p->SetAncestor(c.ancestor, c.note);
+    EXPECT_EQ(Codes(), (std::vector<TErrorCode>{c.code}));
+    EXPECT_EQ(base.FileBytes(), before);
+  }
+  const TDateTime modified = Properties(a).Modified;
+  p->SetAncestor(d, a);
+  EXPECT_EQ(p->ErrorText(), "");
+  EXPECT_EQ(Names(*p->GetProgeny(b, true)), (std::vector<std::uint32_t>{c.Name, d.Name, a.Name}));
+  EXPECT_EQ(Properties(a).Modified, modified);
+}
+
+TEST_F(ProjectorTest, FailedCallLeavesOneLineOfText) {
+  const auto before = base.FileBytes();
+  TZIP z;
+  p->CreateFolder(MakeZIP(kCellFolder, 77, 0), "x", z);
+  EXPECT_EQ(p->ErrorText(), Line(err::kCellUnreadable));
+  EXPECT_EQ(base.FileBytes(), before);
+  Folder(root, "ok");
+  EXPECT_EQ(p->ErrorText(), "");
+}
+
+TEST_F(ProjectorTest, ErrorTextTakesTheNewestThreeProblems) {
+  for (TErrorCode c : {20040, 10004, 20046, 30029, 10013, 20020}) p->Errors().Add(c);
+  EXPECT_EQ(p->GetErrorText(), Line(20046) + "\r\n" + Line(30029) + "\r\n" + Line(20020));
+  p->Errors().Clear();
+  EXPECT_EQ(p->GetErrorText(), "");
+  p->NotImplemented();
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kNotImplemented}));
+}
+
+TEST_F(ProjectorTest, FolderProperties) {
+  const TZIP a = Folder(root, "A");
+  p->SetNames(a, "A", "alias");
+  const TObjectProperties props = Properties(a);
+  EXPECT_EQ(props.Category, kFolderCategory);
+  EXPECT_EQ(props.Topic, "");
+  EXPECT_EQ(props.Participants, "");
+  EXPECT_EQ(props.Name2, "alias");
+  EXPECT_EQ(props.Expiry, 0);
+  p->SetTimes(a, 1, 2, 3);
+  TDateTime created, modified, buried;
+  p->GetTimes(a, created, modified, buried);
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(modified, 2);
+  EXPECT_EQ(buried, 3);
+}
+
+TEST_F(ProjectorTest, NamesAreUniquePerFolder) {
+  const TZIP a = Folder(root, "A");
+  Note(root, "n");
+  Note(a, "deep");
+  EXPECT_FALSE(p->IsNameUnique(root, "A"));
+  EXPECT_FALSE(p->IsNameUnique(root, "n"));
+  EXPECT_TRUE(p->IsNameUnique(root, "deep"));
+  EXPECT_TRUE(p->IsNameUnique(root, "a"));
+  EXPECT_FALSE(p->IsNameUnique(MakeZIP(kCellFolder, 99, 0), "x"));
+}
+
+TEST_F(ProjectorTest, ServiceObjectIsMadeOnFirstNames) {
+  const TZIP service = MakeZIP(kCellService, 1000, 0);
+  std::string name = "unchanged", name2;
+  p->GetNames(service, name, name2);
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kCellUnreadable}));
+  EXPECT_EQ(name, "unchanged");
+  p->SetNames(service, "secret", "x");
+  ASSERT_EQ(p->ErrorText(), "");
+  p->GetNames(service, name, name2);
+  EXPECT_EQ(name, "secret");
+  p->SetTopic(service, "t", "p");
+  EXPECT_EQ(p->ErrorText(), "");
+}
+
+TEST_F(ProjectorTest, SetNamesDoesNotOverwriteADamagedObject) {
+  const TZIP n = Note(root, "n");
+  p->SetNoteText(n, 1, "keep me");
+  auto record = ReadStored(*p->Store(), SectionOf(n, 4));
+  record[40] ^= 0x10;
+  WriteStored(*p->Store(), SectionOf(n, 4), record);
+  const auto before = base.FileBytes();
+  p->SetNames(n, "new", "");
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kCellUnreadable}));
+  EXPECT_EQ(base.FileBytes(), before);
+  std::uint8_t format;
+  std::string text;
+  p->GetNoteText(n, format, text);
+  EXPECT_EQ(text, "keep me");  // the readable rest is still there
+}
+
+TEST_F(ProjectorTest, AttachmentsAndText) {
+  const TZIP n = Note(root, "n");
+  p->AddAttachment(n, {2, "one"});
+  p->AddAttachment(n, {3, std::string("\0two", 4)});
+  std::vector<TAttachment> items;
+  p->GetAttachments(n, items);
+  EXPECT_EQ(items, (std::vector<TAttachment>{{2, "one"}, {3, std::string("\0two", 4)}}));
+  p->SetAttachments(n, {});
+  p->GetAttachments(n, items);
+  EXPECT_TRUE(items.empty());
+  const std::string cyrillic = platform::utf8_to_cp1251("Съешь же ещё этих мягких булок");
+  p->SetNoteText(n, 1, cyrillic);
+  std::uint8_t format = 0;
+  std::string text;
+  p->GetNoteText(n, format, text);
+  EXPECT_EQ(text, cyrillic);
+  // A text too long for one section is refused and the old one stays.
+  p->SetNoteText(n, 1, std::string(70000, 'x'));
+  EXPECT_NE(p->ErrorText(), "");
+  p->GetNoteText(n, format, text);
+  EXPECT_EQ(text, cyrillic);
+}
+
+TEST_F(ProjectorTest, ChangesSurviveReopening) {
+  const TZIP a = Folder(root, "A");
+  const TZIP n = Note(a, "n");
+  p->SetTopic(n, "t", "p");
+  Reopen();
+  EXPECT_EQ(Properties(n).Topic, "t");
+  EXPECT_EQ(Names(*p->GetChildren(root, true, kCellNote)), (std::vector<std::uint32_t>{n.Name}));
+}
+
+}  // namespace
+}  // namespace pelinor
