@@ -85,6 +85,15 @@ void TCell::Load() {
     }
   }
   StoreHandle(FZIP, FTable);
+  NoticePartialObject();
+}
+
+// Every save writes all eight sections, so an object with only some of them
+// is damaged even when each one present reads well.
+void TCell::NoticePartialObject() {
+  int missing = Missing() ? 1 : 0;
+  for (int i = 1; i < kRootSlots; ++i) missing += Child(i).Missing() ? 1 : 0;
+  if (missing > 0 && missing < kRootSlots && FIO) FIO->NotifyDamagedData(FZIP);
 }
 
 void TCell::Save() {

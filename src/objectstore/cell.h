@@ -53,6 +53,7 @@ class TCell : public TSectionRootClass {
 
  private:
   TSectionZIPClass* ListSection(int list);
+  void NoticePartialObject();
 
   std::unique_ptr<TZIPList> FSubFolderList, FNoteList, FProgenyList;
   std::unique_ptr<TSectionFolderClass> FFolder;

@@ -44,6 +44,7 @@ inline constexpr TErrorCode kSectionCorrupt = 30029;
 inline constexpr TErrorCode kIncompatibleVersion = 30030;
 inline constexpr TErrorCode kWrongSectionZIP = 30031;
 inline constexpr TErrorCode kSaveCorrupt = 30033;
+inline constexpr TErrorCode kProjectCreation = 30035;
 inline constexpr TErrorCode kNotReady = 30036;
 inline constexpr TErrorCode kUnknownFormat = 30038;
 inline constexpr TErrorCode kCannotFormBody = 30039;

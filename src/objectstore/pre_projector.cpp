@@ -60,6 +60,12 @@ bool TPreProjector::CreateProject() {
   FGlobal->Record().RootZIP = MakeZIP(kCellFolder, name, 0);
   TCell root;
   root.Settle(FIO.get(), FGlobal->Record().RootZIP);
+  // A base whose global record was lost still holds its objects; making a
+  // new project there would overwrite the first of them.
+  if (root.SectionExist()) {
+    FGlobal->Errors().Add(err::kProjectCreation);
+    return false;
+  }
   root.Folder().Record().Name = kRootFolderName;
   FDB->BeginTransaction();
   try {
