@@ -169,7 +169,6 @@ void TSocketConnection::SetBlockingMode(bool value) {
   std::lock_guard guard(window_lock_);
   if (value) {
     socket_.SetBlocking(true);
-    notifying_ = false;
     return;
   }
   socket_.AsyncSelect(
@@ -178,7 +177,6 @@ void TSocketConnection::SetBlockingMode(bool value) {
         HandleNotification(socket, event, error);
       },
       kFdAllEvents);
-  notifying_ = true;
 }
 
 // --- transfer ---------------------------------------------------------------

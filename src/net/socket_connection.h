@@ -25,8 +25,6 @@ class TSocketConnection {
 
   // Streams are sent in pieces of this size.
   static constexpr int kStreamPiece = 100;
-  // Message number of the notifications (the first user message number).
-  static constexpr int kNotifyMessage = 1025;
 
   TSocketConnection() = default;
   ~TSocketConnection();
@@ -112,7 +110,6 @@ class TSocketConnection {
   std::deque<QueueItem> queue_;
   std::string service_;
   TWSASocket socket_;
-  bool notifying_ = false;  // notification mode set up on an event loop
   bool close_when_sent_ = false;
 };
 
