@@ -28,6 +28,7 @@ class THttpStatusQueue {
   bool Add(THttpQueueItem item);
   std::optional<THttpQueueItem> Take();
   bool Empty() const { return items_.empty(); }
+  std::size_t Size() const { return items_.size(); }
 
  private:
   std::deque<THttpQueueItem> items_;

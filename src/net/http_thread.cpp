@@ -19,7 +19,7 @@ THttpThread::~THttpThread() {
   terminating_ = true;
   aborted_ = true;
   connection_.Socket().Interrupt();
-  request_event_.notify_all();
+  WakeWaits();
   worker_.join();
 }
 
@@ -37,6 +37,13 @@ void THttpThread::Start(THttpRequest request) {
 void THttpThread::Abort() {
   aborted_ = true;
   connection_.Socket().Interrupt();
+  WakeWaits();
+}
+
+void THttpThread::WakeWaits() {
+  { std::lock_guard guard(lock_); }  // a waiter is either asleep or sees the flags
+  request_event_.notify_all();
+  room_event_.notify_all();
 }
 
 bool THttpThread::Busy() {
@@ -45,8 +52,13 @@ bool THttpThread::Busy() {
 }
 
 std::optional<THttpQueueItem> THttpThread::TakeItem() {
-  std::lock_guard guard(lock_);
-  return queue_.Take();
+  std::optional<THttpQueueItem> item;
+  {
+    std::lock_guard guard(lock_);
+    item = queue_.Take();
+  }
+  room_event_.notify_all();
+  return item;
 }
 
 THttpResponseHeader THttpThread::Header() {
@@ -83,6 +95,7 @@ void THttpThread::Run(THttpRequest& request) {
         {[this] { CheckAbort(); },
          [&](THttpPhase phase, std::string text, std::int64_t count, std::int64_t received,
              std::int64_t expected) {
+           if (request.NotifyPhases.Has(phase)) WaitForRoom();
            Notify(request, phase, std::move(text), count, received, expected);
          },
          [this](const THttpResponseHeader& header) {
@@ -105,6 +118,13 @@ void THttpThread::Run(THttpRequest& request) {
 
 void THttpThread::CheckAbort() {
   if (aborted_ || terminating_) throw AbortSignal{};
+}
+
+void THttpThread::WaitForRoom() {
+  std::unique_lock guard(lock_);
+  room_event_.wait(guard, [&] { return queue_.Size() < kMaxQueuedItems || aborted_ || terminating_; });
+  guard.unlock();
+  CheckAbort();
 }
 
 void THttpThread::Notify(const THttpRequest& request, THttpPhase phase, std::string text,

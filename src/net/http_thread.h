@@ -21,6 +21,10 @@ namespace pelinor {
 
 class THttpThread {
  public:
+  // Progress statuses wait while this many items wait for the owner, so an
+  // owner that falls behind a flood of tiny chunks does not fill the memory.
+  static constexpr std::size_t kMaxQueuedItems = 1000;
+
   explicit THttpThread(std::function<void()> post_one);
   // Aborts a running request, ends the thread and waits for it.
   ~THttpThread();
@@ -43,6 +47,9 @@ class THttpThread {
   void Execute();
   void Run(THttpRequest& request);
   void CheckAbort();
+  // Blocks while the queue is full; raises when the request is aborted.
+  void WaitForRoom();
+  void WakeWaits();
   void Notify(const THttpRequest& request, THttpPhase phase, std::string text,
               std::int64_t count, std::int64_t received, std::int64_t expected);
   void Queue(THttpQueueItem item);
@@ -52,6 +59,7 @@ class THttpThread {
   std::function<void()> post_one_;
   std::mutex lock_;  // the request hand-over and the status queue
   std::condition_variable request_event_;
+  std::condition_variable room_event_;  // the owner took an item
   std::optional<THttpRequest> request_;
   bool done_ = true;
   bool terminated_ = false;

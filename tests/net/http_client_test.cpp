@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "loopback_server.h"
+#include "net/http_thread.h"
 
 namespace pelinor {
 namespace {
@@ -164,6 +165,23 @@ TEST_F(HttpClientTest, ByteStatusesMergeUntilTheOwnerTakesThem) {
   EXPECT_EQ(statuses[0].Received, 250);
   EXPECT_EQ(statuses[0].Expected, 250);
   EXPECT_EQ(client.Body(), std::string(250, 'b'));
+}
+
+TEST_F(HttpClientTest, OwnerFallingBehindHoldsTheWorkerBack) {
+  // Thousands of one-byte chunks, each with its own status.
+  std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 3000; ++i) response += "1\r\nc\r\n";
+  response += "0\r\n\r\n";
+  ScriptedHttpServer server({{Send(response)}});
+  client.SetNotifyPhases({P::hpChunkRcvd, P::hpDone});
+  client.Get(server.Url());
+  const auto limit = THttpThread::kMaxQueuedItems;
+  ASSERT_TRUE(owner.WaitForPending(limit, 10000));
+  EXPECT_FALSE(owner.WaitForPending(limit + 1, 200));  // the worker waits for the owner
+  RunToEnd();
+  EXPECT_EQ(statuses.size(), 3001u);
+  EXPECT_EQ(statuses[2999].Text, "chunk #3000");
+  EXPECT_EQ(client.Body(), std::string(3000, 'c'));
 }
 
 TEST_F(HttpClientTest, RequestLineAndHostField) {
