@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pelinor::platform {
 
@@ -49,7 +50,13 @@ class FileSystem {
   // Each returns 0 or an errno value.
   virtual int remove(const std::string& path) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Makes the creation and removal of files in the folder of `path` durable.
+  virtual int sync_dir(const std::string& path) = 0;
 };
+
+// Reads a whole file; returns false (and sets error) when it cannot.
+bool read_whole_file(FileSystem& fs, const std::string& path, std::vector<std::uint8_t>& bytes,
+                     int& error);
 
 // The real file system of the machine.
 FileSystem& posix_file_system();

@@ -23,6 +23,7 @@ class MemoryFileSystem final : public FileSystem {
   bool exists(const std::string& path) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
+  int sync_dir(const std::string&) override { return 0; }
 
   // Direct access to a file's bytes (created empty when missing).
   std::vector<std::uint8_t>& bytes(const std::string& path);

@@ -87,8 +87,12 @@ class PosixFileSystem final : public FileSystem {
       ::close(fd);
       return nullptr;
     }
-    // Truncate only once the lock is ours, never under another writer.
-    if (mode == OpenMode::CreateTruncate && ::ftruncate(fd, 0) != 0) {
+    // Truncate only once the lock is ours, never under another writer; and
+    // only a file that has bytes: ext4 flushes a file truncated to empty
+    // when it is closed, which would cost milliseconds for nothing.
+    struct stat s {};
+    if (mode == OpenMode::CreateTruncate && (::fstat(fd, &s) != 0 || s.st_size > 0) &&
+        ::ftruncate(fd, 0) != 0) {
       error = errno;
       ::close(fd);
       return nullptr;
@@ -109,9 +113,38 @@ class PosixFileSystem final : public FileSystem {
   int rename(const std::string& from, const std::string& to) override {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   }
+
+  int sync_dir(const std::string& path) override {
+    auto slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+  }
 };
 
 }  // namespace
+
+bool read_whole_file(FileSystem& fs, const std::string& path, std::vector<std::uint8_t>& bytes,
+                     int& error) {
+  auto file = fs.open(path, OpenMode::ReadOnly, false, error);
+  if (!file) return false;
+  std::int64_t size = file->size();
+  if (size < 0) {
+    error = static_cast<int>(-size);
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(size));
+  IoStatus st = file->read_at(0, bytes.data(), bytes.size());
+  if (st.bytes != bytes.size()) {
+    error = st.error ? st.error : EIO;
+    return false;
+  }
+  error = 0;
+  return true;
+}
 
 FileSystem& posix_file_system() {
   static PosixFileSystem fs;

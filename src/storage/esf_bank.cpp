@@ -41,6 +41,7 @@ void TESFBank::CreateBank(std::uint16_t kind) {
   header_.Reset(GetSignature(), GetVersion());
   Fire(OnBeforeCreate, *this);
   CreateNewFile();
+  TWriteBatch batch(*this);
   try {
     header_.SetKind(kind);
     header_.WriteHeader();
@@ -52,6 +53,7 @@ void TESFBank::CreateBank(std::uint16_t kind) {
     TSystemRecord initial;
     PutU16(initial.Body.data(), kSystemTag);
     WriteSystemRecord(initial);
+    batch.Done();
   } catch (...) {
     CloseAfterFailure();
     throw;

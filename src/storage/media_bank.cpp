@@ -1,8 +1,11 @@
 #include "storage/media_bank.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "storage/esf_format.h"
+#include "storage/rollback_journal.h"
 
 namespace pelinor {
 
@@ -22,6 +25,7 @@ TMediaBank::~TMediaBank() = default;
 
 void TMediaBank::RequireOpen() const {
   if (!active_) throw EBankError("To perform this operation bank must be opened");
+  if (!broken_.empty()) throw EBankError(broken_);
 }
 
 void TMediaBank::RequireWritable() const {
@@ -35,13 +39,31 @@ void TMediaBank::OpenFile() {
   auto mode = read_only_ ? platform::OpenMode::ReadOnly : platform::OpenMode::ReadWrite;
   file_ = fs_.open(file_name_, mode, write_through_, error);
   if (!file_) throw EBankError(OsErrorMessage("Error opening file", file_name_, error));
+  try {
+    RecoverAtOpen();
+  } catch (...) {
+    file_.reset();
+    throw;
+  }
   std::int64_t size = file_->size();
   if (size < 0) {
     file_.reset();
     throw EBankError(OsErrorMessage("Error opening file", file_name_, static_cast<int>(-size)));
   }
-  file_size_ = static_cast<std::uint64_t>(size);
+  file_size_ = real_size_ = static_cast<std::uint64_t>(size);
   active_ = true;
+}
+
+// A journal beside the base means the last change did not finish: undo it
+// before anything reads the file.
+void TMediaBank::RecoverAtOpen() {
+  if (read_only_) {
+    if (HasInterruptedCommit(fs_, file_name_))
+      throw EBankError("The base \"" + file_name_ +
+                       "\" was interrupted in the middle of a change; open it for writing once to repair it");
+    return;
+  }
+  RecoverInterruptedCommit(fs_, file_name_, *file_);
 }
 
 void TMediaBank::CreateNewFile() {
@@ -49,22 +71,48 @@ void TMediaBank::CreateNewFile() {
   int error = 0;
   file_ = fs_.open(file_name_, platform::OpenMode::CreateTruncate, write_through_, error);
   if (!file_) throw EBankError(OsErrorMessage("Error creating file", file_name_, error));
-  file_size_ = 0;
+  // A journal of an earlier file of this name must not touch the new one.
+  if (fs_.exists(JournalPath(file_name_))) fs_.remove(JournalPath(file_name_));
+  file_size_ = real_size_ = 0;
   active_ = true;
 }
 
 void TMediaBank::CloseFile() {
   file_.reset();
   active_ = false;
+  pending_.clear();
+  batch_depth_ = 0;
+  broken_.clear();
 }
 
 void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count) {
   RequireOpen();
-  platform::IoStatus st = file_->read_at(offset, buffer, count);
-  if (st.bytes != count) {
-    throw EBankError("Short read at offset " + std::to_string(offset) + ": " +
-                     std::to_string(st.bytes) + " of " + std::to_string(count) + " bytes" +
-                     (st.error ? "; error code - " + std::to_string(st.error) : ""));
+  const std::uint64_t end = std::uint64_t{offset} + count;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::uint32_t from_disk = count;
+  if (!pending_.empty()) {
+    if (end > file_size_)
+      throw EBankError("Short read at offset " + std::to_string(offset) + ": the file ends at " +
+                       std::to_string(file_size_));
+    std::memset(out, 0, count);
+    from_disk = offset >= real_size_ ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(end, real_size_) - offset);
+  }
+  if (from_disk > 0) {
+    platform::IoStatus st = file_->read_at(offset, out, from_disk);
+    if (st.bytes != from_disk) {
+      throw EBankError("Short read at offset " + std::to_string(offset) + ": " +
+                       std::to_string(st.bytes) + " of " + std::to_string(from_disk) + " bytes" +
+                       (st.error ? "; error code - " + std::to_string(st.error) : ""));
+    }
+  }
+  // Writes not yet in the file are seen on top of it.
+  auto it = pending_.upper_bound(offset);
+  if (it != pending_.begin()) --it;
+  for (; it != pending_.end() && it->first < end; ++it) {
+    const std::uint64_t begin = std::max<std::uint64_t>(it->first, offset);
+    const std::uint64_t stop = std::min<std::uint64_t>(it->first + it->second.size(), end);
+    if (begin < stop)
+      std::memcpy(out + (begin - offset), it->second.data() + (begin - it->first), stop - begin);
   }
 }
 
@@ -72,16 +120,125 @@ void TMediaBank::WriteAt(std::uint32_t offset, const void* buffer, std::uint32_t
   RequireWritable();
   if (offset + static_cast<std::uint64_t>(count) > esf::kMaxFileSize)
     throw EESFError("The file would grow beyond 2 GiB");
-  platform::IoStatus st = file_->write_at(offset, buffer, count);
-  if (st.bytes != count) {
-    // Part of the range may have been written; the length we keep must
-    // not claim less than the file may now have.
-    file_size_ = std::max<std::uint64_t>(file_size_, offset + st.bytes);
-    throw EBankError("Short write at offset " + std::to_string(offset) + ": " +
-                     std::to_string(st.bytes) + " of " + std::to_string(count) + " bytes" +
-                     (st.error ? "; error code - " + std::to_string(st.error) : ""));
+  if (count == 0) return;
+  TWriteBatch batch(*this);  // a lone write is a batch of its own
+  AddPending(offset, static_cast<const std::uint8_t*>(buffer), count);
+  batch.Done();
+}
+
+// Keeps the pending ranges disjoint: a write merges with every range it
+// touches.
+void TMediaBank::AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count) {
+  std::uint64_t begin = offset;
+  std::uint64_t end = begin + count;
+  auto first = pending_.upper_bound(offset);
+  if (first != pending_.begin() && std::prev(first)->first + std::prev(first)->second.size() >= begin) --first;
+  auto last = first;
+  while (last != pending_.end() && last->first <= end) {
+    begin = std::min<std::uint64_t>(begin, last->first);
+    end = std::max<std::uint64_t>(end, last->first + last->second.size());
+    ++last;
   }
-  file_size_ = std::max<std::uint64_t>(file_size_, offset + static_cast<std::uint64_t>(count));
+  std::vector<std::uint8_t> merged(end - begin);
+  for (auto it = first; it != last; ++it)
+    std::memcpy(merged.data() + (it->first - begin), it->second.data(), it->second.size());
+  std::memcpy(merged.data() + (offset - begin), data, count);
+  pending_.erase(first, last);
+  pending_.emplace(static_cast<std::uint32_t>(begin), std::move(merged));
+  file_size_ = std::max<std::uint64_t>(file_size_, std::uint64_t{offset} + count);
+}
+
+void TMediaBank::BeginWriteBatch() { ++batch_depth_; }
+
+void TMediaBank::EndWriteBatch(bool ok) {
+  if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+  if (pending_.empty()) return;
+  if (!ok) {
+    // The operation broke off half-way: none of it may reach the file.
+    FailBatch("The base could not be changed and must be opened again");
+    return;
+  }
+  Flush();
+}
+
+void TMediaBank::FailBatch(const std::string& why) {
+  pending_.clear();
+  file_size_ = real_size_;
+  broken_ = why;
+}
+
+// Journal first, then the base, then the journal goes.
+void TMediaBank::Flush() {
+  TJournal journal;
+  journal.OldLength = real_size_;
+  for (const auto& [offset, bytes] : pending_) {
+    TJournalRange range;
+    range.Offset = offset;
+    if (offset < real_size_) {
+      range.OldBytes.resize(std::min<std::uint64_t>(bytes.size(), real_size_ - offset));
+      platform::IoStatus st = file_->read_at(offset, range.OldBytes.data(), range.OldBytes.size());
+      if (st.bytes != range.OldBytes.size()) {
+        FailBatch(OsErrorMessage("The change could not be written; reading file", file_name_, st.error));
+        throw EBankError(broken_);
+      }
+    }
+    journal.Ranges.push_back(std::move(range));
+  }
+
+  const std::string journal_path = JournalPath(file_name_);
+  {
+    int error = 0;
+    auto file = fs_.open(journal_path, platform::OpenMode::CreateTruncate, write_through_, error);
+    const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
+    if (file) {
+      platform::IoStatus st = file->write_at(0, bytes.data(), bytes.size());
+      error = st.bytes == bytes.size() ? (write_through_ ? file->sync() : 0) : (st.error ? st.error : EIO);
+    }
+    if (!file || error) {
+      file.reset();
+      fs_.remove(journal_path);  // unfinished: the base is untouched
+      FailBatch(OsErrorMessage("The change could not be written; journal", journal_path, error));
+      throw EBankError(broken_);
+    }
+    if (write_through_) fs_.sync_dir(journal_path);
+  }
+
+  for (const auto& [offset, bytes] : pending_) {
+    platform::IoStatus st = file_->write_at(offset, bytes.data(), bytes.size());
+    if (st.bytes != bytes.size()) {
+      const int error = st.error ? st.error : EIO;
+      // Put the old bytes back now; if even that fails, the journal stays
+      // and the next opening puts them back.
+      if (ApplyJournal(journal, *file_) == 0) fs_.remove(journal_path);
+      FailBatch(OsErrorMessage("The change could not be written; file", file_name_, error));
+      throw EBankError(broken_);
+    }
+  }
+  if (write_through_ && file_->sync() != 0) {
+    if (ApplyJournal(journal, *file_) == 0) fs_.remove(journal_path);
+    FailBatch(OsErrorMessage("The change could not be written; file", file_name_, EIO));
+    throw EBankError(broken_);
+  }
+  FinishJournal();
+  real_size_ = file_size_;
+  pending_.clear();
+}
+
+// The change is in the base: the journal must go, or the next opening
+// would undo it. Emptying it is the fallback: an empty journal is torn.
+void TMediaBank::FinishJournal() {
+  const std::string journal_path = JournalPath(file_name_);
+  if (fs_.remove(journal_path) != 0) {
+    int error = 0;
+    auto file = fs_.open(journal_path, platform::OpenMode::ReadWrite, false, error);
+    if (!file || file->truncate(0) != 0) {
+      real_size_ = file_size_;
+      pending_.clear();
+      broken_ = "The journal \"" + journal_path + "\" could not be removed";
+      throw EBankError(broken_);
+    }
+  }
+  if (write_through_) fs_.sync_dir(journal_path);
 }
 
 std::uint32_t TMediaBank::ReadDWordAt(std::uint32_t offset) {

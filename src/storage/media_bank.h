@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "storage/ves_bank.h"
@@ -16,6 +18,12 @@ namespace pelinor {
 // default; the program sets it from its "ESFWriteThrough" option.
 extern bool WriteThroughEnabled;
 
+// Every change reaches the file as one journaled batch (see
+// rollback_journal.h): writes made while a batch is open are kept in memory,
+// where reads see them, and written when the outermost batch ends. A batch
+// that fails to reach the file leaves the file as it was before the batch,
+// and the bank refuses further work until it is closed and opened again,
+// since what it holds in memory no longer matches the file.
 class TMediaBank : public TVesBank {
  public:
   explicit TMediaBank(platform::FileSystem& fs);
@@ -32,6 +40,11 @@ class TMediaBank : public TVesBank {
   bool WriteThrough() const { return write_through_; }
   platform::FileSystem& FileSystem() { return fs_; }
 
+  void BeginWriteBatch() override;
+  void EndWriteBatch(bool ok) override;
+  // Why the bank refuses to work, or empty.
+  const std::string& Broken() const { return broken_; }
+
  protected:
   void OpenFile();
   void CreateNewFile();
@@ -40,11 +53,22 @@ class TMediaBank : public TVesBank {
   void RequireWritable() const;
 
  private:
+  void AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
+  void Flush();
+  void FailBatch(const std::string& why);
+  void FinishJournal();
+  void RecoverAtOpen();
+
   platform::FileSystem& fs_;
   std::unique_ptr<platform::File> file_;
   bool write_through_;
-  // The length of the file, kept here: this process is its only writer.
+  // Length of the file as the engine sees it, pending writes included.
   std::uint64_t file_size_ = 0;
+  // Length of the file on disk. This process is its only writer.
+  std::uint64_t real_size_ = 0;
+  int batch_depth_ = 0;
+  std::map<std::uint32_t, std::vector<std::uint8_t>> pending_;  // disjoint ranges
+  std::string broken_;
 };
 
 }  // namespace pelinor

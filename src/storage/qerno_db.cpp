@@ -186,8 +186,20 @@ void TQernoDB::ReadCell(TCellPath path, TCellRef& ref, std::vector<std::uint8_t>
   content.assign(rec.Body.begin() + 4, rec.Body.end());
 }
 
+// The index nodes a new cell needs and its content are one transaction, so
+// a cell is never left half-made.
 void TQernoDB::WriteCell(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size) {
-  Guard guard(lock_);
+  BeginTransaction();
+  try {
+    WriteCellContent(path, ref, buffer, size);
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+  Commit();
+}
+
+void TQernoDB::WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size) {
   TAtomHandle cell = ResolveCell(path, ref, true);
   TAtom atom(*bank_, cell);
   TAtomRec& rec = atom.Rec();

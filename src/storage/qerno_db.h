@@ -74,6 +74,7 @@ class TQernoDB {
  private:
   bool RefMatchesPath(TAtomHandle node, TCellPath path);
   TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing);
+  void WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size);
 
   std::string cell_folder_;
   int depth_ = 0;

@@ -60,6 +60,17 @@ void TAtom::Release(bool modified) {
   bank_.ReleaseAtom(rec, modified ? kAtomBodyModified : 0);
 }
 
+TWriteBatch::TWriteBatch(TVesBank& bank) : bank_(bank) { bank_.BeginWriteBatch(); }
+
+TWriteBatch::~TWriteBatch() {
+  if (!done_) bank_.EndWriteBatch(false);
+}
+
+void TWriteBatch::Done() {
+  done_ = true;
+  bank_.EndWriteBatch(true);
+}
+
 TVesBank::TVesBank() = default;
 TVesBank::~TVesBank() = default;
 
@@ -82,7 +93,11 @@ TAtomRec* TVesBank::GetAtom(TAtomHandle h) {
 
 void TVesBank::ReleaseAtom(TAtomRec* rec, std::uint8_t flags) {
   rec->Flags |= flags;
-  if (rec->LockCount > 0 && --rec->LockCount == 0) Cache().Put(rec);
+  if (rec->LockCount > 0 && --rec->LockCount == 0) {
+    TWriteBatch batch(*this);
+    Cache().Put(rec);
+    batch.Done();
+  }
 }
 
 TAtomHandle TVesBank::GetLink(TAtomHandle h, int k) {
@@ -91,18 +106,35 @@ TAtomHandle TVesBank::GetLink(TAtomHandle h, int k) {
 }
 
 void TVesBank::SetLink(TAtomHandle h, int k, TAtomHandle link) {
-  TAtom atom(*this, h);
-  atom.SetLink(k, link);
+  TWriteBatch batch(*this);
+  {
+    TAtom atom(*this, h);
+    atom.SetLink(k, link);
+  }
+  batch.Done();
 }
 
 void TVesBank::ResizeAtom(TAtomHandle h, std::uint32_t length) {
   CheckOwnBank(h);
+  TWriteBatch batch(*this);
   Cache().ResizeAtom(h, length);
+  batch.Done();
 }
 
-TAtomHandle TVesBank::CreateAtom(std::uint32_t length) { return Cache().CreateAtom(length); }
+TAtomHandle TVesBank::CreateAtom(std::uint32_t length) {
+  TWriteBatch batch(*this);
+  TAtomHandle h = Cache().CreateAtom(length);
+  batch.Done();
+  return h;
+}
 
 void TVesBank::DeleteAtom(TAtomHandle h) {
+  TWriteBatch batch(*this);
+  DeleteAtomNow(h);
+  batch.Done();
+}
+
+void TVesBank::DeleteAtomNow(TAtomHandle h) {
   TAtomRec* rec = GetAtom(h);
   if (rec->LockCount > 1) {
     ReleaseAtom(rec, 0);
@@ -119,43 +151,49 @@ void TVesBank::DeleteAtom(TAtomHandle h) {
 
 void TVesBank::AddRefAtom(TAtomHandle h) {
   if (h.IsNull()) return;
-  TAtom atom(*this, h);
-  atom.Rec().SetRefCount(atom.Rec().RefCount + 1);
+  TWriteBatch batch(*this);
+  {
+    TAtom atom(*this, h);
+    atom.Rec().SetRefCount(atom.Rec().RefCount + 1);
+  }
+  batch.Done();
 }
 
 void TVesBank::ReleaseRefAtom(TAtomHandle h) {
   if (h.IsNull()) return;
-  TAtom atom(*this, h);
-  if (atom.Rec().RefCount > 0) atom.Rec().SetRefCount(atom.Rec().RefCount - 1);
+  TWriteBatch batch(*this);
+  {
+    TAtom atom(*this, h);
+    if (atom.Rec().RefCount > 0) atom.Rec().SetRefCount(atom.Rec().RefCount - 1);
+  }
+  batch.Done();
 }
 
+// An update holds one write batch open from its beginning to its end, so
+// everything it changes reaches the file together.
 void TVesBank::BeginUpdate() {
+  BeginWriteBatch();
   ++update_count_;
   Cache().BeginTransaction();
 }
 
-void TVesBank::EndUpdate(bool notify) {
-  struct Leave {  // the update ends even when writing the commit fails
-    TVesBank& bank;
-    ~Leave() {
-      --bank.update_count_;
-      bank.FlushPendingNotify();
-    }
-  } leave{*this};
-  Cache().Commit();
-  if (notify) Notify(kNotifyDataChanged, kNotifyTransactionEnded);
-}
+void TVesBank::EndUpdate(bool notify) { FinishUpdate(true, notify); }
 
-void TVesBank::CancelUpdate(bool notify) {
-  struct Leave {
-    TVesBank& bank;
-    ~Leave() {
-      --bank.update_count_;
-      bank.FlushPendingNotify();
-    }
-  } leave{*this};
-  Cache().Rollback();
+void TVesBank::CancelUpdate(bool notify) { FinishUpdate(false, notify); }
+
+void TVesBank::FinishUpdate(bool commit, bool notify) {
+  try {
+    if (commit) Cache().Commit();
+    else Cache().Rollback();
+  } catch (...) {
+    --update_count_;
+    EndWriteBatch(false);
+    throw;
+  }
   if (notify) Notify(kNotifyDataChanged, kNotifyTransactionEnded);
+  --update_count_;
+  EndWriteBatch(true);  // throws when the change could not be written
+  FlushPendingNotify();
 }
 
 void TVesBank::SetReadOnly(bool value) {

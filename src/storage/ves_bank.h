@@ -84,6 +84,21 @@ class TAtom {
   TAtomRec* rec_;
 };
 
+// Holds a write batch open for one operation; Done() ends it normally, a
+// destructor reached by an exception ends it as failed.
+class TWriteBatch {
+ public:
+  explicit TWriteBatch(TVesBank& bank);
+  ~TWriteBatch();
+  TWriteBatch(const TWriteBatch&) = delete;
+  TWriteBatch& operator=(const TWriteBatch&) = delete;
+  void Done();
+
+ private:
+  TVesBank& bank_;
+  bool done_ = false;
+};
+
 class TVesBank : public TEProvider {
  public:
   TVesBank();
@@ -119,6 +134,11 @@ class TVesBank : public TEProvider {
 
   TSmartCache& Cache();
 
+  // Groups the file writes of one operation so they reach the file together
+  // (see TMediaBank); batches nest, the outermost one writes.
+  virtual void BeginWriteBatch() {}
+  virtual void EndWriteBatch(bool /*ok*/) {}
+
   // Atom-record operations of the concrete bank, called by the cache.
   virtual TAtomHandle CreateAtomRecord(std::uint32_t length) = 0;
   virtual void DeleteAtomRecord(TAtomHandle h) = 0;
@@ -128,6 +148,8 @@ class TVesBank : public TEProvider {
  protected:
   virtual void OpenBank() = 0;
   virtual void CloseBank() = 0;
+  void DeleteAtomNow(TAtomHandle h);
+  void FinishUpdate(bool commit, bool notify);
   // Another bank's handles are never served here: this program has no
   // resolver for them.
   void CheckOwnBank(TAtomHandle h) const;
