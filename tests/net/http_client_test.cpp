@@ -1,6 +1,9 @@
 #include "net/http_client.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -354,6 +357,50 @@ TEST_F(HttpClientTest, RefusedConnectionEndsInError) {
   EXPECT_EQ(Last().Phase, P::hpError);
   EXPECT_EQ(Last().Text, "WSA Error: WSAECONNREFUSED");
   EXPECT_FALSE(Seen(P::hpConnected));
+}
+
+// A listener that accepts nobody with its queue full: the kernel drops
+// further connection attempts, so they stay unanswered.
+class UnansweredListener {
+ public:
+  UnansweredListener() {
+    filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(listener_.Port()));
+    connected_ = ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~UnansweredListener() { ::close(filler_); }
+  bool Ready() const { return connected_; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(listener_.Port()) + "/"; }
+
+ private:
+  test::LoopbackListener listener_{0, 0};
+  int filler_ = -1;
+  bool connected_ = false;
+};
+
+TEST_F(HttpClientTest, UnansweredConnectionTimesOut) {
+  UnansweredListener target;
+  ASSERT_TRUE(target.Ready());
+  client.SetTimeOut(300);
+  client.Get(target.Url());
+  RunToEnd();
+  EXPECT_EQ(Last().Phase, P::hpError);
+  EXPECT_EQ(Last().Text, "WSA Error: WSAETIMEDOUT");
+  EXPECT_FALSE(Seen(P::hpConnected));
+}
+
+TEST_F(HttpClientTest, AbortWhileConnecting) {
+  UnansweredListener target;
+  ASSERT_TRUE(target.Ready());
+  client.SetTimeOut(30000);
+  client.Get(target.Url());
+  PumpUntil([&] { return Seen(P::hpStart); });
+  client.Abort(true);
+  EXPECT_EQ(Last().Phase, P::hpAborted);
+  EXPECT_FALSE(client.Busy());
 }
 
 // A hostile or broken server: every case ends in hpError with a clear

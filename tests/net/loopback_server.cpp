@@ -22,7 +22,7 @@ bool WaitFor(int fd, short events, int timeout_ms) {
 
 }  // namespace
 
-LoopbackListener::LoopbackListener(int receive_buffer) {
+LoopbackListener::LoopbackListener(int receive_buffer, int backlog) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) throw std::runtime_error("socket failed");
   if (receive_buffer > 0)
@@ -32,7 +32,7 @@ LoopbackListener::LoopbackListener(int receive_buffer) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd_, 8) != 0)
+      ::listen(fd_, backlog) != 0)
     throw std::runtime_error("bind/listen on 127.0.0.1 failed");
   socklen_t length = sizeof address;
   getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);

@@ -14,7 +14,7 @@ namespace pelinor::test {
 class LoopbackListener {
  public:
   // receive_buffer > 0 shrinks the buffer of accepted sockets.
-  explicit LoopbackListener(int receive_buffer = 0);
+  explicit LoopbackListener(int receive_buffer = 0, int backlog = 8);
   ~LoopbackListener();
   LoopbackListener(const LoopbackListener&) = delete;
   LoopbackListener& operator=(const LoopbackListener&) = delete;
