@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "crash_harness.h"
+#include "storage/esf_bank.h"
+
+using namespace pelinor;
+using pelinor::testing::CrashCase;
+using pelinor::testing::CrashHarness;
+
+namespace {
+
+using Path = std::vector<std::uint32_t>;
+
+void Put(TQernoDB& db, Path path, const std::string& content) {
+  TCellRef ref;
+  db.WriteCell(path, ref, content.data(), static_cast<std::uint32_t>(content.size()));
+}
+
+std::string Get(TQernoDB& db, Path path) {
+  TCellRef ref;
+  std::vector<std::uint8_t> content;
+  db.ReadCell(path, ref, content);
+  return ref.Atom == 0 ? "<none>" : std::string(content.begin(), content.end());
+}
+
+const std::vector<Path> kCells = {{1, 1, 0, 0}, {1, 1, 0, 4}, {1, 2, 0, 0}, {2, 7, 0, 1}, {3, 3, 3, 3}};
+
+std::string AllCells(TQernoDB& db) {
+  std::string s;
+  for (const Path& p : kCells) s += Get(db, p) + "|";
+  return s;
+}
+
+void Lived(TQernoDB& db) {
+  Put(db, kCells[0], "root table");
+  Put(db, kCells[1], "note body of some length");
+  Put(db, kCells[2], "other");
+}
+
+const CrashCase kCases[] = {
+    {"first cell of an empty base", [](TQernoDB&) {}, [](TQernoDB& db) { Put(db, kCells[0], "hello"); },
+     AllCells},
+    {"new cell under new nodes", Lived, [](TQernoDB& db) { Put(db, kCells[3], "a new object"); }, AllCells},
+    {"longer content moves the record", Lived,
+     [](TQernoDB& db) { Put(db, kCells[1], std::string(3000, 'z')); }, AllCells},
+    {"several cells in one transaction", Lived,
+     [](TQernoDB& db) {
+       db.BeginTransaction();
+       Put(db, kCells[0], "changed");
+       Put(db, kCells[4], "added");
+       db.BeginTransaction();
+       Put(db, kCells[2], "");
+       db.Commit();
+       db.Commit();
+     },
+     AllCells},
+    {"rolled-back transaction with new nodes", Lived,
+     [](TQernoDB& db) {
+       db.BeginTransaction();
+       Put(db, kCells[3], "gone again");
+       Put(db, kCells[0], "gone too");
+       db.Rollback();
+     },
+     AllCells},
+};
+
+}  // namespace
+
+TEST(CrashSafety, EveryCrashPointLeavesTheStateBeforeOrAfter) {
+  for (const CrashCase& c : kCases) {
+    CrashHarness harness;
+    long writes = harness.Run(c, true);
+    RecordProperty(c.name, static_cast<int>(writes));
+  }
+}
+
+TEST(CrashSafety, EveryFailedWriteIsReportedAndUndoneOrHarmless) {
+  for (const CrashCase& c : kCases) {
+    CrashHarness harness;
+    harness.Run(c, false);
+  }
+}
+
+TEST(CrashSafety, ATornJournalIsDiscardedAndACompleteOneRolledBack) {
+  platform::MemoryFileSystem fs;
+  const std::string base = CrashHarness::kPath;
+  {
+    TQernoDB db(base, "", fs);
+    Put(db, kCells[0], "committed");
+  }
+  const std::vector<std::uint8_t> committed = fs.bytes(base);
+  fs.bytes(base + "-journal") = {'P', 'E', 'L', 'J'};  // torn
+  {
+    TQernoDB db(base, "", fs);
+    EXPECT_EQ(Get(db, kCells[0]), "committed");
+  }
+  EXPECT_FALSE(fs.exists(base + "-journal"));
+  EXPECT_EQ(fs.bytes(base), committed);
+}
+
+TEST(CrashSafety, AReadOnlyOpeningRefusesABaseWithAnInterruptedChange) {
+  platform::MemoryFileSystem fs;
+  platform::FaultFileSystem faults(fs);
+  const std::string base = CrashHarness::kPath;
+  {
+    TQernoDB db(base, "", faults);
+    Put(db, kCells[0], "one");
+    faults.CrashAtWrite(faults.writes() + 3);  // journal written, base half-changed
+    Put(db, kCells[0], std::string(500, 'x'));
+  }
+  ASSERT_TRUE(fs.exists(base + "-journal"));
+  TESFBank bank(fs);
+  bank.SetFileName(base);
+  bank.SetReadOnly(true);
+  EXPECT_THROW(bank.Open(), EBankError);
+}
