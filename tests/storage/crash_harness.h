@@ -2,7 +2,8 @@
 // every write it makes in turn, and checks after each run that the reopened
 // base is sound and holds exactly the state before or after the operation;
 // after a failed write, the state before it whenever the failure was
-// reported.
+// reported. Base is whatever object opens a base file (the database object,
+// the projector, ...).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,28 +15,30 @@
 #include "platform/fault_file_system.h"
 #include "platform/memory_file_system.h"
 #include "storage/integrity_check.h"
-#include "storage/qerno_db.h"
 
 namespace pelinor::testing {
 
+template <typename Base>
 struct CrashCase {
   std::string name;
-  std::function<void(TQernoDB&)> setup;      // makes the base before the operation
-  std::function<void(TQernoDB&)> operation;  // the operation under test
-  std::function<std::string(TQernoDB&)> state;  // everything the operation may change
+  std::function<void(Base&)> setup;            // makes the base before the operation
+  std::function<void(Base&)> operation;        // the operation under test
+  std::function<std::string(Base&)> state;     // everything the operation may change
+  bool changes_state = true;                   // false: the operation undoes itself
 };
 
+template <typename Base>
 class CrashHarness {
  public:
   static constexpr const char* kPath = "/crash/base.esf";
+  using Opener = std::function<std::unique_ptr<Base>(platform::FileSystem&)>;
+
+  explicit CrashHarness(Opener open) : open_(std::move(open)) {}
 
   // Returns the number of writes the operation makes.
-  long Run(const CrashCase& c, bool crash) {
+  long Run(const CrashCase<Base>& c, bool crash) {
     platform::MemoryFileSystem pristine_fs;
-    {
-      TQernoDB db(kPath, "/crash", pristine_fs);
-      c.setup(db);
-    }
+    c.setup(*open_(pristine_fs));
     const std::vector<std::uint8_t> pristine = pristine_fs.bytes(kPath);
     std::string before, after;
     long writes = 0;
@@ -43,16 +46,17 @@ class CrashHarness {
       platform::MemoryFileSystem fs;
       fs.bytes(kPath) = pristine;
       platform::FaultFileSystem faults(fs);
-      {
-        TQernoDB db(kPath, "/crash", faults);
-        before = c.state(db);
-        const long w0 = faults.writes();
-        c.operation(db);
-        writes = faults.writes() - w0;
-        after = c.state(db);
-      }
+      auto base = open_(faults);
+      before = c.state(*base);
+      const long w0 = faults.writes();
+      c.operation(*base);
+      writes = faults.writes() - w0;
+      after = c.state(*base);
     }
     EXPECT_GT(writes, 0) << c.name;
+    if (c.changes_state) {
+      EXPECT_NE(before, after) << c.name << ": the operation changed nothing";
+    }
     for (long n = 1; n <= writes; ++n) {
       SCOPED_TRACE(c.name + (crash ? ": crash at write " : ": failure of write ") + std::to_string(n));
       platform::MemoryFileSystem fs;
@@ -60,19 +64,15 @@ class CrashHarness {
       platform::FaultFileSystem faults(fs);
       bool threw = false;
       try {
-        TQernoDB db(kPath, "/crash", faults);
+        auto base = open_(faults);
         const long w0 = faults.writes();
         if (crash) faults.CrashAtWrite(w0 + n);
         else faults.FailWriteAt(w0 + n);
-        c.operation(db);
+        c.operation(*base);
       } catch (const std::exception&) {
         threw = true;
       }
-      std::string reopened;
-      {
-        TQernoDB db(kPath, "/crash", fs);  // the real disk: rolls back what it must
-        reopened = c.state(db);
-      }
+      const std::string reopened = c.state(*open_(fs));  // the real disk: rolls back what it must
       IntegrityReport report = CheckEsfImage(fs.bytes(kPath));
       for (const auto& f : report.findings) ADD_FAILURE() << f;
       if (crash) {
@@ -88,6 +88,9 @@ class CrashHarness {
     }
     return writes;
   }
+
+ private:
+  Opener open_;
 };
 
 }  // namespace pelinor::testing

@@ -2,10 +2,11 @@
 
 #include "crash_harness.h"
 #include "storage/esf_bank.h"
+#include "storage/qerno_db.h"
 
 using namespace pelinor;
-using pelinor::testing::CrashCase;
-using pelinor::testing::CrashHarness;
+using CrashCase = pelinor::testing::CrashCase<TQernoDB>;
+using CrashHarness = pelinor::testing::CrashHarness<TQernoDB>;
 
 namespace {
 
@@ -61,24 +62,21 @@ const CrashCase kCases[] = {
        Put(db, kCells[0], "gone too");
        db.Rollback();
      },
-     AllCells},
+     AllCells, false},
 };
+
+std::unique_ptr<TQernoDB> OpenDb(platform::FileSystem& fs) {
+  return std::make_unique<TQernoDB>(CrashHarness::kPath, "/crash", fs);
+}
 
 }  // namespace
 
 TEST(CrashSafety, EveryCrashPointLeavesTheStateBeforeOrAfter) {
-  for (const CrashCase& c : kCases) {
-    CrashHarness harness;
-    long writes = harness.Run(c, true);
-    RecordProperty(c.name, static_cast<int>(writes));
-  }
+  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, true);
 }
 
 TEST(CrashSafety, EveryFailedWriteIsReportedAndUndoneOrHarmless) {
-  for (const CrashCase& c : kCases) {
-    CrashHarness harness;
-    harness.Run(c, false);
-  }
+  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, false);
 }
 
 TEST(CrashSafety, ATornJournalIsDiscardedAndACompleteOneRolledBack) {
