@@ -13,7 +13,8 @@ constexpr const char* kUserNameMark = "<username>";
 
 // Identity of an object for the guards against loops in damaged trees.
 std::pair<std::uint32_t, std::uint32_t> ObjectKey(const TZIP& z) {
-  return {z.Name, (static_cast<std::uint32_t>(z.CellType) << 16) | z.Vers};
+  const std::uint32_t name = z.Name;  // copied: packed fields cannot be referenced
+  return {name, (static_cast<std::uint32_t>(z.CellType) << 16) | z.Vers};
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ bool TPreProjector::ContinuesOrIs(const TZIP& candidate, const TZIP& note) {
   TCell cell;
   cell.Settle(FIO.get(), candidate);
   // Up from the candidate along the ancestor links...
-  for (TZIP at = candidate; !IsNoZIP(at) && seen.insert(at.Name).second;) {
+  for (TZIP at = candidate; !IsNoZIP(at) && seen.insert(ZIPName(at)).second;) {
     if (SameZIP(at, note)) return true;
     cell.Errors().Clear();
     cell.Reload(at);
@@ -219,7 +219,7 @@ bool TPreProjector::ContinuesOrIs(const TZIP& candidate, const TZIP& note) {
     const TZIP at = pending.back();
     pending.pop_back();
     if (SameZIP(at, candidate)) return true;
-    if (!seen.insert(at.Name).second) continue;
+    if (!seen.insert(ZIPName(at)).second) continue;
     cell.Errors().Clear();
     cell.Reload(at);
     if (!Readable(cell, Need(kListProgeny))) continue;

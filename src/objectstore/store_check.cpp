@@ -12,7 +12,7 @@ namespace {
 
 using TObjectKey = std::pair<std::uint8_t, std::uint32_t>;  // cell type, name
 
-TObjectKey KeyOf(const TZIP& z) { return {z.CellType, z.Name}; }
+TObjectKey KeyOf(const TZIP& z) { return {ZIPCellType(z), ZIPName(z)}; }
 
 std::string Codes(TError& errors) {
   std::string text;

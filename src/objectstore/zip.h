@@ -16,6 +16,9 @@
 
 namespace pelinor {
 
+// The fields of the packed record are unaligned: read them by value (or
+// through ZIPName and the like); never bind a reference to one, as generic
+// code such as std::max or a test macro would.
 #pragma pack(push, 1)
 struct TZIP {
   std::uint32_t Handle = 0;

@@ -40,7 +40,7 @@ TEST_F(CellTest, SettleAlwaysAddressesSectionZero) {
   TCell cell;
   cell.Settle(io.get(), z);
   EXPECT_EQ(cell.ZIP().Secta, 0);
-  EXPECT_EQ(cell.ZIP().Handle, 0u);
+  EXPECT_EQ(std::uint32_t{cell.ZIP().Handle}, 0u);
   EXPECT_EQ(cell.Errors().Count(), 0);
   for (int secta = 1; secta < 8; ++secta) EXPECT_EQ(cell.Child(secta).ZIP().Secta, secta);
 }
@@ -137,7 +137,7 @@ TEST_F(CellTest, ReloadStepsToAnotherObject) {
   cell->Reload(MakeZIP(kCellNote, 2, 0));
   EXPECT_EQ(cell->Errors().Count(), 0);
   EXPECT_EQ(cell->Note().Record().Name, "b");
-  EXPECT_EQ(cell->ZIP().Name, 2u);
+  EXPECT_EQ(ZIPName(cell->ZIP()), 2u);
 }
 
 }  // namespace

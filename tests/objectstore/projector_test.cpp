@@ -38,7 +38,7 @@ class ProjectorTest : public ::testing::Test {
   }
   std::vector<std::uint32_t> Names(const TZIPList& list) {
     std::vector<std::uint32_t> names;
-    for (const TZIP& z : const_cast<TZIPList&>(list).GetZIPs()) names.push_back(z.Name);
+    for (const TZIP& z : const_cast<TZIPList&>(list).GetZIPs()) names.push_back(ZIPName(z));
     return names;
   }
   TObjectProperties Properties(const TZIP& z) {
@@ -57,7 +57,7 @@ class ProjectorTest : public ::testing::Test {
 
 TEST_F(ProjectorTest, NewBaseHasItsRootFolder) {
   EXPECT_EQ(root.CellType, kCellFolder);
-  EXPECT_EQ(root.Name, 1u);
+  EXPECT_EQ(ZIPName(root), 1u);
   EXPECT_EQ(p->Global()->Record().NameCounter, 1);
   std::string name, name2;
   p->GetNames(root, name, name2);
@@ -65,7 +65,7 @@ TEST_F(ProjectorTest, NewBaseHasItsRootFolder) {
   TZIP parent = MakeZIP(kCellNote, 1, 0);
   p->GetParent(root, parent);
   EXPECT_TRUE(IsNoZIP(parent));
-  EXPECT_EQ(Folder(root, "A").Name, 2u);
+  EXPECT_EQ(ZIPName(Folder(root, "A")), 2u);
   EXPECT_EQ(p->ErrorText(), "");
 }
 
@@ -80,7 +80,7 @@ TEST_F(ProjectorTest, ReopenedBaseKeepsItsIdentity) {
   TZIP root_again;
   p->GetRootZIP(root_again);
   EXPECT_TRUE(SameZIP(root, root_again));
-  EXPECT_EQ(Folder(root, "B").Name, a.Name + 1);
+  EXPECT_EQ(ZIPName(Folder(root, "B")), ZIPName(a) + 1);
 }
 
 TEST(ProjectorOpenTest, ConfirmHookDecidesWhetherAMissingBaseIsMade) {
@@ -212,7 +212,7 @@ TEST_F(ProjectorTest, BuryingANoteTouchesEveryFolderAbove) {
   EXPECT_GE(buried, before);
   EXPECT_LE(buried, after);
   for (const TZIP& f : {c, a, root}) {
-    SCOPED_TRACE(f.Name);
+    SCOPED_TRACE(ZIPName(f));
     EXPECT_GE(Properties(f).Modified, before);
     EXPECT_LE(Properties(f).Modified, after);
   }

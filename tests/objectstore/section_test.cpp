@@ -88,7 +88,7 @@ TEST_F(SectionTest, WrittenSectionReadsBackWithItsHeader) {
   EXPECT_EQ(s->Errors().Count(), 0);
   EXPECT_EQ(s->TextBody().Text, "abc");
   EXPECT_FALSE(s->Corrupt());
-  EXPECT_GT(s->ZIP().Handle, 0u);
+  EXPECT_GT(std::uint32_t{s->ZIP().Handle}, 0u);
 }
 
 TEST_F(SectionTest, AnyChangedCheckedByteMakesTheSectionCorrupt) {
@@ -199,7 +199,7 @@ TEST_F(SectionTest, ZIPListBodies) {
   ASSERT_NE(s.List(), nullptr);
   EXPECT_TRUE(s.OwnsList());
   ASSERT_EQ(s.List()->Count(), 2);
-  EXPECT_EQ(s.List()->GetZIPs()[1].Name, 8u);
+  EXPECT_EQ(ZIPName(s.List()->GetZIPs()[1]), 8u);
   body.pop_back();
   StoreWithHeader(3, 2, body);
   s.Load();
@@ -354,8 +354,8 @@ TEST_F(SectionTest, GlobalRecordKeepsItsGUID) {
   EXPECT_EQ(loaded->Record().BaseGUID, created->Record().BaseGUID);
   EXPECT_EQ(loaded->Record().NameCounter, 17);
   EXPECT_TRUE(SameZIP(loaded->Record().RootZIP, MakeZIP(kCellFolder, 1, 0)));
-  EXPECT_GT(again.Handle, 0u);
-  EXPECT_EQ(_GlobalZIP.Handle, 0u);
+  EXPECT_GT(std::uint32_t{again.Handle}, 0u);
+  EXPECT_EQ(std::uint32_t{_GlobalZIP.Handle}, 0u);
   EXPECT_NE(TSectionVNClass().Record().BaseGUID, created->Record().BaseGUID);
 
   TSectionVNClass elsewhere;

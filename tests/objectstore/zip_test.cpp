@@ -65,7 +65,7 @@ class ZIPListTest : public ::testing::Test {
   }
   std::vector<std::uint32_t> Names() {
     std::vector<std::uint32_t> names;
-    for (const TZIP& z : list.GetZIPs()) names.push_back(z.Name);
+    for (const TZIP& z : list.GetZIPs()) names.push_back(ZIPName(z));
     return names;
   }
   TZIPList list;
@@ -78,10 +78,10 @@ TEST_F(ZIPListTest, WalkingPastEitherEndRecordsNoMoreItems) {
   EXPECT_TRUE(SameZIP(z, _NoZIP));
   Fill(2);
   ASSERT_TRUE(list.First(z));
-  EXPECT_EQ(z.Name, 1u);
+  EXPECT_EQ(ZIPName(z), 1u);
   EXPECT_FALSE(list.Prior(z));
   ASSERT_TRUE(list.Next(z));
-  EXPECT_EQ(z.Name, 2u);
+  EXPECT_EQ(ZIPName(z), 2u);
   EXPECT_FALSE(list.Next(z));
   EXPECT_TRUE(IsNoZIP(z));
   EXPECT_EQ(list.Errors().Codes(),
@@ -99,7 +99,7 @@ TEST_F(ZIPListTest, IndexChecks) {
   EXPECT_EQ(Names(), (std::vector<std::uint32_t>{1, 2, 3}));
   ASSERT_TRUE(list.SetItem(1, Note(9)));
   ASSERT_TRUE(list.GetItem(1, z));
-  EXPECT_EQ(z.Name, 9u);
+  EXPECT_EQ(ZIPName(z), 9u);
 }
 
 TEST_F(ZIPListTest, InsertAndDeleteKeepOrder) {

@@ -1,0 +1,312 @@
+// The object store against SQLite on the same logical work, side by side.
+// For N notes spread over 20 folders:
+//   phase 1: create the folders, then per note CreateNote, SetNames, SetTopic,
+//            SetNoteText (about 500 bytes of Cyrillic) and SetSchedule, each
+//            its own transaction;
+//   phase 2: walk the folders with GetChildren and read every note back
+//            (GetProperties and GetNoteText);
+//   phase 3: rewrite the text of every tenth note.
+// SQLite gets a natural schema (folders and notes tables), one transaction
+// per call, synchronous=OFF and journal_mode=OFF, so neither side syncs.
+// Prints milliseconds per phase and the ratio ours/SQLite for each N.
+// Usage: objectstore_bench [DIR] [N...]
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "objectstore/projector.h"
+#include "platform/cp1251.h"
+
+using namespace pelinor;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kFolders = 20;
+
+struct TPhases {
+  double create_ms = 0, read_ms = 0, rewrite_ms = 0;
+};
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// About 500 bytes of Cyrillic text in code page 1251, varied per note.
+std::string NoteText(int i, int version) {
+  static const std::string line = platform::utf8_to_cp1251(
+      "Съешь же ещё этих мягких французских булок, да выпей чаю. ");
+  std::string text = std::to_string(i) + "/" + std::to_string(version) + " ";
+  while (text.size() < 500) text += line;
+  text.resize(500);
+  return text;
+}
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+TPhases RunObjectStore(const std::string& path, int n) {
+  std::filesystem::remove(path);
+  TProjector p(path, "bench", true);
+  Check(p.Ready(), "projector not ready");
+  TPhases t;
+  const TDateTime now = platform::now();
+
+  auto start = Clock::now();
+  TZIP root;
+  p.GetRootZIP(root);
+  std::vector<TZIP> folders(kFolders);
+  for (int f = 0; f < kFolders; ++f) {
+    p.CreateFolder(root, platform::utf8_to_cp1251("Папка ") + std::to_string(f), folders[f]);
+    Check(p.ErrorText().empty(), "CreateFolder");
+  }
+  std::vector<TZIP> notes(n);
+  for (int i = 0; i < n; ++i) {
+    TZIP& z = notes[i];
+    p.CreateNote(folders[i % kFolders], _NoZIP, "note", z);
+    p.SetNames(z, platform::utf8_to_cp1251("Заметка ") + std::to_string(i), "");
+    p.SetTopic(z, platform::utf8_to_cp1251("Тема"), platform::utf8_to_cp1251("Участники"));
+    p.SetNoteText(z, 1, NoteText(i, 0));
+    p.SetSchedule(z, 2, 0, now + i % 30);
+    Check(p.ErrorText().empty(), "note calls");
+  }
+  t.create_ms = MsSince(start);
+
+  start = Clock::now();
+  std::size_t read = 0;
+  auto subs = p.GetChildren(root, false, kCellFolder);
+  for (const TZIP& folder : subs->GetZIPs()) {
+    auto list = p.GetChildren(folder, false, kCellNote);
+    for (const TZIP& z : list->GetZIPs()) {
+      TObjectProperties props;
+      std::uint8_t format;
+      std::string text;
+      p.GetProperties(z, props);
+      p.GetNoteText(z, format, text);
+      read += text.size() + props.Name.size();
+    }
+  }
+  Check(p.ErrorText().empty() && read > 0, "reading");
+  t.read_ms = MsSince(start);
+
+  start = Clock::now();
+  for (int i = 0; i < n; i += 10) p.SetNoteText(notes[i], 1, NoteText(i, 1));
+  Check(p.ErrorText().empty(), "rewriting");
+  t.rewrite_ms = MsSince(start);
+  return t;
+}
+
+// A thin prepared statement.
+class TStatement {
+ public:
+  TStatement(sqlite3* db, const char* sql) {
+    Check(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK, sql);
+  }
+  ~TStatement() { sqlite3_finalize(stmt_); }
+  TStatement& Bind(int i, sqlite3_int64 v) { return Checked(sqlite3_bind_int64(stmt_, i, v)); }
+  TStatement& Bind(int i, double v) { return Checked(sqlite3_bind_double(stmt_, i, v)); }
+  TStatement& Bind(int i, const std::string& v) {
+    return Checked(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+  }
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    Check(rc == SQLITE_ROW || rc == SQLITE_DONE, "step");
+    return rc == SQLITE_ROW;
+  }
+  void Run() {
+    while (Step()) {
+    }
+    sqlite3_reset(stmt_);
+  }
+  void Reset() { sqlite3_reset(stmt_); }
+  sqlite3_int64 Int(int col) { return sqlite3_column_int64(stmt_, col); }
+  double Real(int col) { return sqlite3_column_double(stmt_, col); }
+  std::string Text(int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return p ? std::string(p, sqlite3_column_bytes(stmt_, col)) : std::string();
+  }
+
+ private:
+  TStatement& Checked(int rc) {
+    Check(rc == SQLITE_OK, "bind");
+    return *this;
+  }
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class TSqliteNotes {
+ public:
+  explicit TSqliteNotes(const std::string& path) {
+    std::filesystem::remove(path);
+    Check(sqlite3_open(path.c_str(), &db_) == SQLITE_OK, "open");
+    Exec("PRAGMA synchronous=OFF");
+    Exec("PRAGMA journal_mode=OFF");
+    Exec("CREATE TABLE folders(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, name2 TEXT,"
+         " created REAL, modified REAL, buried REAL)");
+    Exec("CREATE TABLE notes(id INTEGER PRIMARY KEY, folder INTEGER, ancestor INTEGER,"
+         " name TEXT, name2 TEXT, topic TEXT, participants TEXT, created REAL, modified REAL,"
+         " buried REAL, expiry REAL, reminder REAL, category INTEGER, format INTEGER, text BLOB)");
+    Exec("CREATE INDEX folders_parent ON folders(parent)");
+    Exec("CREATE INDEX notes_folder ON notes(folder)");
+    Exec("INSERT INTO folders(id, parent, name, name2, created, modified, buried)"
+         " VALUES(1, NULL, 'ROOT', '', 0, 0, 0)");
+  }
+  ~TSqliteNotes() { sqlite3_close(db_); }
+  void Exec(const char* sql) { Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+  sqlite3* DB() { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The same calls as the projector's, each in its own transaction, touching
+// the folder and every folder above it as the store does.
+TPhases RunSqlite(const std::string& path, int n) {
+  TSqliteNotes notes_db(path);
+  sqlite3* db = notes_db.DB();
+  TStatement begin(db, "BEGIN"), commit(db, "COMMIT");
+  TStatement add_folder(db, "INSERT INTO folders(parent, name, name2, created, modified, buried)"
+                            " VALUES(?, ?, '', ?, ?, 0)");
+  TStatement parent_of(db, "SELECT parent FROM folders WHERE id = ?");
+  TStatement touch(db, "UPDATE folders SET modified = ? WHERE id = ?");
+  TStatement add_note(db, "INSERT INTO notes(folder, ancestor, name, name2, topic, participants,"
+                          " created, modified, buried, expiry, reminder, category, format, text)"
+                          " VALUES(?, 0, ?, '', '', '', ?, ?, 0, 0, 0, 2, 1, '')");
+  TStatement folder_of(db, "SELECT folder FROM notes WHERE id = ?");
+  TStatement set_names(db, "UPDATE notes SET name = ?, name2 = ?, modified = ? WHERE id = ?");
+  TStatement set_topic(db, "UPDATE notes SET topic = ?, participants = ?, modified = ? WHERE id = ?");
+  TStatement set_text(db, "UPDATE notes SET format = 1, text = ?, modified = ? WHERE id = ?");
+  TStatement set_schedule(db, "UPDATE notes SET category = ?, expiry = ?, reminder = ?,"
+                              " modified = ? WHERE id = ?");
+  TStatement sub_folders(db, "SELECT id FROM folders WHERE parent = ? ORDER BY id");
+  TStatement folder_notes(db, "SELECT id FROM notes WHERE folder = ? ORDER BY id");
+  TStatement properties(db, "SELECT name, name2, topic, participants, created, modified, buried,"
+                            " expiry, reminder, category FROM notes WHERE id = ?");
+  TStatement text_of(db, "SELECT format, text FROM notes WHERE id = ?");
+
+  auto touch_up = [&](sqlite3_int64 folder, double now) {
+    while (folder != 0) {
+      touch.Bind(1, now).Bind(2, folder).Run();
+      parent_of.Bind(1, folder);
+      folder = parent_of.Step() ? parent_of.Int(0) : 0;
+      parent_of.Reset();
+    }
+  };
+  auto note_folder = [&](sqlite3_int64 note) {
+    folder_of.Bind(1, note);
+    const sqlite3_int64 folder = folder_of.Step() ? folder_of.Int(0) : 0;
+    folder_of.Reset();
+    return folder;
+  };
+  // One call: a transaction around a change of the note and the touch.
+  auto note_call = [&](sqlite3_int64 note, TStatement& change) {
+    begin.Run();
+    change.Run();
+    touch_up(note_folder(note), platform::now());
+    commit.Run();
+  };
+
+  TPhases t;
+  const double base_now = platform::now();
+  auto start = Clock::now();
+  std::vector<sqlite3_int64> folders;
+  for (int f = 0; f < kFolders; ++f) {
+    const double now = platform::now();
+    begin.Run();
+    add_folder.Bind(1, sqlite3_int64{1}).Bind(2, platform::utf8_to_cp1251("Папка ") + std::to_string(f)).Bind(3, now).Bind(4, now).Run();
+    folders.push_back(sqlite3_last_insert_rowid(db));
+    touch_up(1, now);
+    commit.Run();
+  }
+  std::vector<sqlite3_int64> notes(n);
+  const std::string topic = platform::utf8_to_cp1251("Тема");
+  const std::string participants = platform::utf8_to_cp1251("Участники");
+  for (int i = 0; i < n; ++i) {
+    const double now = platform::now();
+    const sqlite3_int64 folder = folders[i % kFolders];
+    begin.Run();
+    add_note.Bind(1, folder).Bind(2, std::string("note")).Bind(3, now).Bind(4, now).Run();
+    notes[i] = sqlite3_last_insert_rowid(db);
+    touch_up(folder, now);
+    commit.Run();
+    const std::string name = platform::utf8_to_cp1251("Заметка ") + std::to_string(i);
+    const std::string text = NoteText(i, 0);
+    set_names.Bind(1, name).Bind(2, std::string()).Bind(3, now).Bind(4, notes[i]);
+    note_call(notes[i], set_names);
+    set_topic.Bind(1, topic).Bind(2, participants).Bind(3, now).Bind(4, notes[i]);
+    note_call(notes[i], set_topic);
+    set_text.Bind(1, text).Bind(2, now).Bind(3, notes[i]);
+    note_call(notes[i], set_text);
+    set_schedule.Bind(1, sqlite3_int64{2}).Bind(2, 0.0).Bind(3, base_now + i % 30).Bind(4, now).Bind(5, notes[i]);
+    note_call(notes[i], set_schedule);
+  }
+  t.create_ms = MsSince(start);
+
+  start = Clock::now();
+  std::size_t read = 0;
+  std::vector<sqlite3_int64> folder_ids;
+  sub_folders.Bind(1, sqlite3_int64{1});
+  while (sub_folders.Step()) folder_ids.push_back(sub_folders.Int(0));
+  sub_folders.Reset();
+  for (sqlite3_int64 folder : folder_ids) {
+    std::vector<sqlite3_int64> ids;
+    folder_notes.Bind(1, folder);
+    while (folder_notes.Step()) ids.push_back(folder_notes.Int(0));
+    folder_notes.Reset();
+    for (sqlite3_int64 id : ids) {
+      properties.Bind(1, id);
+      if (properties.Step()) read += properties.Text(0).size() + properties.Text(2).size();
+      properties.Reset();
+      text_of.Bind(1, id);
+      if (text_of.Step()) read += text_of.Text(1).size();
+      text_of.Reset();
+    }
+  }
+  Check(read > 0, "sqlite reading");
+  t.read_ms = MsSince(start);
+
+  start = Clock::now();
+  for (int i = 0; i < n; i += 10) {
+    const std::string text = NoteText(i, 1);
+    set_text.Bind(1, text).Bind(2, platform::now()).Bind(3, notes[i]);
+    note_call(notes[i], set_text);
+  }
+  t.rewrite_ms = MsSince(start);
+  return t;
+}
+
+void Print(const char* phase, double ours, double sqlite, int per) {
+  std::printf("  %-28s %10.1f ms %10.1f ms %8.2f   %7.1f us/note\n", phase, ours, sqlite,
+              sqlite > 0 ? ours / sqlite : 0.0, ours * 1000.0 / per);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {1000, 10000};
+  try {
+    for (int n : sizes) {
+      const TPhases ours = RunObjectStore(dir + "/objectstore_bench.esf", n);
+      const TPhases lite = RunSqlite(dir + "/objectstore_bench.sqlite", n);
+      std::printf("N = %d notes in %d folders            ours       SQLite  ours/SQLite  ours per note\n",
+                  n, kFolders);
+      Print("1 create and fill", ours.create_ms, lite.create_ms, n);
+      Print("2 walk and read back", ours.read_ms, lite.read_ms, n);
+      Print("3 rewrite every tenth text", ours.rewrite_ms, lite.rewrite_ms, n / 10);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "objectstore_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
