@@ -109,11 +109,15 @@ void THttpThread::Run(THttpRequest& request) {
     end = aborted_ ? THttpPhase::hpAborted : THttpPhase::hpError;
     failure = std::current_exception();
     message = error.what();
+  } catch (...) {
+    end = aborted_ ? THttpPhase::hpAborted : THttpPhase::hpError;
+    failure = std::current_exception();
+    message = "Unknown failure";
   }
   CloseConnection();
   Queue({THttpQueueItem::Kind::RequestEnd, {}, std::move(request.Response), nullptr});
   if (end == THttpPhase::hpError) Queue({THttpQueueItem::Kind::Exception, {}, nullptr, failure});
-  Notify(request, end, message, 0, 0, 0);
+  Notify(request, end, end == THttpPhase::hpError ? message : std::string(), 0, 0, 0);
 }
 
 void THttpThread::CheckAbort() {
