@@ -1,0 +1,260 @@
+// TGUILogix: the logic object of one open base. The windows do all their
+// work with a base through it: it owns the projector of the object store,
+// the edit buffer of the note being read or written, the current place with
+// its list of notes, the reminder list, the deletion queue and the pocket,
+// and it enforces the note and folder rules. Every projector failure is
+// shown to the user by CheckError through the TUserDialogs it was given.
+//
+// The class is split over files by concern:
+//   gui_logix_open.cpp    opening, the backup at opening, known topics
+//   gui_logix_errors.cpp  CheckError
+//   password.cpp          password scrambling and storage
+//   gui_logix_notes.cpp   edit buffer, note properties, reminder and expiry
+//   gui_logix_places.cpp  list navigation, burying, folders, places, pocket
+//   gui_logix_lists.cpp   reminder list, deletion queue
+//   note_sort.cpp         SortNoteList
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "logic/settings.h"
+#include "logic/user_dialogs.h"
+#include "objectstore/projector.h"
+#include "objectstore/zip_list.h"
+#include "platform/file_system.h"
+
+namespace pelinor {
+
+// A note's times, schedule and category as the windows see them.
+struct TNoteProperties {
+  TDateTime Created = 0;
+  TDateTime Modified = 0;
+  TDateTime Buried = 0;    // 0 = alive
+  TDateTime Reminder = 0;  // 0 = none
+  TDateTime Expiry = 0;    // 0 = none
+  std::uint8_t Category = 2;
+};
+
+// One object's data while a list is sorted; Key holds the sort key.
+struct TAttr {
+  TZIP ZIP;
+  std::string Name, Topic, Participants;
+  TDateTime Created = 0, Modified = 0, Buried = 0, Reminder = 0, Expiry = 0;
+  std::uint8_t Category = 0;
+  std::string Key;
+};
+
+// True when a must come before b in a list sorted by sort_by, in the order
+// the repeated exchange of neighbours would give.
+bool SortsBefore(const TAttr& a, const TAttr& b, std::uint8_t sort_by, bool descending);
+
+// Places that are not folders of the base: the reminder list, the deletion
+// queue, the place above the root folder and the pocket.
+inline constexpr TZIP RemindersZIP{0, kCellFolder, 0, 65000, 0, 0};
+inline constexpr TZIP RecycleZIP{0, kCellFolder, 0, 65001, 0, 0};
+inline constexpr TZIP TopZIP{0, kCellFolder, 0, 65002, 0, 0};
+inline constexpr TZIP PocketZIP{0, kCellFolder, 0, 65003, 0, 0};
+// The service object whose name and topic strings hold the scrambled password.
+inline constexpr TZIP PasswordZIP{0, kCellService, 1, 200, 0, 0};
+
+bool IsVirtualPlace(const TZIP& z);
+
+inline constexpr std::uint8_t kKindNotes = 1;
+inline constexpr std::uint8_t kKindFolders = 2;
+
+// Sort keys of SortNoteList.
+enum TSortBy : std::uint8_t {
+  kSortNone = 0,
+  kSortCategoryName = 1,
+  kSortNameTopic = 2,
+  kSortTopicName = 3,
+  kSortModified = 4,
+  kSortCreated = 5,
+  kSortReminder = 6,
+};
+
+// The base could not be opened or created (message in 1251).
+class ELogixOpenError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// The user gave a wrong password.
+class EAccessDenied : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TGUILogix {
+ public:
+  // Opens the base in file_name ("<username>" replaced by user_name), or
+  // creates it when create_new. Takes a backup of the file as it was before
+  // this opening (when the settings ask for it and the right password was
+  // given), then builds the reminder list, the deletion queue and the known
+  // topics. Raises ELogixOpenError or EAccessDenied; the dialogs must outlive
+  // the object.
+  TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
+            TUserDialogs& dialogs, const TSettingsRec& settings = {},
+            const TInterfaceSettings& options = {},
+            platform::FileSystem& fs = platform::posix_file_system());
+  ~TGUILogix();
+  TGUILogix(const TGUILogix&) = delete;
+  TGUILogix& operator=(const TGUILogix&) = delete;
+
+  // Shows the projector's last error; true when there was one (also when no
+  // base is open).
+  bool CheckError();
+
+  // The password: empty removes it.
+  void SetPassword(const std::string& password);
+  std::string GetPassword();
+
+  // The distinct topics of the notes of the base, collected at opening.
+  const std::vector<std::string>& KnownTopics() const { return FKnownTopics; }
+
+  // --- Edit buffer ---------------------------------------------------------
+  // Starts a new, unsaved note; a continuation of ancestor unless _NoZIP.
+  void NewNote(const TZIP& ancestor);
+  // Stores the buffer; true when it was stored. A field too long for the
+  // base is reported and the buffer kept unchanged.
+  bool SaveNote();
+  void SetNoteName(const std::string& s);
+  void SetNoteTopic(const std::string& s);
+  void SetNoteParticipants(const std::string& s);
+  void SetNoteText(const std::string& s);
+  void GetNoteTexts(const TZIP& z, std::string& text, std::string& name, std::string& topic,
+                    std::string& participants);
+  TNoteProperties GetNoteProperties(const TZIP& z);
+  void SetNoteProperties(const TZIP& z, TNoteProperties properties);
+  void SetNoteReminder(TDateTime time);
+  void SetNoteExpiry(TDateTime time);
+
+  // --- Current list --------------------------------------------------------
+  // Copies the notes of list (folders are dropped) as the list of place.
+  void SetNoteList(const TZIPList& list, const TZIP& place);
+  void GoToNote(int index);
+  void NextNote();
+  void PrevNote();
+
+  // --- Objects and places --------------------------------------------------
+  void BuryObject(const TZIP& z);
+  void ResurrectObject(const TZIP& z);
+  bool IsAlive(const TZIP& z);
+  void RenameObject(const TZIP& z, const std::string& name);
+  std::string GetObjectName(const TZIP& z);
+  // The new folder, or _NoZIP when it could not be made.
+  TZIP CreateFolder(const TZIP& parent, const std::string& name);
+  TZIP GetRootFolder();
+  TZIP GetParentFolder(const TZIP& z);
+  // A new list: notes (kind 1) or folders (kind 2) of the place.
+  std::unique_ptr<TZIPList> GetFolderContents(const TZIP& place, std::uint8_t kind);
+  // Where the current place is, in words or as the path of folder names.
+  std::string GetFolderLocationText();
+  // The location text of any folder (the path below the root).
+  std::string GetLocationText(const TZIP& place);
+  // Moves every object of the pocket into folder.
+  void InsertPocketInto(const TZIP& folder);
+
+  // --- Lists ---------------------------------------------------------------
+  void BuildReminderList();
+  void BuildDeletionQueue();
+  // Buries the expired notes of the deletion queue and empties it.
+  void BuryExpiredNotes();
+  // Sorts list in place; without keep_buried, buried entries are dropped.
+  void SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descending, bool keep_buried);
+
+  // --- State for the windows ----------------------------------------------
+  TProjector* Projector() const { return FProjector.get(); }
+  TUserDialogs& Dialogs() const { return FDialogs; }
+  const TSettingsRec& Settings() const { return FSettings; }
+  TInterfaceSettings& Options() { return FOptions; }
+
+  const TZIP& NoteZIP() const { return FNoteZIP; }
+  const TZIP& AncestorZIP() const { return FAncestorZIP; }
+  const TZIP& PlaceZIP() const { return FPlaceZIP; }
+  int NotePos() const { return FNotePos; }
+  int NoteIndex() const { return FNoteIndex; }
+  const std::string& NoteText() const { return FNoteText; }
+  const std::string& NoteName() const { return FNoteName; }
+  const std::string& NoteTopic() const { return FNoteTopic; }
+  const std::string& NoteParticipants() const { return FNoteParticipants; }
+  std::uint8_t Category() const { return FCategory; }
+  TDateTime Expiry() const { return FExpiry; }
+  TDateTime Reminder() const { return FReminder; }
+  TDateTime Created() const { return FCreated; }
+  TDateTime Modified() const { return FModified; }
+  TDateTime Buried() const { return FBuried; }
+  const std::vector<TAttachment>& Attachments() const { return FAttachments; }
+  bool Changed() const { return FChanged; }
+  const TZIPList& NoteList() const { return FNoteList; }
+  TZIPList& ReminderList() { return FReminderList; }
+  TZIPList& DeletionQueue() { return FDeletionQueue; }
+  TZIPList& Pocket() { return FPocket; }
+
+ private:
+  void ReadBackupSource(const std::string& file_name, std::vector<std::uint8_t>& bytes,
+                        bool& have_bytes);
+  void WriteBackup(const std::string& file_name, const std::vector<std::uint8_t>& bytes);
+  void CheckPassword();
+  void CollectTopics();
+
+  void LoadNote(const TZIP& z);
+  bool FieldsFitBase(const std::string& name2);
+  TZIP FolderForNewNote(bool& stop);
+  void InsertIntoNoteList(const TZIP& z);
+  bool WriteBuffer();
+  void StoreSchedule();
+
+  // Fills list with the alive notes whose chosen time has its day before
+  // today.
+  void BuildDueList(TZIPList& list, bool by_reminder);
+
+  TUserDialogs& FDialogs;
+  platform::FileSystem& FFileSystem;
+  std::unique_ptr<TProjector> FProjector;
+  int FNotePos = -1;
+  TZIP FPlaceZIP;
+  TZIP FNoteZIP;
+  TZIP FAncestorZIP;
+  std::string FNoteText;
+  std::string FNoteName;
+  std::string FNoteTopic;
+  std::string FNoteParticipants;
+  std::uint8_t FCategory = 2;
+  TDateTime FExpiry = 0;
+  TDateTime FReminder = 0;
+  TDateTime FCreated = 0;
+  TDateTime FModified = 0;
+  TDateTime FBuried = 0;
+  std::vector<TAttachment> FAttachments;
+  bool FChanged = false;
+  TZIPList FNoteList;
+  int FNoteIndex = -1;
+  TZIPList FReminderList;
+  TZIPList FDeletionQueue;
+  TZIPList FPocket;
+  TSettingsRec FSettings;
+  TInterfaceSettings FOptions;
+  std::vector<std::string> FKnownTopics;
+};
+
+// Password scrambling: four equal copies of the scrambled text, and back.
+std::array<std::string, 4> EncodePassword(const std::string& password);
+std::string DecodePassword(const std::string& s1, const std::string& s2, const std::string& s3,
+                           const std::string& s4);
+
+// Copies everything alive of the base file_name into a fresh file of the same
+// name; the old file stays behind as a dated backup. Called while no logic
+// object is open on the file; true when the squeeze completed.
+bool SqueezeBase(const std::string& file_name, const std::string& user_name,
+                 TUserDialogs& dialogs, platform::FileSystem& fs = platform::posix_file_system());
+
+// Index into the tree and list image list; -1 = no image.
+int GetObjectImageIndex(std::uint8_t cell_type, std::uint8_t variant, bool alternate,
+                        TDateTime buried);
+
+}  // namespace pelinor

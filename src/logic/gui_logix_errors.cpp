@@ -1,0 +1,44 @@
+// CheckError: the projector's last error as one message box.
+#include "logic/gui_logix.h"
+#include "logic/logic_texts.h"
+#include "objectstore/error_codes.h"
+
+namespace pelinor {
+namespace {
+
+struct TCodeMessage {
+  TErrorCode code;
+  TMessage message;
+};
+
+// Refusals with a text of their own, in the order they are looked for.
+constexpr TCodeMessage kCodeMessages[] = {
+    {err::kUnforgettable, {msg::kWrongAction, msg::kUnforgettableInFolder}},
+    {err::kIntoSubfolder, {msg::kWrongAction, msg::kIntoOwnSubfolder}},
+    {err::kRootFolder, {msg::kWrongAction, msg::kRootFolderAction}},
+    {err::kImpossibleProperty, {msg::kWrongAction, msg::kNoContinuation}},
+    {err::kIntoItself, {msg::kWrongAction, msg::kIntoItself}},
+    {err::kNoNameCodes, msg::kNameCodesExhausted},
+};
+
+}  // namespace
+
+bool TGUILogix::CheckError() {
+  if (!FProjector) {
+    FDialogs.MessageBox(Cp(msg::kKernelTitle), Cp(msg::kNoDatabase), TMsgIcon::Error,
+                        TMsgButtons::Ok);
+    return true;
+  }
+  if (FProjector->ErrorText().empty()) return false;
+  for (const TCodeMessage& row : kCodeMessages) {
+    if (FProjector->Errors().Contains(row.code)) {
+      Show(FDialogs, row.message, TMsgIcon::Warning);
+      return true;
+    }
+  }
+  FDialogs.MessageBox(Cp(msg::kKernelTitle), Cp(msg::kKernelError) + FProjector->ErrorText(),
+                      TMsgIcon::Error, TMsgButtons::Ok);
+  return true;
+}
+
+}  // namespace pelinor

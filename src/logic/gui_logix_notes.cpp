@@ -1,0 +1,285 @@
+// The edit buffer: loading, new notes and continuations, saving, the note's
+// texts and properties, its reminder and expiry.
+#include <string>
+
+#include "logic/gui_logix.h"
+#include "logic/logic_texts.h"
+#include "objectstore/section_bodies.h"
+#include "objectstore/section_head.h"
+
+namespace pelinor {
+namespace {
+
+bool IsNote(const TZIP& z) { return !IsNoZIP(z) && z.CellType == kCellNote; }
+
+void RemoveFrom(TZIPList& list, const TZIP& z) {
+  const int at = list.IndexOf(z);
+  if (at >= 0) list.Delete(at);
+}
+
+// A longest name a numbered unnamed note can get.
+std::size_t NumberedUnnamedLength() { return Cp(msg::kUnnamed).size() + Cp(" № ").size() + 10; }
+
+}  // namespace
+
+void TGUILogix::LoadNote(const TZIP& z) {
+  FNoteText.clear();
+  FNoteName = Cp(msg::kUnnamed);
+  FNoteTopic = Cp(msg::kNone);
+  FNoteParticipants = Cp(msg::kNone);
+  FCategory = 2;
+  FExpiry = 0;
+  FReminder = 0;
+  FCreated = FModified = platform::now();
+  FBuried = 0;
+  FAttachments.clear();
+  FChanged = false;
+  FNoteZIP = z;
+  FNotePos = -1;
+  if (!IsNote(z) || !FProjector) return;
+
+  FNotePos = FNoteList.IndexOf(z);
+  FProjector->GetAncestor(z, FAncestorZIP);
+  if (CheckError()) return;
+  std::string name2;
+  FProjector->GetNames(z, FNoteName, name2);
+  if (CheckError()) return;
+  FProjector->GetTopic(z, FNoteTopic, FNoteParticipants);
+  if (CheckError()) return;
+  FProjector->GetTimes(z, FCreated, FModified, FBuried);
+  if (CheckError()) return;
+  std::uint8_t format = 0;
+  FProjector->GetNoteText(z, format, FNoteText);
+  if (CheckError()) return;
+  if (format != kPlainTextFormat) {
+    Show(FDialogs, msg::kUnknownFormat, TMsgIcon::Error);
+    FNoteText.clear();
+  }
+  FProjector->GetSchedule(z, FExpiry, FReminder, FCategory);
+  if (CheckError()) return;
+  FProjector->GetAttachments(z, FAttachments);
+  CheckError();
+}
+
+void TGUILogix::NewNote(const TZIP& ancestor) {
+  const TZIP a = IsNote(ancestor) ? ancestor : _NoZIP;
+  LoadNote(a);
+  if (!IsNoZIP(a)) {
+    FNoteName = Cp(msg::kContinuationPrefix) + FNoteName + "\"";
+    FNoteTopic += Cp(msg::kContinuationTopic);
+  }
+  FNotePos = -1;
+  FNoteZIP = _NoZIP;
+  FAncestorZIP = a;
+}
+
+// Every section of a note has room for at most kMaxSectionBody bytes. A
+// buffer that would not fit is refused with a message before anything is
+// written, so nothing of the note is lost or half-stored.
+bool TGUILogix::FieldsFitBase(const std::string& name2) {
+  const std::size_t name =
+      FNoteName == Cp(msg::kUnnamed) ? NumberedUnnamedLength() : FNoteName.size();
+  const std::size_t record =
+      kNoteFixedSize + name + name2.size() + FNoteTopic.size() + FNoteParticipants.size();
+  const std::size_t text = 5 + FNoteText.size();
+  std::size_t attachments = 4;
+  for (const TAttachment& a : FAttachments) attachments += 5 + a.Data.size();
+
+  const auto refuse = [this](std::string_view what, std::size_t size) {
+    const std::string text = Cp(what) + Cp(": ") + std::to_string(size) + Cp(" байт, а в заметке помещается не больше ") +
+                             std::to_string(kMaxSectionBody) +
+                             Cp(".\r\nСократите и сохраните заметку снова.");
+    FDialogs.MessageBox(Cp(msg::kNoteTooLongTitle), text, TMsgIcon::Warning, TMsgButtons::Ok);
+    return false;
+  };
+  if (text > kMaxSectionBody) return refuse("Текст заметки слишком длинный", text);
+  if (record > kMaxSectionBody) {
+    return refuse("Имя, тема и участники заметки вместе слишком длинные", record);
+  }
+  if (attachments > kMaxSectionBody) return refuse("Вложения заметки слишком велики", attachments);
+  return true;
+}
+
+// The folder a new note goes into; stop when there is none.
+TZIP TGUILogix::FolderForNewNote(bool& stop) {
+  stop = false;
+  if (!IsNoZIP(FPlaceZIP) && FPlaceZIP.CellType == kCellFolder && !IsVirtualPlace(FPlaceZIP)) {
+    return FPlaceZIP;
+  }
+  TZIP folder;
+  if (!IsNoZIP(FAncestorZIP)) {
+    // A continuation goes into its ancestor's folder.
+    FProjector->GetParent(FAncestorZIP, folder);
+    stop = CheckError();
+    return folder;
+  }
+  if (Show(FDialogs, msg::kSaveToRoot, TMsgIcon::Question, TMsgButtons::YesNo) != TMsgAnswer::Yes) {
+    stop = true;
+    return folder;
+  }
+  FProjector->GetRootZIP(folder);
+  stop = CheckError();
+  return folder;
+}
+
+// Right after the note that was current when the new note was begun.
+void TGUILogix::InsertIntoNoteList(const TZIP& z) {
+  if (FNoteIndex < 0) {
+    FNoteList.Add(z);
+    FNoteIndex = FNoteList.Count() - 1;
+    return;
+  }
+  FNoteIndex = std::min(FNoteIndex + 1, FNoteList.Count());
+  FNoteList.Insert(FNoteIndex, z);
+}
+
+bool TGUILogix::WriteBuffer() {
+  std::string name, name2;
+  FProjector->GetNames(FNoteZIP, name, name2);
+  if (CheckError()) return false;
+  if (FNoteName == Cp(msg::kUnnamed)) {
+    FNoteName = Cp(msg::kUnnamed) + Cp(" № ") + std::to_string(ZIPName(FNoteZIP));
+  }
+  FProjector->SetNames(FNoteZIP, FNoteName, name2);
+  if (CheckError()) return false;
+  FProjector->SetTopic(FNoteZIP, FNoteTopic, FNoteParticipants);
+  if (CheckError()) return false;
+  FProjector->SetNoteText(FNoteZIP, kPlainTextFormat, FNoteText);
+  if (CheckError()) return false;
+  FProjector->SetSchedule(FNoteZIP, FCategory, FExpiry, FReminder);
+  if (CheckError()) return false;
+  FProjector->SetAttachments(FNoteZIP, FAttachments);
+  return !CheckError();
+}
+
+bool TGUILogix::SaveNote() {
+  if (!FProjector) {
+    CheckError();
+    return false;
+  }
+  std::string name2;
+  if (!IsNoZIP(FNoteZIP)) {
+    std::string name;
+    FProjector->GetNames(FNoteZIP, name, name2);
+    if (CheckError()) return false;
+  }
+  if (!FieldsFitBase(name2)) return false;
+  if (IsNoZIP(FNoteZIP)) {
+    bool stop = false;
+    const TZIP folder = FolderForNewNote(stop);
+    if (stop) return false;
+    TZIP created;
+    FProjector->CreateNote(folder, FAncestorZIP, FNoteName, created);
+    FNoteZIP = created;
+    if (!IsNoZIP(created)) InsertIntoNoteList(created);
+    if (CheckError()) return false;
+  }
+  if (!WriteBuffer()) return false;
+  LoadNote(FNoteZIP);
+  return true;
+}
+
+namespace {
+void SetField(std::string& field, const std::string& value, bool& changed) {
+  if (field == value) return;
+  field = value;
+  changed = true;
+}
+}  // namespace
+
+void TGUILogix::SetNoteName(const std::string& s) { SetField(FNoteName, s, FChanged); }
+void TGUILogix::SetNoteTopic(const std::string& s) { SetField(FNoteTopic, s, FChanged); }
+void TGUILogix::SetNoteParticipants(const std::string& s) {
+  SetField(FNoteParticipants, s, FChanged);
+}
+void TGUILogix::SetNoteText(const std::string& s) { SetField(FNoteText, s, FChanged); }
+
+void TGUILogix::GetNoteTexts(const TZIP& z, std::string& text, std::string& name,
+                             std::string& topic, std::string& participants) {
+  text.clear();
+  name.clear();
+  topic.clear();
+  participants.clear();
+  if (SameZIP(z, FNoteZIP)) {
+    text = FNoteText;
+    name = FNoteName;
+    topic = FNoteTopic;
+    participants = FNoteParticipants;
+    return;
+  }
+  if (!FProjector) return;
+  std::uint8_t format = 0;
+  std::string name2;
+  FProjector->GetNoteText(z, format, text);
+  if (FProjector->ErrorText().empty()) FProjector->GetNames(z, name, name2);
+  if (FProjector->ErrorText().empty()) FProjector->GetTopic(z, topic, participants);
+  CheckError();
+}
+
+TNoteProperties TGUILogix::GetNoteProperties(const TZIP& z) {
+  TNoteProperties p;
+  if (SameZIP(z, FNoteZIP)) {
+    p = {FCreated, FModified, FBuried, FReminder, FExpiry, FCategory};
+    return p;
+  }
+  if (!FProjector) return p;
+  FProjector->GetTimes(z, p.Created, p.Modified, p.Buried);
+  if (FProjector->ErrorText().empty()) FProjector->GetSchedule(z, p.Expiry, p.Reminder, p.Category);
+  CheckError();
+  return p;
+}
+
+void TGUILogix::SetNoteProperties(const TZIP& z, TNoteProperties p) {
+  if (p.Expiry != 0 && p.Reminder > p.Expiry) {
+    p.Expiry = p.Reminder;
+    Show(FDialogs, msg::kExpiryMovedToReminder, TMsgIcon::Warning);
+  }
+  if (p.Expiry != 0 && p.Category == kCategoryUnforgettable) {
+    Show(FDialogs, msg::kUnforgettableNoExpiry, TMsgIcon::Warning);
+    p.Expiry = 0;
+  }
+  if (SameZIP(z, FNoteZIP)) {
+    FReminder = p.Reminder;
+    FExpiry = p.Expiry;
+    FCategory = p.Category;
+  }
+  if (IsNote(z) && FProjector) {
+    FProjector->SetSchedule(z, p.Category, p.Expiry, p.Reminder);
+    CheckError();
+  }
+}
+
+// A new note keeps the change in the buffer until it is saved; a stored
+// note gets it at once. A change the base refuses is reported and undone in
+// the buffer too, so buffer and base agree.
+void TGUILogix::StoreSchedule() {
+  if (IsNoZIP(FNoteZIP)) {
+    FChanged = true;
+    return;
+  }
+  if (!FProjector) return;
+  FProjector->SetSchedule(FNoteZIP, FCategory, FExpiry, FReminder);
+  if (CheckError()) FProjector->GetSchedule(FNoteZIP, FExpiry, FReminder, FCategory);
+}
+
+void TGUILogix::SetNoteExpiry(TDateTime time) {
+  if (time != 0 && FReminder != 0 && time < FReminder) {
+    Show(FDialogs, msg::kExpiryBeforeReminder, TMsgIcon::Warning);
+    return;
+  }
+  FExpiry = time;
+  StoreSchedule();
+  if (!IsNoZIP(FNoteZIP)) RemoveFrom(FDeletionQueue, FNoteZIP);
+}
+
+void TGUILogix::SetNoteReminder(TDateTime time) {
+  if (time != 0 && FExpiry != 0 && time > FExpiry) {
+    Show(FDialogs, msg::kReminderAfterExpiry, TMsgIcon::Warning);
+    return;
+  }
+  FReminder = time;
+  StoreSchedule();
+  if (!IsNoZIP(FNoteZIP)) RemoveFrom(FReminderList, FNoteZIP);
+}
+
+}  // namespace pelinor

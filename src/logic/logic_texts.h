@@ -1,0 +1,118 @@
+// The texts the logic shows to the user and the texts it stores in the base.
+// They are written here in UTF-8 and converted to code page 1251 where they
+// are used (Cp), so the source stays readable.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "logic/user_dialogs.h"
+
+namespace pelinor {
+
+// One message box: title and text.
+struct TMessage {
+  std::string_view title;
+  std::string_view text;
+};
+
+// UTF-8 source text to 1251.
+std::string Cp(std::string_view utf8);
+
+// Shows the message (converted to 1251) and returns the answer.
+TMsgAnswer Show(TUserDialogs& dialogs, const TMessage& message, TMsgIcon icon,
+                TMsgButtons buttons = TMsgButtons::Ok);
+
+namespace msg {
+
+// Opening and backups.
+inline constexpr std::string_view kOpenFailed =
+    "Ошибка открытия базы данных.Попробуйте сменить базу данных,при повторении ошибки обратитесь к "
+    "разработчику";
+inline constexpr std::string_view kAccessDenied = "Access denied !";
+inline constexpr TMessage kBackupFailed{
+    "Операция не выполнена",
+    "Невозможно выполнить операцию.\r\nВозникла ошибка при создании\r\nрезервной копии базы."};
+inline constexpr TMessage kWrongPassword{"Пароль неверен",
+                                         "Доступ к базе запрещен.\r\nВы неверно ввели пароль."};
+inline constexpr TMessage kPasswordNotSaved{
+    "Операция не выполнена",
+    "Невозможно выполнить операцию.\r\nВозникла ошибка при сохранении\r\nпароля в базу."};
+
+// Error report of the object store.
+inline constexpr std::string_view kWrongAction = "Неверное действие";
+inline constexpr std::string_view kUnforgettableInFolder =
+    "В папке присутствуют заметки с типом\r\n\"Незабываемая\", такую папку удалить\r\nнельзя.";
+inline constexpr std::string_view kIntoOwnSubfolder = "Невозможно переместить папку внутрь ее самой.";
+inline constexpr std::string_view kRootFolderAction =
+    "Операция неприменима к корневой папке\r\nхранилища заметок.";
+inline constexpr std::string_view kNoContinuation =
+    "По некоторым причинам к выбранному объекту\r\nневозможно написать продолжение.";
+inline constexpr std::string_view kIntoItself = "Невозможно переместить папку в саму себя.";
+inline constexpr TMessage kNameCodesExhausted{
+    "Переполнение базы",
+    "Служебные записи базы данных переполнены.\r\nПопробуйте очистить базу, а при повторении\r\nошибки "
+    "- обратитесь к разработчику."};
+inline constexpr std::string_view kKernelTitle = "Kernel32 error";
+inline constexpr std::string_view kKernelError =
+    "Ошибка в ядре программы !\r\nВ случае повторения обратитесь к разработчику\r\n\r\nТЕКСТ ОШИБКИ "
+    "ЯДРА:\n\r";
+inline constexpr std::string_view kNoDatabase =
+    "Ошибка в ядре программы !\r\nОбъект базы данных не инициализирован";
+
+// Squeeze.
+inline constexpr TMessage kTooManyBackups{
+    "Операция не выполнена",
+    "Невозможно выполнить операцию.\r\nВ каталоге с базой данных существует\r\nмножество резервных "
+    "копий, которые не\r\nмогут быть удалены. Новую резервную\r\nкопию расположить негде."};
+inline constexpr TMessage kSqueezeFailed{
+    "Операция не выполнена",
+    "Возникла неизвестная ошибка\r\nв ходе выполнения операции.\r\nОбратитесь к системе помощи."};
+inline constexpr TMessage kSqueezeIncomplete{
+    "Операция выполнена не полностью",
+    "Возникла неизвестная ошибка\r\nв ходе выполнения операции.\r\nОбратитесь к системе помощи."};
+
+// Notes.
+inline constexpr TMessage kUnknownFormat{
+    "Ошибка формата заметки",
+    "Текст заметки имеет неизвестный тип,\r\nон будет недоступен, а при любой мо-\r\nдификации "
+    "заметки - потерян."};
+inline constexpr TMessage kSaveToRoot{
+    "Сохранение заметки",
+    "Программа не может определить, куда следует\r\nсохранить созданную заметку. Предлагается "
+    "со-\r\nхранить ее в корневой каталог - подтвердите это.\r\nЕсли вы отмените операцию - "
+    "заметка будет\r\nпотеряна.\r\n\r\nСохранить заметку в корень ?"};
+inline constexpr std::string_view kNoteTooLongTitle = "Заметка не сохранена";
+inline constexpr TMessage kExpiryBeforeReminder{
+    "Неверный срок годности",
+    "Срок годности заметки не может быть меньше,\r\nчем время напоминания о ней. Установка "
+    "срока\r\nгодности выполнена быть не может. Измените\r\nвремя напоминания."};
+inline constexpr TMessage kReminderAfterExpiry{
+    "Неверное время напоминания",
+    "Время напоминания заметки не может быть позже,\r\nчем ее срок годности. Установка времени "
+    "напо-\r\nминания выполнена быть не может. Измените сперва\r\nсрок годности."};
+inline constexpr TMessage kExpiryMovedToReminder{
+    "Неверный срок годности",
+    "Срок годности заметки не может истекать раньше\r\nее времени напоминания. Срок годности "
+    "перенесен\r\nна время напоминания."};
+inline constexpr TMessage kUnforgettableNoExpiry{
+    "Неверный срок годности",
+    "Заметка не может иметь срок годности, если у нее\r\nстатус \"Незабываемая\". Срок годности "
+    "отменен."};
+
+// Texts stored in the base or compared with stored text.
+inline constexpr std::string_view kUnnamed = "<безымянная>";
+inline constexpr std::string_view kNone = "<нет>";
+inline constexpr std::string_view kContinuationPrefix = " Продолжение к заметке \"";
+inline constexpr std::string_view kContinuationTopic = ", продолжение";
+
+// Location texts.
+inline constexpr std::string_view kOutsideFolder = "< вне папки >";
+inline constexpr std::string_view kRootLocation = "корневая папка";
+inline constexpr std::string_view kRemindersLocation = "список напоминаний";
+inline constexpr std::string_view kRecycleLocation = "очередь на удаление";
+inline constexpr std::string_view kPocketLocation = "карман";
+inline constexpr std::string_view kTopLocation = "список разделов";
+
+}  // namespace msg
+}  // namespace pelinor

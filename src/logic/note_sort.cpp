@@ -1,0 +1,87 @@
+// Sorting a list of notes (and folders). The order is defined by an exchange
+// rule for neighbours: a pair is exchanged when the rule says so, and passes
+// repeat until nothing moves. The rule is a strict weak ordering, so that
+// result is exactly the stable sort by it, which std::stable_sort gives in
+// O(n log n).
+#include <algorithm>
+
+#include "logic/gui_logix.h"
+
+namespace pelinor {
+namespace {
+
+// Whether the neighbours i (first) and j (second) are to be exchanged.
+bool Exchange(const TAttr* i, const TAttr* j, std::uint8_t sort_by, bool descending) {
+  const bool i_folder = i->ZIP.CellType == kCellFolder;
+  const bool j_folder = j->ZIP.CellType == kCellFolder;
+  // Folders come before notes in either direction.
+  if (i_folder != j_folder) return j_folder;
+  if (descending) std::swap(i, j);
+  switch (sort_by) {
+    case kSortCreated:
+      return i->Created < j->Created;  // newest first
+    case kSortReminder:
+      return i->Reminder > j->Reminder;  // earliest first, none (0) before all
+    default: {
+      // Keys compare as unsigned bytes (code page 1251 codes).
+      const int order = i->Key.compare(j->Key);
+      if (order != 0) return order > 0;
+      return i->Modified < j->Modified;  // most recently modified first
+    }
+  }
+}
+
+std::string SortKey(const TAttr& a, std::uint8_t sort_by) {
+  std::string key = a.Buried == 0 ? "A" : "B";
+  switch (sort_by) {
+    case kSortCategoryName:
+      key += static_cast<char>(static_cast<std::uint8_t>(90 - a.Category));
+      key += a.Name;
+      break;
+    case kSortNameTopic:
+      key += a.Name + '\x01' + a.Topic;
+      break;
+    case kSortTopicName:
+      key += a.Topic + '\x01' + a.Name;
+      break;
+    default:
+      break;
+  }
+  return key;
+}
+
+}  // namespace
+
+bool SortsBefore(const TAttr& a, const TAttr& b, std::uint8_t sort_by, bool descending) {
+  return Exchange(&b, &a, sort_by, descending);
+}
+
+void TGUILogix::SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descending,
+                             bool keep_buried) {
+  if (list.Count() == 0 || !FProjector) return;
+  const bool sorting = sort_by != kSortNone && list.Count() >= 2;
+  if (keep_buried && !sorting) return;
+
+  std::vector<TAttr> attrs;
+  attrs.reserve(list.Count());
+  for (const TZIP& z : list.GetZIPs()) {
+    TObjectProperties p;
+    FProjector->GetProperties(z, p);
+    if (CheckError()) return;  // the list stays as it was
+    attrs.push_back({z, p.Name, p.Topic, p.Participants, p.Created, p.Modified, p.Buried,
+                     p.Reminder, p.Expiry, p.Category, {}});
+  }
+  if (!keep_buried) {
+    std::erase_if(attrs, [](const TAttr& a) { return a.Buried != 0; });
+  }
+  if (sort_by != kSortNone && attrs.size() >= 2) {
+    for (TAttr& a : attrs) a.Key = SortKey(a, sort_by);
+    std::stable_sort(attrs.begin(), attrs.end(), [&](const TAttr& a, const TAttr& b) {
+      return SortsBefore(a, b, sort_by, descending);
+    });
+  }
+  list.Clear();
+  for (const TAttr& a : attrs) list.Add(a.ZIP);
+}
+
+}  // namespace pelinor

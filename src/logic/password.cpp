@@ -1,0 +1,103 @@
+// The password of a base: scrambled between two fixed keys and stored four
+// times in the service object PasswordZIP (its two names, topic and
+// participants), so that one damaged copy does not lose it.
+#include <string_view>
+
+#include "logic/gui_logix.h"
+#include "logic/logic_texts.h"
+
+namespace pelinor {
+namespace {
+
+constexpr std::string_view kPrefixKey = "QwMvTrkzHpLdNeXsBoYuGfJcWiRaKmZtVnDlEhSgPx";
+constexpr std::string_view kSuffixKey = "yFcRbUoKsWeIqAhNzLtGmXdJpVkE;rYnSfCwTuHgBj";
+static_assert(kPrefixKey.size() == 42 && kSuffixKey.size() == 42);
+// Even is padded with this letter when the plain text has odd length; the
+// suffix key must not end with it, so the padding can be told apart.
+constexpr char kPad = 'A';
+static_assert(kSuffixKey.back() != kPad);
+
+std::string Shift(std::string s, int by) {
+  for (char& c : s) c = static_cast<char>(static_cast<unsigned char>(c) + by);
+  return s;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// The password inside the unscrambled text after the prefix key. The text
+// ends with the suffix key, or with the suffix key and the padding letter;
+// cutting there keeps a password that itself contains the suffix key.
+// Text of another shape is cut before the first suffix key.
+std::string CutSuffix(std::string_view rest) {
+  if (EndsWith(rest, kSuffixKey)) return std::string(rest.substr(0, rest.size() - kSuffixKey.size()));
+  if (!rest.empty() && rest.back() == kPad && EndsWith(rest.substr(0, rest.size() - 1), kSuffixKey)) {
+    return std::string(rest.substr(0, rest.size() - 1 - kSuffixKey.size()));
+  }
+  const std::size_t at = rest.find(kSuffixKey);
+  return std::string(at == std::string_view::npos ? rest : rest.substr(0, at));
+}
+
+}  // namespace
+
+std::array<std::string, 4> EncodePassword(const std::string& password) {
+  if (password.empty()) return {};
+  const std::string plain = std::string(kPrefixKey) + password + std::string(kSuffixKey);
+  std::string odd, even;
+  for (std::size_t i = 0; i < plain.size(); ++i) (i % 2 == 0 ? odd : even) += plain[i];
+  if (even.size() < odd.size()) even += kPad;
+  const std::string scrambled = Shift(odd + even, 2);
+  return {scrambled, scrambled, scrambled, scrambled};
+}
+
+std::string DecodePassword(const std::string& s1, const std::string& s2, const std::string& s3,
+                           const std::string& s4) {
+  // The copy that agrees with another one wins; later agreements win.
+  std::string chosen = s4;
+  if (s1 == s2 || s1 == s3 || s1 == s4) chosen = s1;
+  if (s2 == s3 || s2 == s4) chosen = s2;
+  if (s3 == s4) chosen = s3;
+  if (chosen.empty()) return {};
+
+  const std::string s = Shift(chosen, -2);
+  const std::size_t half = s.size() / 2;
+  const std::string_view odd = std::string_view(s).substr(0, half);
+  const std::string_view even = std::string_view(s).substr(half);
+  std::string plain;
+  plain.reserve(s.size());
+  for (std::size_t i = 0; i < odd.size(); ++i) {
+    plain += odd[i];
+    if (i < even.size()) plain += even[i];
+  }
+  if (plain.size() <= kPrefixKey.size()) return {};
+  return CutSuffix(std::string_view(plain).substr(kPrefixKey.size()));
+}
+
+void TGUILogix::SetPassword(const std::string& password) {
+  if (!FProjector) return;
+  const std::array<std::string, 4> s = EncodePassword(password);
+  try {
+    FProjector->SetNames(PasswordZIP, s[0], s[1]);
+    if (FProjector->ErrorText().empty()) FProjector->SetTopic(PasswordZIP, s[2], s[3]);
+    if (!FProjector->ErrorText().empty()) Show(FDialogs, msg::kPasswordNotSaved, TMsgIcon::Error);
+  } catch (const std::exception&) {
+    Show(FDialogs, msg::kPasswordNotSaved, TMsgIcon::Error);
+  }
+}
+
+std::string TGUILogix::GetPassword() {
+  if (!FProjector) return {};
+  std::string s1, s2, s3, s4;
+  try {
+    FProjector->GetNames(PasswordZIP, s1, s2);
+    if (!FProjector->ErrorText().empty()) return {};
+    FProjector->GetTopic(PasswordZIP, s3, s4);
+    if (!FProjector->ErrorText().empty()) return {};
+  } catch (const std::exception&) {
+    return {};
+  }
+  return DecodePassword(s1, s2, s3, s4);
+}
+
+}  // namespace pelinor

@@ -1,0 +1,204 @@
+// Squeezing a base: everything alive is copied into a fresh file under the
+// old name, the old file stays behind as a dated backup.
+#include <unordered_map>
+
+#include "logic/backup_files.h"
+#include "logic/gui_logix.h"
+#include "logic/logic_texts.h"
+#include "storage/rollback_journal.h"
+
+namespace pelinor {
+namespace {
+
+constexpr int kLastBackupNumber = 99;
+
+// FileName.bak.dd-mm-yy, then .#1, .#2, ... up to .#99, which is taken in any
+// case after removing what is there. False when that cannot be removed.
+bool ChooseSqueezeBackup(platform::FileSystem& fs, const std::string& path, TDateTime now,
+                         std::string& backup) {
+  const std::string stem = path + ".bak." + FormatBackupDay(now);
+  backup = stem;
+  for (int n = 1; fs.exists(backup); ++n) {
+    backup = stem + ".#" + std::to_string(n);
+    if (n == kLastBackupNumber) {
+      return !fs.exists(backup) || fs.remove(backup) == 0;
+    }
+  }
+  return true;
+}
+
+// Copies the alive tree of one base into another and relinks continuations.
+class TSqueezeCopy {
+ public:
+  TSqueezeCopy(TProjector& src, TProjector& dst) : src_(src), dst_(dst) {}
+
+  int Problems() const { return problems_; }
+
+  void CopyRoot() {
+    TZIP from, to;
+    src_.GetRootZIP(from);
+    Count();
+    dst_.GetRootZIP(to);
+    Count();
+    if (IsNoZIP(from) || IsNoZIP(to)) return;
+    CopyFolder(from, to);
+    CopyFolderTimes(from, to);
+  }
+
+  // Each copied note gets as ancestor the copy of its nearest ancestor that
+  // survived.
+  void Relink() {
+    for (std::size_t i = 0; i < old_notes_.size(); ++i) {
+      TZIP ancestor = old_notes_[i];
+      // A chain longer than the number of notes is a loop of a damaged base.
+      for (std::size_t steps = 0; steps <= old_notes_.size(); ++steps) {
+        TZIP next;
+        src_.GetAncestor(ancestor, next);
+        Count();
+        if (IsNoZIP(next)) break;
+        const auto copied = copy_of_.find(ZIPName(next));
+        if (copied != copy_of_.end()) {
+          dst_.SetAncestor(new_notes_[copied->second], new_notes_[i]);
+          Count();
+          break;
+        }
+        ancestor = next;
+      }
+    }
+  }
+
+ private:
+  void Count() { problems_ += src_.Errors().ProblemCount() + dst_.Errors().ProblemCount(); }
+
+  void CopyFolder(const TZIP& from, const TZIP& to) {
+    auto notes = src_.GetChildren(from, false, kKindNotes);
+    Count();
+    for (const TZIP& note : notes->GetZIPs()) CopyNote(note, to);
+    auto folders = src_.GetChildren(from, false, kKindFolders);
+    Count();
+    for (const TZIP& folder : folders->GetZIPs()) CopySubFolder(folder, to);
+  }
+
+  void CopySubFolder(const TZIP& from, const TZIP& parent) {
+    TObjectProperties p;
+    src_.GetProperties(from, p);
+    Count();
+    if (!src_.ErrorText().empty() || p.Buried != 0) return;
+    TZIP to;
+    dst_.CreateFolder(parent, std::string(), to);
+    Count();
+    if (IsNoZIP(to)) return;
+    dst_.SetNames(to, p.Name, p.Name2);
+    Count();
+    CopyFolder(from, to);
+    // Last: every object made inside the folder touched its times.
+    dst_.SetTimes(to, p.Created, p.Modified, 0);
+    Count();
+  }
+
+  void CopyFolderTimes(const TZIP& from, const TZIP& to) {
+    TDateTime created = 0, modified = 0, buried = 0;
+    src_.GetTimes(from, created, modified, buried);
+    Count();
+    if (src_.ErrorText().empty()) dst_.SetTimes(to, created, modified, 0);
+    Count();
+  }
+
+  void CopyNote(const TZIP& from, const TZIP& folder) {
+    TObjectProperties p;
+    src_.GetProperties(from, p);
+    Count();
+    if (!src_.ErrorText().empty() || p.Buried != 0) return;
+    std::uint8_t format = kPlainTextFormat;
+    std::string text;
+    src_.GetNoteText(from, format, text);
+    Count();
+    std::vector<TAttachment> attachments;
+    src_.GetAttachments(from, attachments);
+    Count();
+    TZIP to;
+    dst_.CreateNote(folder, _NoZIP, std::string(), to);
+    Count();
+    if (IsNoZIP(to)) return;
+    dst_.SetAttachments(to, attachments);
+    Count();
+    dst_.SetNoteText(to, format, text);
+    Count();
+    dst_.SetSchedule(to, p.Category, p.Expiry, p.Reminder);
+    Count();
+    dst_.SetNames(to, p.Name, p.Name2);
+    Count();
+    dst_.SetTopic(to, p.Topic, p.Participants);
+    Count();
+    dst_.SetTimes(to, p.Created, p.Modified, 0);
+    Count();
+    copy_of_[ZIPName(from)] = old_notes_.size();
+    old_notes_.push_back(from);
+    new_notes_.push_back(to);
+  }
+
+  TProjector& src_;
+  TProjector& dst_;
+  std::vector<TZIP> old_notes_, new_notes_;
+  std::unordered_map<std::uint32_t, std::size_t> copy_of_;  // old name -> position
+  int problems_ = 0;
+};
+
+// Copies src into dst as one change of dst; false when anything failed.
+bool CopyBase(TProjector& src, TProjector& dst, TUserDialogs& dialogs) {
+  if (src.Errors().ProblemCount() + dst.Errors().ProblemCount() > 0) {
+    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
+    return false;
+  }
+  TSqueezeCopy copy(src, dst);
+  dst.BeginTransaction();
+  try {
+    copy.CopyRoot();
+    copy.Relink();
+  } catch (...) {
+    dst.RollbackTransaction();
+    throw;
+  }
+  dst.CommitTransaction();
+  if (copy.Problems() > 0) {
+    Show(dialogs, msg::kSqueezeIncomplete, TMsgIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SqueezeBase(const std::string& file_name, const std::string& user_name,
+                 TUserDialogs& dialogs, platform::FileSystem& fs) {
+  const std::string path = SubstituteUserName(file_name, user_name);
+  try {
+    // A change interrupted by a crash is finished before the file is moved
+    // away from its journal; left beside the new file, that journal would
+    // be applied to it at its next opening.
+    RecoverInterruptedCommit(fs, path);
+  } catch (const std::exception&) {
+    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
+    return false;
+  }
+  std::string backup;
+  if (!ChooseSqueezeBackup(fs, path, platform::now(), backup)) {
+    Show(dialogs, msg::kTooManyBackups, TMsgIcon::Warning);
+    return false;
+  }
+  if (fs.rename(path, backup) != 0) {
+    Show(dialogs, msg::kBackupFailed, TMsgIcon::Warning);
+    return false;
+  }
+  fs.sync_dir(path);
+  try {
+    TProjector src(backup, std::string(), false, fs);
+    TProjector dst(path, std::string(), true, fs);
+    return CopyBase(src, dst, dialogs);
+  } catch (const std::exception&) {
+    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
+    return false;
+  }
+}
+
+}  // namespace pelinor

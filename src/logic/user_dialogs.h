@@ -1,0 +1,41 @@
+// What the logic needs from the user: message boxes, the password prompt and
+// the questions and notices of the lower layers. The logic never shows a
+// window itself; the user interface (or the command-line tool, or a test)
+// implements this interface. All texts are code page 1251, like every string
+// below the user interface; the implementation converts them for display.
+#pragma once
+
+#include <string>
+
+namespace pelinor {
+
+enum class TMsgIcon { Information, Warning, Error, Question };
+enum class TMsgButtons { Ok, YesNo };
+enum class TMsgAnswer { Ok, Yes, No };
+
+class TUserDialogs {
+ public:
+  virtual ~TUserDialogs() = default;
+  // A modal message box; returns the button the user pressed.
+  virtual TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon icon,
+                                TMsgButtons buttons) = 0;
+  // The password of a protected base as the user typed it.
+  virtual std::string AskPassword() = 0;
+  // Whether a missing base file shall be created.
+  virtual bool ConfirmCreate(const std::string& file_name) = 0;
+  // The base holds damaged data.
+  virtual void DamagedData(const std::string& text, const std::string& caption) = 0;
+};
+
+// Installs the object store's process-wide confirm-create and damaged-data
+// hooks so that they reach `dialogs`, for as long as this object lives; the
+// defaults come back when it is destroyed.
+class TUserHooksScope {
+ public:
+  explicit TUserHooksScope(TUserDialogs& dialogs);
+  ~TUserHooksScope();
+  TUserHooksScope(const TUserHooksScope&) = delete;
+  TUserHooksScope& operator=(const TUserHooksScope&) = delete;
+};
+
+}  // namespace pelinor
