@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "objectstore/projector.h"
+#include "objectstore/qerno_cell_store.h"
 #include "platform/cp1251.h"
 
 using namespace pelinor;
@@ -32,6 +33,38 @@ constexpr int kFolders = 20;
 
 struct TPhases {
   double create_ms = 0, read_ms = 0, rewrite_ms = 0;
+  std::uint64_t reads = 0, writes = 0, commits = 0;  // cell calls of phase 1
+};
+
+// Counts the calls the store makes of the engine.
+class TCountingStore final : public TCellStore {
+ public:
+  TCountingStore(const std::string& path)
+      : store_(path, std::filesystem::path(path).parent_path().string() + "/",
+               platform::posix_file_system()) {}
+  void BeginTransaction() override { store_.BeginTransaction(); }
+  void Commit() override {
+    ++commits;
+    store_.Commit();
+  }
+  void Rollback() override { store_.Rollback(); }
+  void ReadCell(TCellKeys keys, std::uint32_t& ref, std::vector<std::uint8_t>& content) override {
+    ++reads;
+    store_.ReadCell(keys, ref, content);
+  }
+  void WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer,
+                 std::uint32_t size) override {
+    ++writes;
+    store_.WriteCell(keys, ref, buffer, size);
+  }
+  std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override { return store_.OpenCellFile(keys); }
+  void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) override {
+    store_.SaveCellFile(keys, buffer, size);
+  }
+  std::uint64_t reads = 0, writes = 0, commits = 0;
+
+ private:
+  TQernoCellStore store_;
 };
 
 double MsSince(Clock::time_point start) {
@@ -54,7 +87,9 @@ void Check(bool ok, const char* what) {
 
 TPhases RunObjectStore(const std::string& path, int n) {
   std::filesystem::remove(path);
-  TProjector p(path, "bench", true);
+  auto counting = std::make_unique<TCountingStore>(path);
+  TCountingStore& counts = *counting;
+  TProjector p(std::move(counting));
   Check(p.Ready(), "projector not ready");
   TPhases t;
   const TDateTime now = platform::now();
@@ -78,6 +113,7 @@ TPhases RunObjectStore(const std::string& path, int n) {
     Check(p.ErrorText().empty(), "note calls");
   }
   t.create_ms = MsSince(start);
+  t.reads = counts.reads, t.writes = counts.writes, t.commits = counts.commits;
 
   start = Clock::now();
   std::size_t read = 0;
@@ -303,6 +339,9 @@ int main(int argc, char** argv) {
       Print("1 create and fill", ours.create_ms, lite.create_ms, n);
       Print("2 walk and read back", ours.read_ms, lite.read_ms, n);
       Print("3 rewrite every tenth text", ours.rewrite_ms, lite.rewrite_ms, n / 10);
+      std::printf("  phase 1 per note: %.1f cell reads, %.1f cell writes, %.1f commits\n",
+                  static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
+                  static_cast<double>(ours.commits) / n);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "objectstore_bench: %s\n", e.what());

@@ -27,10 +27,10 @@ TCell::~TCell() {
   FSubFolders.reset();
 }
 
-std::unique_ptr<TCell> TCell::CreateLoaded(TIOController* io, TZIP& z) {
+std::unique_ptr<TCell> TCell::CreateLoaded(TIOController* io, TZIP& z, TSectionSet sections) {
   auto cell = std::make_unique<TCell>();
   cell->Settle(io, z);
-  cell->Load();
+  cell->LoadSections(sections);
   z = cell->ZIP();
   return cell;
 }
@@ -53,7 +53,10 @@ void TCell::Settle(TIOController* io, TZIP zip) {
     zip.Handle = 0;
   }
   // The references of another object's sections mean nothing here.
-  if (!SameZIP(zip, FZIP)) FTable.Handles.fill(0);
+  if (!SameZIP(zip, FZIP)) {
+    FTable.Handles.fill(0);
+    skipped_ = 0;
+  }
   TSectionRootClass::Settle(io, zip);
   for (int i = 1; i < kRootSlots; ++i) {
     TSectionClass& child = Child(i);
@@ -69,10 +72,14 @@ void TCell::Settle(TIOController* io, TZIP zip) {
   }
 }
 
-void TCell::Load() {
-  TSectionRootClass::Load();
-  Settle(FIO, FZIP);
+void TCell::LoadSections(TSectionSet sections) {
+  if (sections & SectionBit(0)) {
+    TSectionRootClass::Load();
+    Settle(FIO, FZIP);  // the children take the references just read
+  }
+  skipped_ = ~sections & kAllSections;
   for (int i = 1; i < kRootSlots; ++i) {
+    if (skipped_ & SectionBit(i)) continue;
     TSectionClass& child = Child(i);
     child.Errors().Clear();
     child.Load();
@@ -91,20 +98,42 @@ void TCell::Load() {
 // Every save writes all eight sections, so an object with only some of them
 // is damaged even when each one present reads well.
 void TCell::NoticePartialObject() {
-  int missing = Missing() ? 1 : 0;
-  for (int i = 1; i < kRootSlots; ++i) missing += Child(i).Missing() ? 1 : 0;
-  if (missing > 0 && missing < kRootSlots && FIO) FIO->NotifyDamagedData(FZIP);
+  if (!FIO) return;
+  const bool root_read = !(skipped_ & SectionBit(0));
+  int read = root_read ? 1 : 0;
+  int missing = root_read && Missing() ? 1 : 0;
+  for (int i = 1; i < kRootSlots; ++i) {
+    if (skipped_ & SectionBit(i)) continue;
+    ++read;
+    missing += Child(i).Missing() ? 1 : 0;
+  }
+  if (missing == 0) return;
+  // Only the root table tells an object never written from one that lost
+  // sections; it is read here when the load itself went without it.
+  const bool partial = missing < read || (!root_read && SectionExist());
+  if (partial) FIO->NotifyDamagedData(FZIP);
 }
 
 void TCell::Save() {
+  // The root table is rewritten from what is stored, never guessed.
+  if (skipped_ & SectionBit(0)) {
+    TSectionRootClass::Load();
+    skipped_ &= ~SectionBit(0);
+  }
+  const TRootTable loaded = FTable;
   FTable.Handles.fill(0);
   Settle(FIO, FZIP);
   for (int i = 1; i < kRootSlots; ++i) {
     TSectionClass& child = Child(i);
+    if (skipped_ & SectionBit(i)) {
+      FTable.Handles[i] = loaded.Handles[i];
+      continue;
+    }
     child.Errors().Clear();
-    child.Save();
+    const bool keep_stored = child.LoadFailed() && !child.Corrupt();
+    if (!keep_stored) child.Save();
     TZIP saved = child.ZIP();
-    if (child.Errors().ProblemCount() > 0) {
+    if (keep_stored || child.Errors().ProblemCount() > 0) {
       FErrors.AddMessage(err::kChildSave, GetMessage(err::kChildSave) + " Own ZIP : " +
                                               ZIPToText(FZIP) + " Child ZIP : " +
                                               ZIPToText(saved));
@@ -116,11 +145,11 @@ void TCell::Save() {
   TSectionRootClass::Save();
 }
 
-void TCell::Reload(const TZIP& z) {
+void TCell::Reload(const TZIP& z, TSectionSet sections) {
   const int before = FErrors.ProblemCount();
   Settle(FIO, z);
   if (FErrors.ProblemCount() > before) return;
-  Load();
+  LoadSections(sections);
 }
 
 TZIP TCell::GetContextZIP() const {

@@ -18,19 +18,33 @@ inline constexpr int kListSubFolders = 2;
 inline constexpr int kListNotes = 3;
 inline constexpr int kListProgeny = 5;
 
+// A set of sections, one bit per section number (bit 1 = folder record).
+using TSectionSet = unsigned;
+inline constexpr TSectionSet kAllSections = 0xFF;
+constexpr TSectionSet SectionBit(int secta) { return 1u << secta; }
+
 class TCell : public TSectionRootClass {
  public:
   TCell();
   ~TCell() override;
 
   // Creates, settles at z and loads; z then holds the cell's reference.
-  static std::unique_ptr<TCell> CreateLoaded(TIOController* io, TZIP& z);
+  // With a set of sections, only the root table and those are read.
+  static std::unique_ptr<TCell> CreateLoaded(TIOController* io, TZIP& z,
+                                             TSectionSet sections = kAllSections);
 
   void Settle(TIOController* io, TZIP zip) override;
-  void Load() override;
+  void Load() override { LoadSections(kAllSections); }
+  // Reads the given sections (bit 0: the root table). A later Save writes
+  // only these and the root table: the others keep their stored bytes,
+  // which are what a full load and save would write again.
+  void LoadSections(TSectionSet sections);
+  // Writes the root table and every section that was read or is new. A
+  // section that was stored but could not be read is not overwritten
+  // (20014), so what is left of a damaged object stays.
   void Save() override;
   // Steps this cell object to another object: settle, then load.
-  virtual void Reload(const TZIP& z);
+  virtual void Reload(const TZIP& z, TSectionSet sections = kAllSections);
   // The folder that holds the object (a note's folder, a folder's parent).
   virtual TZIP GetContextZIP() const;
   // The note this note continues.
@@ -63,6 +77,8 @@ class TCell : public TSectionRootClass {
   std::unique_ptr<TSectionZIPClass> FProgeny;
   std::unique_ptr<TSectionNoteTextClass> FNoteText;
   std::unique_ptr<TSectionNoteAttachClass> FAttach;
+  // Sections left unread by the last LoadSections (bit 0: the root table).
+  TSectionSet skipped_ = 0;
 };
 
 }  // namespace pelinor

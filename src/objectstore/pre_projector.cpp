@@ -138,7 +138,7 @@ bool TPreProjector::Readable(TCell& cell, TSections needed) {
 }
 
 std::unique_ptr<TCell> TPreProjector::OpenCell(TZIP& z, TSections needed) {
-  auto cell = TCell::CreateLoaded(FIO.get(), z);
+  auto cell = TCell::CreateLoaded(FIO.get(), z, needed);
   if (Readable(*cell, needed)) return cell;
   AddZIPError(err::kCellUnreadable, z);
   return nullptr;
@@ -146,7 +146,7 @@ std::unique_ptr<TCell> TPreProjector::OpenCell(TZIP& z, TSections needed) {
 
 bool TPreProjector::StepCell(TCell& cell, const TZIP& z, TSections needed) {
   cell.Errors().Clear();
-  cell.Reload(z);
+  cell.Reload(z, needed);
   if (Readable(cell, needed)) return true;
   AddZIPError(err::kCellUnreadable, z);
   return false;
@@ -177,7 +177,7 @@ void TPreProjector::TouchFolder(const TZIP& folder) {
   TZIP at = folder;
   // A damaged base may hold a cycle of parents; each folder is touched once.
   while (touched.insert(ObjectKey(at)).second) {
-    if (!StepCell(cell, at, kFolderRecord)) return;
+    if (!StepCell(cell, at, kRootTable | kFolderRecord)) return;
     cell.Folder().Record().Modified = now;
     if (!SaveCell(cell)) {
       AddZIPError(err::kCannotModify, at);
@@ -289,7 +289,7 @@ void TPreProjector::CreateFolder(const TZIP& parent, const std::string& name, TZ
   new_zip = _NoZIP;
   if (!IsReady() || !CheckZIP(parent, {kCellFolder})) return;
   TZIP parent_zip = parent;
-  auto parent_cell = OpenCell(parent_zip, Need(kListSubFolders) | kFolderRecord);
+  auto parent_cell = OpenCell(parent_zip, kRootTable | Need(kListSubFolders) | kFolderRecord);
   if (!parent_cell) return;
   std::uint32_t code = 0;
   if (!NextName(code)) return;
@@ -318,12 +318,12 @@ void TPreProjector::CreateNote(const TZIP& folder_zip, const TZIP& ancestor_zip,
   const bool continues = !IsNoZIP(ancestor_zip);
   if (continues && !CheckZIP(ancestor_zip, {kCellNote})) return;
   TZIP at = folder_zip;
-  auto folder = OpenCell(at, Need(kListNotes) | kFolderRecord);
+  auto folder = OpenCell(at, kRootTable | Need(kListNotes) | kFolderRecord);
   if (!folder) return;
   std::unique_ptr<TCell> ancestor;
   if (continues) {
     TZIP ancestor_at = ancestor_zip;
-    ancestor = OpenCell(ancestor_at, kNoteRecord | Need(kListProgeny) | Need(6) | Need(7));
+    ancestor = OpenCell(ancestor_at, kRootTable | kNoteRecord | Need(kListProgeny) | Need(6) | Need(7));
     if (!ancestor) return;
   }
   std::uint32_t code = 0;
@@ -386,19 +386,19 @@ void TPreProjector::MoveObject(const TZIP& object_zip, const TZIP& dest_zip) {
     }
   }
   TZIP at = object_zip;
-  auto object = OpenCell(at, is_folder ? kFolderRecord : kNoteRecord);
+  auto object = OpenCell(at, kRootTable | (is_folder ? kFolderRecord : kNoteRecord));
   if (!object) return;
   TZIP old_zip = object->GetContextZIP();
   if (SameZIP(old_zip, dest_zip)) return;
   const int list = is_folder ? kListSubFolders : kListNotes;
   TZIP dest_at = dest_zip;
-  auto dest = OpenCell(dest_at, Need(list) | kFolderRecord);
+  auto dest = OpenCell(dest_at, kRootTable | Need(list) | kFolderRecord);
   if (!dest) return;
   if (IsNoZIP(old_zip) || old_zip.CellType != kCellFolder) {
     AddZIPError(err::kCellUnreadable, old_zip);
     return;
   }
-  auto old_container = OpenCell(old_zip, Need(list) | kFolderRecord);
+  auto old_container = OpenCell(old_zip, kRootTable | Need(list) | kFolderRecord);
   if (!old_container) return;
 
   TZIPList& old_list = old_container->List(list);
@@ -479,7 +479,7 @@ void TPreProjector::Bury(const TZIP& z) {
   }
   const TDateTime now = platform::now();
   TZIP at = z;
-  auto cell = OpenCell(at, kFolderRecord | kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | kFolderRecord | kNoteRecord);
   if (!cell) return;
   if (z.CellType == kCellFolder) {
     cell->Folder().Record().Buried = now;
@@ -503,7 +503,7 @@ void TPreProjector::Resurrect(const TZIP& z) {
     return;
   }
   TZIP at = z;
-  auto cell = OpenCell(at, kFolderRecord | kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | kFolderRecord | kNoteRecord);
   if (!cell) return;
   const TDateTime now = platform::now();
   if (z.CellType == kCellFolder) {

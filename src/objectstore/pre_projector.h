@@ -130,6 +130,9 @@ class TPreProjector {
   // Sections an operation needs, as a bit per section number.
   using TSections = unsigned;
   static constexpr TSections Need(int secta) { return 1u << secta; }
+  // Operations that save an object read its root table too; reading
+  // operations go straight to the sections they use.
+  static constexpr TSections kRootTable = 1u << 0;
   static constexpr TSections kFolderRecord = 1u << 1;
   static constexpr TSections kNoteRecord = 1u << 4;
 

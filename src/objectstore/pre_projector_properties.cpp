@@ -29,7 +29,7 @@ void TPreProjector::SetNoteText(const TZIP& note, std::uint8_t format, const std
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
-  auto cell = OpenCell(at, Need(kTextSecta) | kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | Need(kTextSecta) | kNoteRecord);
   if (!cell) return;
   cell->NoteText().TextBody() = TNoteTextBody{format, text};
   cell->Note().Record().Modified = platform::now();
@@ -55,7 +55,7 @@ void TPreProjector::SetAttachments(const TZIP& note, const std::vector<TAttachme
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
-  auto cell = OpenCell(at, Need(kAttachSecta) | kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | Need(kAttachSecta) | kNoteRecord);
   if (!cell) return;
   TAttachmentsBody& body = cell->Attach().Attachments();
   body = TAttachmentsBody{};
@@ -72,7 +72,7 @@ void TPreProjector::AddAttachment(const TZIP& note, const TAttachment& item) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
-  auto cell = OpenCell(at, Need(kAttachSecta) | kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | Need(kAttachSecta) | kNoteRecord);
   if (!cell) return;
   TAttachmentsBody& body = cell->Attach().Attachments();
   if (body.Kinds.size() != body.Datas.size()) return AddZIPError(err::kCellUnreadable, note);
@@ -115,10 +115,11 @@ void TPreProjector::SetNames(const TZIP& z, const std::string& name, const std::
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote, kCellService})) return;
   TZIP at = z;
-  auto cell = TCell::CreateLoaded(FIO.get(), at);
+  auto cell = TCell::CreateLoaded(FIO.get(), at, kRootTable | kFolderRecord | kNoteRecord);
   if (!Readable(*cell, kFolderRecord | kNoteRecord)) {
     // Only an object that was never written is made here; what is left of a
     // damaged one is not overwritten.
+    cell->Load();
     if (!NeverWritten(*cell)) return AddZIPError(err::kCellUnreadable, z);
     cell = std::make_unique<TCell>();
     cell->Settle(FIO.get(), z);
@@ -154,7 +155,7 @@ void TPreProjector::SetTopic(const TZIP& z, const std::string& topic,
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellNote, kCellService})) return;
   TZIP at = z;
-  auto cell = OpenCell(at, kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | kNoteRecord);
   if (!cell) return;
   TNoteRecord& record = cell->Note().Record();
   record.Topic = topic;
@@ -187,7 +188,7 @@ void TPreProjector::SetTimes(const TZIP& z, TDateTime created, TDateTime modifie
   if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote})) return;
   TZIP at = z;
   const bool folder = z.CellType == kCellFolder;
-  auto cell = OpenCell(at, folder ? kFolderRecord : kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | (folder ? kFolderRecord : kNoteRecord));
   if (!cell) return;
   if (folder) {
     TFolderRecord& r = cell->Folder().Record();
@@ -207,7 +208,7 @@ bool TPreProjector::ContinuesOrIs(const TZIP& candidate, const TZIP& note) {
   for (TZIP at = candidate; !IsNoZIP(at) && seen.insert(ZIPName(at)).second;) {
     if (SameZIP(at, note)) return true;
     cell.Errors().Clear();
-    cell.Reload(at);
+    cell.Reload(at, kNoteRecord);
     if (!Readable(cell, kNoteRecord)) break;
     at = cell.GetAncestorZIP();
   }
@@ -221,7 +222,7 @@ bool TPreProjector::ContinuesOrIs(const TZIP& candidate, const TZIP& note) {
     if (SameZIP(at, candidate)) return true;
     if (!seen.insert(ZIPName(at)).second) continue;
     cell.Errors().Clear();
-    cell.Reload(at);
+    cell.Reload(at, Need(kListProgeny));
     if (!Readable(cell, Need(kListProgeny))) continue;
     const auto& progeny = cell.List(kListProgeny).GetZIPs();
     pending.insert(pending.end(), progeny.begin(), progeny.end());
@@ -235,9 +236,9 @@ void TPreProjector::SetAncestor(const TZIP& ancestor_zip, const TZIP& note_zip) 
     return;
   }
   TZIP ancestor_at = ancestor_zip, note_at = note_zip;
-  auto ancestor = OpenCell(ancestor_at, Need(kListProgeny));
+  auto ancestor = OpenCell(ancestor_at, kRootTable | Need(kListProgeny));
   if (!ancestor) return;
-  auto note = OpenCell(note_at, kNoteRecord);
+  auto note = OpenCell(note_at, kRootTable | kNoteRecord);
   if (!note) return;
   if (!IsNoZIP(note->Note().Record().AncestorZIP)) return AddZIPError(err::kHasAncestor, note_zip);
   // A note continuing itself or one of its own continuations would make the
@@ -295,7 +296,7 @@ void TPreProjector::SetSchedule(const TZIP& note, std::uint8_t category, TDateTi
     return AddZIPError(err::kImpossibleProperty, note);
   }
   TZIP at = note;
-  auto cell = OpenCell(at, kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | kNoteRecord);
   if (!cell) return;
   TNoteRecord& r = cell->Note().Record();
   r.Category = category, r.Expiry = expiry, r.Reminder = reminder;

@@ -61,7 +61,7 @@ void TSectionClass::Settle(TIOController* io, TZIP zip) {
   }
   // A corrupt mark belongs to the stored section it was found in; a section
   // object stepped to another address starts clean.
-  if (!SameZIP(zip, FZIP) || zip.Secta != FZIP.Secta) FCorrupt = false;
+  if (!SameZIP(zip, FZIP) || zip.Secta != FZIP.Secta) FCorrupt = load_failed_ = false;
   FIO = io;
   FZIP = zip;
 }
@@ -73,7 +73,13 @@ bool TSectionClass::HeadMatchesBody(std::size_t bytes_read) const {
 }
 
 void TSectionClass::Load() {
+  const int problems_before = FErrors.ProblemCount();
   missing_ = false;
+  LoadStored();
+  load_failed_ = FErrors.ProblemCount() > problems_before && !missing_;
+}
+
+void TSectionClass::LoadStored() {
   if (!CheckIO(kLoad)) return;
   FIO->Errors().Clear();
   FIO->ReadSection(FZIP);

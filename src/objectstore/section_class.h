@@ -50,6 +50,9 @@ class TSectionClass {
   bool Corrupt() const { return FCorrupt; }
   // True when the last Load found no stored section at all.
   bool Missing() const { return missing_; }
+  // True when the last Load found a stored section it could not take in
+  // (damaged, unreadable or of an unknown format).
+  bool LoadFailed() const { return load_failed_; }
   TError& Errors() { return FErrors; }
   TIOController* IO() const { return FIO; }
 
@@ -74,8 +77,10 @@ class TSectionClass {
 
  private:
   bool HeadMatchesBody(std::size_t bytes_read) const;
+  void LoadStored();
 
   bool missing_ = false;
+  bool load_failed_ = false;
 };
 
 }  // namespace pelinor
