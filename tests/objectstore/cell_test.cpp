@@ -142,3 +142,60 @@ TEST_F(CellTest, ReloadStepsToAnotherObject) {
 
 }  // namespace
 }  // namespace pelinor
+
+namespace pelinor {
+namespace {
+
+TEST_F(CellTest, SectionThatCouldNotBeReadIsNotOverwritten) {
+  const TZIP z = MakeZIP(kCellNote, 3, 0);
+  SaveNew(z);
+  // A text of a format this reader does not know: not damaged, but unread.
+  std::vector<std::uint8_t> body = {2, 1, 0, 0, 0, 'x'};
+  TSectionHead head;
+  head.SectaType = 5;
+  head.SectaLen = static_cast<std::uint16_t>(23 + body.size());
+  head.CheckSum = ComputeCheckSum(head, body);
+  std::vector<std::uint8_t> stored(23);
+  EncodeHead(head, stored.data());
+  stored.insert(stored.end(), body.begin(), body.end());
+  WriteStored(*store, SectionOf(z, 6), stored);
+  auto cell = Load(z);
+  EXPECT_TRUE(cell->NoteText().LoadFailed());
+  EXPECT_FALSE(cell->NoteText().Corrupt());
+  cell->Errors().Clear();
+  cell->Save();
+  EXPECT_EQ(cell->Errors().Codes(), (std::vector<TErrorCode>{err::kChildSave}));
+  EXPECT_EQ(ReadStored(*store, SectionOf(z, 6)), stored);
+}
+
+TEST_F(CellTest, PartialLoadWritesOnlyWhatItRead) {
+  const TZIP z = MakeZIP(kCellNote, 3, 0);
+  {
+    TCell cell;
+    cell.Settle(io.get(), z);
+    cell.NoteText().TextBody().Text = "text";
+    cell.Save();
+  }
+  Load(z)->Save();  // the root table now knows its own reference
+  std::vector<std::vector<std::uint8_t>> before;
+  for (std::uint8_t s = 0; s < 8; ++s) before.push_back(ReadStored(*store, SectionOf(z, s)));
+  TZIP at = z;
+  auto cell = TCell::CreateLoaded(io.get(), at, SectionBit(0) | SectionBit(4));
+  EXPECT_EQ(cell->Errors().Count(), 0);
+  cell->Note().Record().Topic = "changed";
+  cell->NoteText().TextBody().Text = "not read, not written";
+  cell->Save();
+  EXPECT_EQ(cell->Errors().Count(), 0);
+  for (std::uint8_t s = 0; s < 8; ++s) {
+    SCOPED_TRACE(int{s});
+    if (s == 4) {
+      EXPECT_NE(ReadStored(*store, SectionOf(z, s)), before[s]);
+    } else {
+      EXPECT_EQ(ReadStored(*store, SectionOf(z, s)), before[s]);
+    }
+  }
+  EXPECT_EQ(Load(z)->NoteText().TextBody().Text, "text");
+}
+
+}  // namespace
+}  // namespace pelinor

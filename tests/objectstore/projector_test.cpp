@@ -507,3 +507,67 @@ TEST_F(ProjectorTest, ChangesSurviveReopening) {
 
 }  // namespace
 }  // namespace pelinor
+
+namespace pelinor {
+namespace {
+
+// What the projector leaves in a sound base is what reading every object in
+// full and writing it back would leave: the sections an operation does not
+// read are exactly as such a rewrite would make them.
+TEST_F(ProjectorTest, StoredObjectsAreWhatAFullRewriteWouldLeave) {
+  const TZIP a = Folder(root, "A"), b = Folder(a, "B");
+  const TZIP n = Note(b, "n");
+  p->SetNoteText(n, 1, "text");
+  p->SetTopic(n, "t", "p");
+  p->SetSchedule(n, 3, 0, 45000);
+  const TZIP m = Note(a, "m", n);
+  p->AddAttachment(m, {2, "x"});
+  p->MoveObject(m, root);
+  p->Bury(b);
+  p->SetNames(MakeZIP(kCellService, 500, 0), "service", "");
+  ASSERT_EQ(p->ErrorText(), "");
+  const std::vector<TZIP> objects = {root, a, b, n, m, MakeZIP(kCellService, 500, 0)};
+  auto stored = [&] {
+    std::vector<std::vector<std::uint8_t>> all;
+    for (const TZIP& z : objects) {
+      for (std::uint8_t s = 0; s < 8; ++s) all.push_back(ReadStored(*p->Store(), SectionOf(z, s)));
+    }
+    return all;
+  };
+  const auto before = stored();
+  for (const TZIP& z : objects) {
+    TZIP at = z;
+    auto cell = TCell::CreateLoaded(p->IO(), at);
+    ASSERT_EQ(cell->Errors().Count(), 0);
+    cell->Save();
+    ASSERT_EQ(cell->Errors().Count(), 0);
+  }
+  // The root tables may learn their own reference now; nothing else moves.
+  const auto after = stored();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i % 8 == 0) {
+      ASSERT_EQ(before[i].size(), after[i].size());
+      EXPECT_TRUE(std::equal(before[i].begin() + 23 + 6, before[i].end(), after[i].begin() + 23 + 6));
+    } else {
+      EXPECT_EQ(before[i], after[i]);
+    }
+  }
+}
+
+TEST_F(ProjectorTest, DamageInASectionNotUsedDoesNotBlockAChange) {
+  const TZIP n = Note(root, "n");
+  p->AddAttachment(n, {2, "data"});
+  auto attachments = ReadStored(*p->Store(), SectionOf(n, 7));
+  attachments.back() ^= 1;
+  WriteStored(*p->Store(), SectionOf(n, 7), attachments);
+  p->SetTopic(n, "still works", "");
+  EXPECT_EQ(p->ErrorText(), "");
+  EXPECT_EQ(ReadStored(*p->Store(), SectionOf(n, 7)), attachments);
+  std::vector<TAttachment> items;
+  p->GetAttachments(n, items);
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kCellUnreadable}));
+}
+
+}  // namespace
+}  // namespace pelinor
