@@ -1,0 +1,70 @@
+// A base in memory opened through TGUILogix, with the scripted dialogs, and
+// helpers that build folders and notes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "logic/gui_logix.h"
+#include "platform/cp1251.h"
+#include "platform/memory_file_system.h"
+#include "scripted_dialogs.h"
+
+namespace pelinor::testing {
+
+inline constexpr const char* kBase = "/bases/test.esf";
+
+// UTF-8 test text to the 1251 the logic works with.
+inline std::string W(std::string_view utf8) { return platform::utf8_to_cp1251(utf8); }
+inline std::string U(std::string_view cp1251) { return platform::cp1251_to_utf8(cp1251); }
+
+class LogicTest : public ::testing::Test {
+ public:
+  void TearDown() override {
+    logix.reset();
+    dialogs.VerifyDone();
+  }
+
+  // Opens (creating when missing) the base with the given options.
+  TGUILogix& Open(TInterfaceSettings options = NoBackup(), TSettingsRec settings = {}) {
+    logix.reset();
+    logix = std::make_unique<TGUILogix>(kBase, "", true, dialogs, settings, options, fs);
+    return *logix;
+  }
+
+  static TInterfaceSettings NoBackup() {
+    TInterfaceSettings options;
+    options.BackupAtOpen = false;
+    return options;
+  }
+
+  TProjector& P() { return *logix->Projector(); }
+  TZIP Root() { return logix->GetRootFolder(); }
+
+  TZIP Folder(const TZIP& parent, std::string_view name) {
+    return logix->CreateFolder(parent, W(name));
+  }
+
+  // A stored note in folder, made through the edit buffer.
+  TZIP Note(const TZIP& folder, std::string_view name, std::uint8_t category = 2,
+            std::string_view text = "") {
+    auto list = logix->GetFolderContents(folder, kKindNotes);
+    logix->SetNoteList(*list, folder);
+    logix->NewNote(_NoZIP);
+    logix->SetNoteName(W(name));
+    logix->SetNoteText(W(text));
+    TNoteProperties p = logix->GetNoteProperties(_NoZIP);
+    p.Category = category;
+    logix->SetNoteProperties(_NoZIP, p);
+    EXPECT_TRUE(logix->SaveNote());
+    return logix->NoteZIP();
+  }
+
+  platform::MemoryFileSystem fs;
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TGUILogix> logix;
+};
+
+}  // namespace pelinor::testing

@@ -1,0 +1,235 @@
+// The edit buffer: new notes, continuations, saving and the schedule rules.
+#include <gtest/gtest.h>
+
+#include "logic_fixture.h"
+#include "objectstore/section_head.h"
+
+namespace pelinor::testing {
+namespace {
+
+class NotesTest : public LogicTest {
+ protected:
+  void SetUp() override {
+    Open();
+    folder = Folder(Root(), "A");
+  }
+  void ShowFolder(const TZIP& f) {
+    auto list = logix->GetFolderContents(f, kKindNotes);
+    logix->SetNoteList(*list, f);
+  }
+  std::string StoredName(const TZIP& z) {
+    std::string name, name2;
+    P().GetNames(z, name, name2);
+    return U(name);
+  }
+  TZIP folder;
+};
+
+TEST_F(NotesTest, NewNoteIsStoredInTheCurrentFolderWithItsFields) {
+  ShowFolder(folder);
+  logix->NewNote(_NoZIP);
+  EXPECT_FALSE(logix->Changed());
+  logix->SetNoteName(W("Покупки"));
+  logix->SetNoteTopic(W("дом"));
+  logix->SetNoteParticipants(W("я"));
+  logix->SetNoteText(W("хлеб\r\nмолоко"));
+  EXPECT_TRUE(logix->Changed());
+  ASSERT_TRUE(logix->SaveNote());
+  const TZIP z = logix->NoteZIP();
+  EXPECT_FALSE(IsNoZIP(z));
+  EXPECT_FALSE(logix->Changed());
+  EXPECT_TRUE(SameZIP(logix->GetParentFolder(z), folder));
+  std::string text, name, topic, participants;
+  logix->NewNote(_NoZIP);  // so the texts come from the base, not the buffer
+  logix->GetNoteTexts(z, text, name, topic, participants);
+  EXPECT_EQ(U(text), "хлеб\r\nмолоко");
+  EXPECT_EQ(U(name), "Покупки");
+  EXPECT_EQ(U(topic), "дом");
+  EXPECT_EQ(U(participants), "я");
+}
+
+TEST_F(NotesTest, UnnamedNoteGetsItsNumber) {
+  ShowFolder(folder);
+  logix->NewNote(_NoZIP);
+  EXPECT_EQ(U(logix->NoteTopic()), "<нет>");
+  ASSERT_TRUE(logix->SaveNote());
+  const TZIP z = logix->NoteZIP();
+  EXPECT_EQ(StoredName(z), "<безымянная> № " + std::to_string(ZIPName(z)));
+  EXPECT_EQ(U(logix->NoteName()), StoredName(z));
+}
+
+TEST_F(NotesTest, NewNoteLandsRightAfterTheCurrentOne) {
+  std::vector<TZIP> notes;
+  for (int i = 0; i < 5; ++i) notes.push_back(Note(folder, "n" + std::to_string(i)));
+  TZIPList list;
+  for (const TZIP& z : notes) list.Add(z);
+  logix->SetNoteList(list, folder);
+  logix->GoToNote(2);
+  logix->NewNote(_NoZIP);
+  ASSERT_TRUE(logix->SaveNote());
+  EXPECT_EQ(logix->NoteIndex(), 3);
+  EXPECT_EQ(logix->NotePos(), 3);
+  EXPECT_EQ(logix->NoteList().Count(), 6);
+  EXPECT_EQ(logix->NoteList().IndexOf(logix->NoteZIP()), 3);
+
+  // At the last position it is appended.
+  logix->GoToNote(5);
+  logix->NewNote(_NoZIP);
+  ASSERT_TRUE(logix->SaveNote());
+  EXPECT_EQ(logix->NoteIndex(), 6);
+}
+
+TEST_F(NotesTest, ContinuationFromAVirtualPlaceGoesToTheAncestorsFolder) {
+  const TZIP b = Folder(folder, "B");
+  const TZIP ancestor = Note(b, "План", 3, "текст");
+  logix->SetNoteTopic(W("работа"));
+  ASSERT_TRUE(logix->SaveNote());
+  TZIPList none;
+  logix->SetNoteList(none, RemindersZIP);
+  logix->NewNote(ancestor);
+  EXPECT_EQ(U(logix->NoteName()), " Продолжение к заметке \"План\"");
+  EXPECT_EQ(U(logix->NoteTopic()), "работа, продолжение");
+  EXPECT_EQ(U(logix->NoteText()), "текст");
+  EXPECT_EQ(logix->Category(), 3);
+  ASSERT_TRUE(logix->SaveNote());
+  const TZIP z = logix->NoteZIP();
+  EXPECT_TRUE(SameZIP(logix->GetParentFolder(z), b));
+  EXPECT_TRUE(SameZIP(logix->AncestorZIP(), ancestor));
+}
+
+TEST_F(NotesTest, NoteWithoutPlaceAsksForTheRoot) {
+  TZIPList none;
+  logix->SetNoteList(none, TopZIP);
+  logix->SetNoteName(W("куда?"));
+  dialogs.Expect("Сохранение заметки", TMsgAnswer::No);
+  EXPECT_FALSE(logix->SaveNote());
+  EXPECT_TRUE(IsNoZIP(logix->NoteZIP()));
+  EXPECT_EQ(U(logix->NoteName()), "куда?");
+  EXPECT_TRUE(logix->Changed());
+  EXPECT_EQ(logix->GetFolderContents(Root(), kKindNotes)->Count(), 0);
+
+  dialogs.Expect("Сохранение заметки", TMsgAnswer::Yes);
+  ASSERT_TRUE(logix->SaveNote());
+  EXPECT_TRUE(SameZIP(logix->GetParentFolder(logix->NoteZIP()), Root()));
+}
+
+TEST_F(NotesTest, TooLongFieldsAreRefusedAndTheBufferKept) {
+  struct Case {
+    const char* what;
+    void (TGUILogix::*set)(const std::string&);
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"text", &TGUILogix::SetNoteText, kMaxSectionBody},
+      {"name", &TGUILogix::SetNoteName, kMaxSectionBody - 50},
+      {"topic", &TGUILogix::SetNoteTopic, kMaxSectionBody},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TZIP f = Folder(Root(), c.what);
+    ShowFolder(f);
+    logix->NewNote(_NoZIP);
+    const std::string long_value(c.size, 'x');
+    (logix.get()->*c.set)(long_value);
+    dialogs.Expect("Заметка не сохранена");
+    EXPECT_FALSE(logix->SaveNote());
+    dialogs.VerifyDone();
+    EXPECT_NE(dialogs.shown.back().text.find("Сократите"), std::string::npos);
+    EXPECT_TRUE(IsNoZIP(logix->NoteZIP()));
+    EXPECT_TRUE(logix->Changed());
+    EXPECT_EQ(logix->GetFolderContents(f, kKindNotes)->Count(), 0) << "half a note stored";
+
+    // A stored note keeps its old fields in the base, the long one in the buffer.
+    const TZIP z = Note(f, "short", 2, "old");
+    (logix.get()->*c.set)(long_value);
+    dialogs.Expect("Заметка не сохранена");
+    EXPECT_FALSE(logix->SaveNote());
+    dialogs.VerifyDone();
+    EXPECT_TRUE(logix->Changed());
+    EXPECT_TRUE(logix->NoteText() == long_value || logix->NoteName() == long_value ||
+                logix->NoteTopic() == long_value);
+    std::string text, name, topic, participants;
+    logix->NewNote(_NoZIP);
+    logix->GetNoteTexts(z, text, name, topic, participants);
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(name, "short");
+    EXPECT_EQ(U(topic), "<нет>");
+  }
+  // The longest text that fits is stored whole.
+  ShowFolder(folder);
+  logix->NewNote(_NoZIP);
+  logix->SetNoteText(std::string(kMaxSectionBody - 5, 'y'));
+  ASSERT_TRUE(logix->SaveNote());
+  EXPECT_EQ(logix->NoteText().size(), kMaxSectionBody - 5);
+}
+
+TEST_F(NotesTest, ReminderAndExpiryMustKeepTheirOrder) {
+  Note(folder, "n");
+  const TDateTime day = platform::date_of(platform::now()) + 10;
+  logix->SetNoteExpiry(day);
+  logix->SetNoteReminder(day);  // the same time is accepted
+  EXPECT_EQ(logix->Reminder(), day);
+  dialogs.Expect("Неверное время напоминания");
+  logix->SetNoteReminder(day + 0.5);
+  EXPECT_EQ(logix->Reminder(), day);
+  dialogs.Expect("Неверный срок годности");
+  logix->SetNoteExpiry(day - 0.5);
+  EXPECT_EQ(logix->Expiry(), day);
+  // What was accepted is in the base.
+  const TNoteProperties stored = [&] {
+    const TZIP z = logix->NoteZIP();
+    logix->NewNote(_NoZIP);
+    return logix->GetNoteProperties(z);
+  }();
+  EXPECT_EQ(stored.Expiry, day);
+  EXPECT_EQ(stored.Reminder, day);
+}
+
+TEST_F(NotesTest, PropertiesAreCorrectedBeforeTheyAreStored) {
+  const TZIP z = Note(folder, "n");
+  const TDateTime day = platform::date_of(platform::now()) + 10;
+  TNoteProperties p = logix->GetNoteProperties(z);
+  p.Reminder = day + 2;
+  p.Expiry = day;
+  p.Category = 3;
+  dialogs.Expect("Неверный срок годности");
+  logix->SetNoteProperties(z, p);
+  EXPECT_EQ(logix->Expiry(), day + 2);
+
+  p.Category = 4;
+  dialogs.Expect("Неверный срок годности");  // moved to the reminder
+  dialogs.Expect("Неверный срок годности");  // then cancelled: unforgettable
+  logix->SetNoteProperties(z, p);
+  EXPECT_EQ(logix->Expiry(), 0);
+  EXPECT_EQ(logix->Category(), 4);
+  logix->NewNote(_NoZIP);
+  const TNoteProperties stored = logix->GetNoteProperties(z);
+  EXPECT_EQ(stored.Expiry, 0);
+  EXPECT_EQ(stored.Reminder, day + 2);
+  EXPECT_EQ(stored.Category, 4);
+}
+
+TEST_F(NotesTest, NavigationWalksTheListAndStopsAtItsEnds) {
+  std::vector<TZIP> notes;
+  for (int i = 0; i < 3; ++i) notes.push_back(Note(folder, "n" + std::to_string(i)));
+  auto list = logix->GetFolderContents(folder, kKindNotes);
+  list->Add(folder);  // folders are dropped from the note list
+  logix->SetNoteList(*list, folder);
+  EXPECT_EQ(logix->NoteList().Count(), 3);
+  EXPECT_EQ(logix->NoteIndex(), 0);
+  logix->PrevNote();
+  EXPECT_EQ(logix->NoteIndex(), 0);
+  logix->NextNote();
+  logix->NextNote();
+  logix->NextNote();
+  EXPECT_EQ(logix->NoteIndex(), 2);
+  EXPECT_EQ(U(logix->NoteName()), "n2");
+
+  TZIPList empty;
+  logix->SetNoteList(empty, folder);
+  EXPECT_TRUE(IsNoZIP(logix->NoteZIP()));
+  EXPECT_EQ(U(logix->NoteName()), "<безымянная>");
+}
+
+}  // namespace
+}  // namespace pelinor::testing

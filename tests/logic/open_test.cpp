@@ -1,0 +1,152 @@
+// Opening and creating a base through TGUILogix: backups and the password.
+#include <gtest/gtest.h>
+
+#include "logic/backup_files.h"
+#include "logic_fixture.h"
+
+namespace pelinor::testing {
+namespace {
+
+constexpr const char* kAlone = "/bases/test.esf.bak.alone";
+
+class OpenTest : public LogicTest {
+ protected:
+  static TInterfaceSettings WithBackup(bool store_all = false) {
+    TInterfaceSettings options;
+    options.StoreAllBackup = store_all;
+    return options;
+  }
+  // A base with one folder, closed again.
+  void MakeBase() {
+    Open();
+    Folder(Root(), "A");
+    logix.reset();
+  }
+  std::vector<std::string> BackupFiles() {
+    std::vector<std::string> names;
+    for (const char* candidate : {kAlone}) {
+      if (fs.exists(candidate)) names.push_back(candidate);
+    }
+    return names;
+  }
+};
+
+TEST_F(OpenTest, NewBaseIsOpenedWithoutBackupPromptOrMessage) {
+  Open(WithBackup());
+  EXPECT_TRUE(fs.exists(kBase));
+  EXPECT_FALSE(fs.exists(kAlone));
+  EXPECT_EQ(dialogs.password_prompts, 0);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(logix->NoteName(), W("<безымянная>"));
+  EXPECT_EQ(logix->NoteIndex(), -1);
+  EXPECT_TRUE(IsNoZIP(logix->PlaceZIP()));
+}
+
+TEST_F(OpenTest, BackupHoldsTheBytesBeforeThisOpening) {
+  MakeBase();
+  const std::vector<std::uint8_t> before = fs.bytes(kBase);
+  Open(WithBackup());
+  Folder(Root(), "B");  // the base changes after the backup
+  logix.reset();
+  EXPECT_EQ(fs.bytes(kAlone), before);
+  EXPECT_NE(fs.bytes(kBase), before);
+
+  // Each opening overwrites the same single backup.
+  const std::vector<std::uint8_t> second = fs.bytes(kBase);
+  Open(WithBackup());
+  EXPECT_EQ(fs.bytes(kAlone), second);
+}
+
+TEST_F(OpenTest, NoBackupWhenSwitchedOffOrTheFileIsEmpty) {
+  MakeBase();
+  Open(NoBackup());
+  logix.reset();
+  EXPECT_FALSE(fs.exists(kAlone));
+
+  fs.bytes(kBase).clear();  // an empty existing file is no base, and no backup
+  EXPECT_THROW(Open(WithBackup()), ELogixOpenError);
+  EXPECT_FALSE(fs.exists(kAlone));
+}
+
+TEST_F(OpenTest, StoreAllBackupKeepsATimeStampedCopy) {
+  MakeBase();
+  const double before = platform::now();
+  Open(WithBackup(true));
+  const double after = platform::now();
+  EXPECT_FALSE(fs.exists(kAlone));
+  // The stamp is "dd-mm-yy hh-nn-ss"; the second may tick over while opening.
+  const bool found = fs.exists(OpeningBackupName(kBase, true, before)) ||
+                     fs.exists(OpeningBackupName(kBase, true, after));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(FormatBackupStamp(platform::encode_date_time(2024, 3, 7, 9, 5, 4)), "07-03-24 09-05-04");
+}
+
+TEST_F(OpenTest, WrongPasswordIsRefusedAndNoBackupIsWritten) {
+  Open();
+  logix->SetPassword("right");
+  logix.reset();
+  const std::vector<std::uint8_t> before = fs.bytes(kBase);
+
+  dialogs.ExpectPassword("wrong");
+  dialogs.Expect("Пароль неверен");
+  try {
+    Open(WithBackup());
+    FAIL() << "opened with a wrong password";
+  } catch (const EAccessDenied& e) {
+    EXPECT_STREQ(e.what(), "Access denied !");
+  }
+  EXPECT_FALSE(fs.exists(kAlone));
+  EXPECT_EQ(fs.bytes(kBase), before);
+
+  // Case matters; the right one opens and the backup follows.
+  dialogs.ExpectPassword("Right");
+  dialogs.Expect("Пароль неверен");
+  EXPECT_THROW(Open(WithBackup()), EAccessDenied);
+  dialogs.ExpectPassword("right");
+  Open(WithBackup());
+  EXPECT_EQ(fs.bytes(kAlone), before);
+}
+
+TEST_F(OpenTest, UnreadableBaseRaisesTheOpeningError) {
+  fs.bytes(kBase) = std::vector<std::uint8_t>(4096, 0xAB);
+  try {
+    Open(NoBackup());
+    FAIL() << "a file of garbage opened";
+  } catch (const ELogixOpenError& e) {
+    EXPECT_EQ(U(e.what()),
+              "Ошибка открытия базы данных.Попробуйте сменить базу данных,при повторении ошибки "
+              "обратитесь к разработчику");
+  }
+}
+
+TEST_F(OpenTest, FailedBackupIsReportedAndTheBaseStaysOpen) {
+  MakeBase();
+  int error = 0;
+  // Another program holds the backup file, so it cannot be written.
+  auto holder = fs.open(kAlone, platform::OpenMode::CreateTruncate, false, error);
+  ASSERT_TRUE(holder);
+  dialogs.Expect("Операция не выполнена");
+  Open(WithBackup());
+  EXPECT_EQ(dialogs.shown.back().text,
+            "Невозможно выполнить операцию.\r\nВозникла ошибка при создании\r\nрезервной копии базы.");
+  EXPECT_FALSE(IsNoZIP(Root()));
+}
+
+TEST_F(OpenTest, KnownTopicsAreTheDistinctTopicsOfAllNotes) {
+  Open();
+  const TZIP a = Folder(Root(), "A");
+  for (std::string_view topic : {"работа", "дом", "работа", "Дом"}) {
+    Note(a, "n");
+    logix->SetNoteTopic(W(topic));
+    ASSERT_TRUE(logix->SaveNote());
+  }
+  logix->BuryObject(logix->NoteZIP());  // buried notes count too
+  Open();
+  std::vector<std::string> topics;
+  for (const std::string& t : logix->KnownTopics()) topics.push_back(U(t));
+  // Collected from the last note to the first.
+  EXPECT_EQ(topics, (std::vector<std::string>{"Дом", "работа", "дом"}));
+}
+
+}  // namespace
+}  // namespace pelinor::testing

@@ -1,0 +1,86 @@
+// A TUserDialogs for tests: every message box must have been announced by
+// the test with its title, in order, and is answered from the script; any
+// other message, and any password prompt nobody expected, fails the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "logic/user_dialogs.h"
+#include "platform/cp1251.h"
+
+namespace pelinor::testing {
+
+class TScriptedDialogs : public TUserDialogs {
+ public:
+  struct TShown {
+    std::string title, text;  // UTF-8
+    TMsgIcon icon;
+    TMsgButtons buttons;
+  };
+
+  // The next message box has this title (UTF-8) and gets this answer.
+  void Expect(const std::string& title, TMsgAnswer answer = TMsgAnswer::Ok) {
+    messages_.push_back({title, answer});
+  }
+  // The next password prompt answers this (1251).
+  void ExpectPassword(const std::string& password) { passwords_.push_back(password); }
+
+  TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon icon,
+                        TMsgButtons buttons) override {
+    const std::string utf8_title = platform::cp1251_to_utf8(title);
+    const std::string utf8_text = platform::cp1251_to_utf8(text);
+    shown.push_back({utf8_title, utf8_text, icon, buttons});
+    if (messages_.empty()) {
+      ADD_FAILURE() << "unexpected message \"" << utf8_title << "\": " << utf8_text;
+      return buttons == TMsgButtons::YesNo ? TMsgAnswer::No : TMsgAnswer::Ok;
+    }
+    const auto [expected, answer] = messages_.front();
+    messages_.pop_front();
+    EXPECT_EQ(utf8_title, expected) << utf8_text;
+    return answer;
+  }
+
+  std::string AskPassword() override {
+    ++password_prompts;
+    if (passwords_.empty()) {
+      ADD_FAILURE() << "unexpected password prompt";
+      return {};
+    }
+    std::string answer = passwords_.front();
+    passwords_.pop_front();
+    return answer;
+  }
+
+  bool ConfirmCreate(const std::string& file_name) override {
+    ADD_FAILURE() << "unexpected question whether to create " << file_name;
+    return false;
+  }
+
+  void DamagedData(const std::string& text, const std::string& caption) override {
+    shown.push_back({platform::cp1251_to_utf8(caption), platform::cp1251_to_utf8(text),
+                     TMsgIcon::Error, TMsgButtons::Ok});
+    ADD_FAILURE() << "unexpected damaged-data notice: " << platform::cp1251_to_utf8(text);
+  }
+
+  // Every announced message and password was used.
+  void VerifyDone() {
+    EXPECT_TRUE(messages_.empty()) << messages_.size() << " expected message(s) never shown, first \""
+                                   << (messages_.empty() ? "" : messages_.front().first) << "\"";
+    EXPECT_TRUE(passwords_.empty()) << "expected password prompt never came";
+    messages_.clear();
+    passwords_.clear();
+  }
+
+  std::vector<TShown> shown;
+  int password_prompts = 0;
+
+ private:
+  std::deque<std::pair<std::string, TMsgAnswer>> messages_;
+  std::deque<std::string> passwords_;
+};
+
+}  // namespace pelinor::testing

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "logic/settings.h"
+
+namespace pelinor {
+namespace {
+
+TEST(SettingsTest, FirstStartGivesTheDefaultsOfBothRecords) {
+  const TInterfaceSettings o;
+  EXPECT_EQ(o.Version, 0);
+  EXPECT_FALSE(o.ShowSplashWeekly);
+  EXPECT_EQ(o.SplashLastShowed, 0);
+  EXPECT_FALSE(o.SubjectField);
+  EXPECT_FALSE(o.HorScrollBar);
+  EXPECT_TRUE(o.MinimizeToTray);
+  EXPECT_TRUE(o.UseHotKey);
+  EXPECT_TRUE(o.ApplyGreyPlusMinus);
+  EXPECT_FALSE(o.UserFont);
+  EXPECT_TRUE(o.BackupAtOpen);
+  EXPECT_FALSE(o.StoreAllBackup);
+  EXPECT_FALSE(o.MinimalDialogs);
+  EXPECT_FALSE(o.ESFWriteThrough);
+
+  const TSettingsRec s;
+  EXPECT_TRUE(s.LookReminders);
+  EXPECT_TRUE(s.LookAutoRecycling);
+  EXPECT_FALSE(s.RecycleNoConfirm);
+  EXPECT_FALSE(s.ShowBuried);
+  EXPECT_EQ(s.SortBy, 1);
+  EXPECT_FALSE(s.InvertSortSequence);
+  EXPECT_TRUE(s.NoteSaveConfirm);
+  EXPECT_TRUE(s.NoteBuryConfirm);
+  EXPECT_FALSE(s.ShowTreeAtStart);
+  EXPECT_EQ(s.ExportPath, "a:\\");
+  EXPECT_EQ(s.PrnLeftBorder, 200);
+  EXPECT_EQ(s.PrnRightBorder, 100);
+  EXPECT_EQ(s.PrnTopBorder, 150);
+  EXPECT_EQ(s.PrnBottomBorder, 150);
+  EXPECT_EQ(s.LineInterval, 10);
+  EXPECT_TRUE(s.GUI_ReducedMode);
+  EXPECT_FALSE(s.NeedUpdate);
+  EXPECT_EQ(s.DefaultDataPath, "Pel!.esf");
+}
+
+TEST(SettingsTest, DefaultBaseLivesInTheUsersDataFolder) {
+  EXPECT_EQ(DefaultBasePath("/x/data", "/home/u"), "/x/data/pelinor/Pel!.esf");
+  EXPECT_EQ(DefaultBasePath("", "/home/u"), "/home/u/.local/share/pelinor/Pel!.esf");
+  EXPECT_EQ(DefaultBasePath("relative", "/home/u"), "/home/u/.local/share/pelinor/Pel!.esf");
+  EXPECT_EQ(DefaultBasePath("", ""), "Pel!.esf");
+}
+
+}  // namespace
+}  // namespace pelinor

@@ -1,0 +1,141 @@
+// Sorting lists: the fast sort gives exactly the order of repeated
+// neighbour exchanges, and the keys order notes as the user expects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "logic_fixture.h"
+
+namespace pelinor::testing {
+namespace {
+
+// The exchange rule for neighbours i, j, written out as a reference.
+bool ReferenceExchange(TAttr i, TAttr j, int sort_by, bool descending) {
+  const bool i_note = i.ZIP.CellType == kCellNote;
+  const bool j_note = j.ZIP.CellType == kCellNote;
+  if (!i_note && j_note) return false;
+  if (i_note && !j_note) return true;
+  if (descending) std::swap(i, j);
+  if (sort_by == 5) return i.Created < j.Created;
+  if (sort_by == 6) return i.Reminder > j.Reminder;
+  for (std::size_t k = 0; k < std::min(i.Key.size(), j.Key.size()); ++k) {
+    const auto a = static_cast<unsigned char>(i.Key[k]);
+    const auto b = static_cast<unsigned char>(j.Key[k]);
+    if (a != b) return a > b;
+  }
+  if (i.Key.size() != j.Key.size()) return i.Key.size() > j.Key.size();
+  return i.Modified < j.Modified;
+}
+
+std::vector<TAttr> BubbleSort(std::vector<TAttr> v, int sort_by, bool descending) {
+  for (bool exchanged = true; exchanged;) {
+    exchanged = false;
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+      if (ReferenceExchange(v[i], v[i + 1], sort_by, descending)) {
+        std::swap(v[i], v[i + 1]);
+        exchanged = true;
+      }
+    }
+  }
+  return v;
+}
+
+TEST(SortOrderTest, StableSortEqualsRepeatedExchanges) {
+  std::mt19937 random(7);
+  const std::string alphabet = "Aa\x01\xC0\xE0z";
+  for (int round = 0; round < 300; ++round) {
+    const int sort_by = 1 + round % 6;
+    const bool descending = (round / 6) % 2 == 1;
+    std::vector<TAttr> v(random() % 30);
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      TAttr& a = v[k];
+      a.ZIP = MakeZIP(random() % 5 == 0 ? kCellFolder : kCellNote, static_cast<std::uint32_t>(k + 1), 0);
+      for (int c = random() % 3; c > 0; --c) a.Key += alphabet[random() % alphabet.size()];
+      a.Created = random() % 4;
+      a.Modified = random() % 4;
+      a.Reminder = random() % 4;
+    }
+    std::vector<TAttr> fast = v;
+    std::stable_sort(fast.begin(), fast.end(), [&](const TAttr& a, const TAttr& b) {
+      return SortsBefore(a, b, static_cast<std::uint8_t>(sort_by), descending);
+    });
+    const std::vector<TAttr> slow = BubbleSort(v, sort_by, descending);
+    ASSERT_EQ(fast.size(), slow.size());
+    for (std::size_t k = 0; k < fast.size(); ++k) {
+      ASSERT_EQ(ZIPName(fast[k].ZIP), ZIPName(slow[k].ZIP))
+          << "round " << round << " sort " << sort_by << " descending " << descending << " at " << k;
+    }
+  }
+}
+
+class SortTest : public LogicTest {
+ protected:
+  void SetUp() override {
+    Open();
+    folder = Folder(Root(), "A");
+  }
+  std::vector<std::string> Sorted(std::vector<TZIP> zips, std::uint8_t by, bool descending,
+                                  bool keep_buried = false) {
+    TZIPList list;
+    for (const TZIP& z : zips) list.Add(z);
+    logix->SortNoteList(list, by, descending, keep_buried);
+    std::vector<std::string> names;
+    for (const TZIP& z : list.GetZIPs()) names.push_back(U(logix->GetObjectName(z)));
+    return names;
+  }
+  TZIP folder;
+};
+
+TEST_F(SortTest, CreationTimeNewestFirstEqualTimesKeepTheirOrder) {
+  const TZIP old1 = Note(folder, "old1");
+  const TZIP old2 = Note(folder, "old2");
+  const TZIP fresh = Note(folder, "new");
+  logix->NewNote(_NoZIP);
+  P().SetTimes(old1, 100, 100, 0);
+  P().SetTimes(old2, 100, 100, 0);
+  P().SetTimes(fresh, 200, 200, 0);
+  const TZIP sub = Folder(folder, "sub");
+  EXPECT_EQ(Sorted({old1, old2, sub, fresh}, kSortCreated, false),
+            (std::vector<std::string>{"sub", "new", "old1", "old2"}));
+  EXPECT_EQ(Sorted({old2, fresh, old1, sub}, kSortCreated, true),
+            (std::vector<std::string>{"sub", "old2", "old1", "new"}));
+}
+
+TEST_F(SortTest, KeysOrderByCategoryNameAndTopic) {
+  const TZIP b2 = Note(folder, "b", 2);
+  const TZIP a2 = Note(folder, "a", 2);
+  const TZIP z4 = Note(folder, "z", 4);
+  const TZIP ab1 = Note(folder, "ab", 1);
+  const TZIP a1 = Note(folder, "a", 1);
+  logix->NewNote(_NoZIP);
+  const std::vector<TZIP> all{b2, a2, z4, ab1, a1};
+  EXPECT_EQ(Sorted(all, kSortCategoryName, false),
+            (std::vector<std::string>{"z", "a", "b", "a", "ab"}));
+  EXPECT_EQ(Sorted(all, kSortNameTopic, false)[4], "z");
+  EXPECT_EQ(Sorted(all, kSortNone, false), (std::vector<std::string>{"b", "a", "z", "ab", "a"}));
+}
+
+TEST_F(SortTest, BuriedNotesAreDroppedOrSortedLast) {
+  const TZIP a = Note(folder, "a");
+  const TZIP b = Note(folder, "b");
+  logix->BuryObject(a);
+  logix->NewNote(_NoZIP);
+  EXPECT_EQ(Sorted({a, b}, kSortNameTopic, false), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(Sorted({a, b}, kSortNameTopic, false, true), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(Sorted({a, b}, kSortNone, false), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(SortTest, UnreadableEntryLeavesTheListUnchanged) {
+  const TZIP a = Note(folder, "a");
+  logix->NewNote(_NoZIP);
+  TZIPList list;
+  list.Add(MakeZIP(kCellNote, 99999, 0));
+  list.Add(a);
+  dialogs.Expect("Kernel32 error");
+  logix->SortNoteList(list, kSortNameTopic, false, false);
+  EXPECT_EQ(list.Count(), 2);
+}
+
+}  // namespace
+}  // namespace pelinor::testing

@@ -1,0 +1,119 @@
+// Squeezing a base: buried objects go, times and continuations survive.
+#include <gtest/gtest.h>
+
+#include "logic/backup_files.h"
+#include "logic_fixture.h"
+#include "objectstore/store_check.h"
+#include "storage/integrity_check.h"
+
+namespace pelinor::testing {
+namespace {
+
+class SqueezeTest : public LogicTest {
+ protected:
+  std::string Day() { return std::string(kBase) + ".bak." + FormatBackupDay(platform::now()); }
+
+  // Finds the alive child (note or folder) of folder by name.
+  TZIP Child(const TZIP& folder, std::string_view name, std::uint8_t kind) {
+    auto list = logix->GetFolderContents(folder, kind);
+    for (const TZIP& z : list->GetZIPs()) {
+      if (U(logix->GetObjectName(z)) == name) return z;
+    }
+    return _NoZIP;
+  }
+};
+
+TEST_F(SqueezeTest, BuriedObjectsGoTimesAndContinuationsSurvive) {
+  Open();
+  const TZIP a = Folder(Root(), "A");
+  const TZIP b = Folder(Root(), "B");
+  const TZIP sub = Folder(a, "sub");
+  Note(b, "in buried folder");
+  const TZIP kept = Note(a, "kept", 3, "text of kept");
+  logix->SetNoteTopic(W("тема"));
+  logix->SetNoteParticipants(W("мы"));
+  logix->SetNoteReminder(platform::now() + 2);
+  ASSERT_TRUE(logix->SaveNote());
+  const TZIP gone = Note(a, "gone");
+  const TZIP first = Note(sub, "first");
+  logix->NewNote(first);
+  ASSERT_TRUE(logix->SaveNote());
+  const TZIP middle = logix->NoteZIP();
+  logix->NewNote(middle);
+  logix->SetNoteName("last");
+  ASSERT_TRUE(logix->SaveNote());
+  const TZIP last = logix->NoteZIP();
+  logix->NewNote(_NoZIP);
+  logix->BuryObject(gone);
+  logix->BuryObject(middle);
+  logix->BuryObject(b);
+  P().SetTimes(kept, 1000.25, 2000.5, 0);
+  P().SetTimes(last, 3000, 4000, 0);
+  P().SetTimes(sub, 500, 600, 0);
+  logix.reset();
+
+  ASSERT_TRUE(SqueezeBase(kBase, "", dialogs, fs));
+  EXPECT_TRUE(fs.exists(Day()));
+
+  Open();
+  EXPECT_TRUE(CheckObjectStore(P()).empty());
+  EXPECT_TRUE(CheckEsfFile(kBase, fs).findings.empty());
+  const TZIP new_a = Child(Root(), "A", kKindFolders);
+  ASSERT_FALSE(IsNoZIP(new_a));
+  EXPECT_TRUE(IsNoZIP(Child(Root(), "B", kKindFolders)));
+  EXPECT_EQ(logix->GetFolderContents(Root(), kKindFolders)->Count(), 1);
+  auto all_notes = P().GetChildren(Root(), true, kKindNotes);
+  EXPECT_EQ(all_notes->Count(), 3);  // kept, first, last
+  for (const TZIP& z : all_notes->GetZIPs()) EXPECT_TRUE(logix->IsAlive(z));
+
+  const TZIP new_kept = Child(new_a, "kept", kKindNotes);
+  ASSERT_FALSE(IsNoZIP(new_kept));
+  const TNoteProperties p = logix->GetNoteProperties(new_kept);
+  EXPECT_EQ(p.Created, 1000.25);
+  EXPECT_EQ(p.Modified, 2000.5);
+  EXPECT_EQ(p.Category, 3);
+  EXPECT_NE(p.Reminder, 0);
+  std::string text, name, topic, participants;
+  logix->GetNoteTexts(new_kept, text, name, topic, participants);
+  EXPECT_EQ(text, "text of kept");
+  EXPECT_EQ(U(topic), "тема");
+  EXPECT_EQ(U(participants), "мы");
+
+  const TZIP new_sub = Child(new_a, "sub", kKindFolders);
+  TDateTime created = 0, modified = 0, buried = 0;
+  P().GetTimes(new_sub, created, modified, buried);
+  EXPECT_EQ(created, 500);
+  EXPECT_EQ(modified, 600);
+
+  // The continuation of a buried note now continues that note's ancestor.
+  const TZIP new_first = Child(new_sub, "first", kKindNotes);
+  const TZIP new_last = Child(new_sub, "last", kKindNotes);
+  ASSERT_FALSE(IsNoZIP(new_last));
+  TZIP ancestor;
+  P().GetAncestor(new_last, ancestor);
+  EXPECT_TRUE(SameZIP(ancestor, new_first));
+  EXPECT_EQ(logix->GetNoteProperties(new_last).Created, 3000);
+}
+
+TEST_F(SqueezeTest, BackupNamesAreNumberedWhenTheDayIsTaken) {
+  Open();
+  logix.reset();
+  fs.bytes(Day()) = {1};
+  fs.bytes(Day() + ".#1") = {2};
+  ASSERT_TRUE(SqueezeBase(kBase, "", dialogs, fs));
+  EXPECT_TRUE(fs.exists(Day() + ".#2"));
+  EXPECT_EQ(fs.bytes(Day()), std::vector<std::uint8_t>{1});
+  ASSERT_TRUE(SqueezeBase(kBase, "", dialogs, fs));
+  EXPECT_TRUE(fs.exists(Day() + ".#3"));
+  Open();
+  EXPECT_FALSE(IsNoZIP(Root()));
+}
+
+TEST_F(SqueezeTest, MissingBaseIsReported) {
+  dialogs.Expect("Операция не выполнена");
+  EXPECT_FALSE(SqueezeBase("/bases/missing.esf", "", dialogs, fs));
+  EXPECT_FALSE(fs.exists("/bases/missing.esf"));
+}
+
+}  // namespace
+}  // namespace pelinor::testing
