@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "logic/backup_files.h"
+#include "platform/fault_file_system.h"
+#include "storage/integrity_check.h"
+#include "storage/rollback_journal.h"
 #include "logic_fixture.h"
 
 namespace pelinor::testing {
@@ -146,6 +149,36 @@ TEST_F(OpenTest, KnownTopicsAreTheDistinctTopicsOfAllNotes) {
   for (const std::string& t : logix->KnownTopics()) topics.push_back(U(t));
   // Collected from the last note to the first.
   EXPECT_EQ(topics, (std::vector<std::string>{"Дом", "работа", "дом"}));
+}
+
+}  // namespace
+}  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+TEST_F(OpenTest, InterruptedChangeIsUndoneBeforeTheBackupIsTaken) {
+  MakeBase();
+  const std::vector<std::uint8_t> sound = fs.bytes(kBase);
+  {
+    platform::FaultFileSystem faulty(fs);
+    TGUILogix crashing(kBase, "", false, dialogs, {}, NoBackup(), faulty);
+    // The change dies after its journal is written, in the middle of the base.
+    faulty.CrashAtWrite(faulty.writes() + 3);
+    try {
+      crashing.CreateFolder(crashing.GetRootFolder(), "lost");
+    } catch (const std::exception&) {
+    }
+    dialogs.shown.clear();
+    dialogs.VerifyDone();
+    ASSERT_TRUE(faulty.crashed());
+  }
+  dialogs.shown.clear();
+  ASSERT_TRUE(HasInterruptedCommit(fs, kBase));
+  ASSERT_NE(fs.bytes(kBase), sound);
+  Open(WithBackup());
+  EXPECT_EQ(fs.bytes(kAlone), sound);
+  EXPECT_TRUE(CheckEsfFile(kAlone, fs).findings.empty());
 }
 
 }  // namespace
