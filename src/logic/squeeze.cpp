@@ -45,6 +45,21 @@ class TSqueezeCopy {
     CopyFolderTimes(from, to);
   }
 
+  // The password lives outside the tree, in its service object; a squeeze
+  // must not drop the protection of the base.
+  void CopyPassword() {
+    std::string s1, s2, s3, s4;
+    src_.GetNames(PasswordZIP, s1, s2);
+    if (!src_.ErrorText().empty()) return;  // the base has no password object
+    src_.GetTopic(PasswordZIP, s3, s4);
+    if (!src_.ErrorText().empty()) return;
+    if (s1.empty() && s2.empty() && s3.empty() && s4.empty()) return;
+    dst_.SetNames(PasswordZIP, s1, s2);
+    Count();
+    dst_.SetTopic(PasswordZIP, s3, s4);
+    Count();
+  }
+
   // Each copied note gets as ancestor the copy of its nearest ancestor that
   // survived.
   void Relink() {
@@ -155,6 +170,7 @@ bool CopyBase(TProjector& src, TProjector& dst, TUserDialogs& dialogs) {
   try {
     copy.CopyRoot();
     copy.Relink();
+    copy.CopyPassword();
   } catch (...) {
     dst.RollbackTransaction();
     throw;

@@ -109,6 +109,16 @@ TEST_F(SqueezeTest, BackupNamesAreNumberedWhenTheDayIsTaken) {
   EXPECT_FALSE(IsNoZIP(Root()));
 }
 
+TEST_F(SqueezeTest, PasswordSurvives) {
+  Open();
+  logix->SetPassword("secret");
+  logix.reset();
+  ASSERT_TRUE(SqueezeBase(kBase, "", dialogs, fs));
+  dialogs.ExpectPassword("secret");
+  Open();
+  EXPECT_EQ(logix->GetPassword(), "secret");
+}
+
 TEST_F(SqueezeTest, MissingBaseIsReported) {
   dialogs.Expect("Операция не выполнена");
   EXPECT_FALSE(SqueezeBase("/bases/missing.esf", "", dialogs, fs));
