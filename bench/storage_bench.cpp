@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/media_bank.h"
 #include "storage/qerno_db.h"
 
 using namespace pelinor;
@@ -19,9 +20,30 @@ double NsPer(Clock::duration d, std::size_t n) {
 }
 
 struct Figures {
-  double write_ns, read_ns, reopen_read_ns;
+  double write_ns, read_ns, reopen_read_ns, unjournaled_write_ns;
   std::uintmax_t file_bytes;
 };
+
+double UnjournaledWrites(const std::string& dir, std::uint32_t n) {
+  const std::string path = dir + "/bench_nojournal.esf";
+  std::filesystem::remove(path);
+  JournalEnabled = false;
+  double ns = 0;
+  {
+    TQernoDB db(path, dir);
+    const std::string content(100, 'x');
+    auto t0 = Clock::now();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      TCellRef ref;
+      db.WriteCell(std::vector<std::uint32_t>{1, i, 0, i % 7}, ref, content.data(),
+                   static_cast<std::uint32_t>(content.size()));
+    }
+    ns = NsPer(Clock::now() - t0, n);
+  }
+  JournalEnabled = true;
+  std::filesystem::remove(path);
+  return ns;
+}
 
 Figures Run(const std::string& dir, std::uint32_t n) {
   const std::string path = dir + "/bench_" + std::to_string(n) + ".esf";
@@ -58,6 +80,7 @@ Figures Run(const std::string& dir, std::uint32_t n) {
   }
   f.file_bytes = std::filesystem::file_size(path);
   std::filesystem::remove(path);
+  f.unjournaled_write_ns = UnjournaledWrites(dir, n);
   return f;
 }
 
@@ -65,11 +88,14 @@ Figures Run(const std::string& dir, std::uint32_t n) {
 
 int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
-  std::printf("%10s %14s %14s %18s %12s\n", "cells", "write ns/op", "read ns/op", "cold read ns/op", "file bytes");
+  std::printf("Each write is one transaction: journal, base, journal removed.\n");
+  std::printf("%10s %14s %14s %18s %12s %22s\n", "cells", "write ns/op", "read ns/op", "cold read ns/op",
+              "file bytes", "unjournaled write ns");
   double write10k = 0, read10k = 0;
   for (std::uint32_t n : {1000u, 10000u, 100000u}) {
     Figures f = Run(dir, n);
-    std::printf("%10u %14.0f %14.0f %18.0f %12ju\n", n, f.write_ns, f.read_ns, f.reopen_read_ns, f.file_bytes);
+    std::printf("%10u %14.0f %14.0f %18.0f %12ju %22.0f\n", n, f.write_ns, f.read_ns, f.reopen_read_ns,
+                f.file_bytes, f.unjournaled_write_ns);
     if (n == 10000) {
       write10k = f.write_ns;
       read10k = f.read_ns;

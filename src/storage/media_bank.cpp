@@ -10,6 +10,7 @@
 namespace pelinor {
 
 bool WriteThroughEnabled = false;
+bool JournalEnabled = true;
 
 namespace {
 
@@ -19,7 +20,8 @@ std::string OsErrorMessage(const char* what, const std::string& name, int error)
 
 }  // namespace
 
-TMediaBank::TMediaBank(platform::FileSystem& fs) : fs_(fs), write_through_(WriteThroughEnabled) {}
+TMediaBank::TMediaBank(platform::FileSystem& fs)
+    : fs_(fs), write_through_(WriteThroughEnabled), journal_(JournalEnabled) {}
 
 TMediaBank::~TMediaBank() = default;
 
@@ -169,6 +171,7 @@ void TMediaBank::FailBatch(const std::string& why) {
 
 // Journal first, then the base, then the journal goes.
 void TMediaBank::Flush() {
+  if (!journal_) return FlushWithoutJournal();
   TJournal journal;
   journal.OldLength = real_size_;
   for (const auto& [offset, bytes] : pending_) {
@@ -220,6 +223,18 @@ void TMediaBank::Flush() {
     throw EBankError(broken_);
   }
   FinishJournal();
+  real_size_ = file_size_;
+  pending_.clear();
+}
+
+void TMediaBank::FlushWithoutJournal() {
+  for (const auto& [offset, bytes] : pending_) {
+    platform::IoStatus st = file_->write_at(offset, bytes.data(), bytes.size());
+    if (st.bytes != bytes.size()) {
+      FailBatch(OsErrorMessage("The change could not be written; file", file_name_, st.error ? st.error : EIO));
+      throw EBankError(broken_);
+    }
+  }
   real_size_ = file_size_;
   pending_.clear();
 }

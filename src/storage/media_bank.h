@@ -17,6 +17,10 @@ namespace pelinor {
 // write-through (every write reaches the disk before it returns). Off by
 // default; the program sets it from its "ESFWriteThrough" option.
 extern bool WriteThroughEnabled;
+// When off at the moment a bank object is made, its changes go to the file
+// without a rollback journal: faster, but a crash in the middle of a commit
+// can leave a damaged base. On by default; the benchmarks compare both.
+extern bool JournalEnabled;
 
 // Every change reaches the file as one journaled batch (see
 // rollback_journal.h): writes made while a batch is open are kept in memory,
@@ -55,6 +59,7 @@ class TMediaBank : public TVesBank {
  private:
   void AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
   void Flush();
+  void FlushWithoutJournal();
   void FailBatch(const std::string& why);
   void FinishJournal();
   void RecoverAtOpen();
@@ -62,6 +67,7 @@ class TMediaBank : public TVesBank {
   platform::FileSystem& fs_;
   std::unique_ptr<platform::File> file_;
   bool write_through_;
+  bool journal_;
   // Length of the file as the engine sees it, pending writes included.
   std::uint64_t file_size_ = 0;
   // Length of the file on disk. This process is its only writer.
