@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 
 #include "net/socket_event_loop.h"
 #include "net/wsa_error.h"
@@ -221,7 +220,11 @@ void TSocketConnection::SendStream(std::istream& stream) {
 }
 
 void TSocketConnection::SendString(std::string text) {
-  SendStream(std::make_unique<std::istringstream>(std::move(text)));
+  RequireConnected();
+  QueueItem item;
+  item.is_buffer = true;
+  item.buffer = std::move(text);
+  Enqueue(std::move(item));
 }
 
 void TSocketConnection::Enqueue(QueueItem item) {

@@ -63,6 +63,7 @@ class TSocketConnection {
   void SendStream(std::unique_ptr<std::istream> stream);
   // Queues a stream the caller keeps alive until it has been sent.
   void SendStream(std::istream& stream);
+  // Queues the bytes of `text` as one buffer.
   void SendString(std::string text);
   // Items still waiting in the outgoing queue.
   std::size_t QueuedItems();

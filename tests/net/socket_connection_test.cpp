@@ -55,7 +55,7 @@ TEST_F(ConnectedPair, BlockingExchangeUntilThePeerCloses) {
   EXPECT_TRUE(connection.Connected());
   EXPECT_EQ(connects, 1);
 
-  connection.SendString(std::string(250, 'q'));  // streams go out in pieces
+  connection.SendStream(std::make_unique<std::istringstream>(std::string(250, 'q')));
   std::string got;
   while (got.size() < 250 && !test::ReadAvailable(peer, got, 2000)) {
   }
@@ -123,6 +123,10 @@ TEST_F(ConnectedPair, NotificationModeSendsTheQueueAsTheSocketTakesIt) {
   for (int i = 0; data.size() < 300000; ++i) data += std::to_string(i) + ',';
   connection.SendStream(std::make_unique<std::istringstream>(data));
   EXPECT_EQ(connection.QueuedItems(), 1u);
+  std::string tail(200000, 't');
+  connection.SendString(tail);  // a buffer item waits behind the stream
+  EXPECT_EQ(connection.QueuedItems(), 2u);
+  data += tail;
 
   connection.SetCloseWhenSent(true);
   std::string got;
