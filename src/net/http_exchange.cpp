@@ -38,7 +38,7 @@ void THttpExchange::Perform() {
 
   hooks_.check_abort();
   THttpResponseHeader header = ReadHeader();
-  hooks_.header_received(header);
+  hooks_.header_received(header);  // kept for the owner even when the status line is bad
   THttpStatusLine status = ParseStatusLine(header.StatusLine, header.HeaderText);
   header.ResponseVersion = status.Version;
   header.StatusCode = status.Code;
