@@ -39,7 +39,7 @@ struct TPhases {
 // Counts the calls the store makes of the engine.
 class TCountingStore final : public TCellStore {
  public:
-  TCountingStore(const std::string& path)
+  explicit TCountingStore(const std::string& path)
       : store_(path, std::filesystem::path(path).parent_path().string() + "/",
                platform::posix_file_system()) {}
   void BeginTransaction() override { store_.BeginTransaction(); }

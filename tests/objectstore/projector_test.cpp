@@ -2,6 +2,7 @@
 
 #include "objectstore/error_codes.h"
 #include "objectstore/hooks.h"
+#include "storage/errors.h"
 #include "platform/cp1251.h"
 #include "test_base.h"
 
@@ -567,6 +568,83 @@ TEST_F(ProjectorTest, DamageInASectionNotUsedDoesNotBlockAChange) {
   std::vector<TAttachment> items;
   p->GetAttachments(n, items);
   EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kCellUnreadable}));
+}
+
+}  // namespace
+}  // namespace pelinor
+
+namespace pelinor {
+namespace {
+
+// The engine below the store, failing its writes on request.
+class TFailingStore final : public TCellStore {
+ public:
+  explicit TFailingStore(std::unique_ptr<TCellStore> store) : store_(std::move(store)) {}
+  void BeginTransaction() override { store_->BeginTransaction(); }
+  void Commit() override { store_->Commit(); }
+  void Rollback() override { store_->Rollback(); }
+  void ReadCell(TCellKeys keys, std::uint32_t& ref, std::vector<std::uint8_t>& content) override {
+    if (fail_reads) throw EBankError("read failed");
+    store_->ReadCell(keys, ref, content);
+  }
+  void WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer,
+                 std::uint32_t size) override {
+    if (fail_writes && --writes_left < 0) throw EBankError("write failed");
+    store_->WriteCell(keys, ref, buffer, size);
+  }
+  std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override { return store_->OpenCellFile(keys); }
+  void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) override {
+    store_->SaveCellFile(keys, buffer, size);
+  }
+  bool fail_reads = false, fail_writes = false;
+  int writes_left = 0;
+
+ private:
+  std::unique_ptr<TCellStore> store_;
+};
+
+TEST(ProjectorEngineTest, RaisingWriteRollsTheCallBack) {
+  testing::TMemoryBase base;
+  auto owned = std::make_unique<TFailingStore>(base.OpenStore());
+  TFailingStore& store = *owned;
+  TProjector p(std::move(owned));
+  TZIP root, n;
+  p.GetRootZIP(root);
+  p.CreateNote(root, _NoZIP, "n", n);
+  p.SetTopic(n, "before", "");
+  const auto before = base.FileBytes();
+  store.fail_writes = true;
+  store.writes_left = 1;  // the note is written, touching its folder fails
+  EXPECT_THROW(p.SetTopic(n, "after", ""), EBankError);
+  EXPECT_TRUE(p.IO()->Errors().Contains(err::kCellWriteException));
+  EXPECT_EQ(base.FileBytes(), before);
+  store.fail_writes = false;
+  std::string topic, participants;
+  p.GetTopic(n, topic, participants);
+  EXPECT_EQ(topic, "before");
+  p.SetTopic(n, "after", "");
+  EXPECT_EQ(p.ErrorText(), "");
+}
+
+TEST(ProjectorEngineTest, RaisingReadBecomesCodesAndANotice) {
+  testing::TMemoryBase base;
+  auto owned = std::make_unique<TFailingStore>(base.OpenStore());
+  TFailingStore& store = *owned;
+  TProjector p(std::move(owned));
+  TZIP root;
+  p.GetRootZIP(root);
+  std::vector<std::string> notices;
+  SetDamagedDataHook([&](const std::string& text, const std::string& caption) {
+    notices.push_back(platform::cp1251_to_utf8(caption));
+    EXPECT_NE(platform::cp1251_to_utf8(text).find("ZIP.Name: 1\r\n"), std::string::npos);
+  });
+  store.fail_reads = true;
+  TObjectProperties props;
+  EXPECT_NO_THROW(p.GetProperties(root, props));
+  SetDamagedDataHook(nullptr);
+  EXPECT_EQ(p.ErrorText(), "E20020 " + GetMessage(err::kCellUnreadable));
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices[0], "Данные в файле нарушены!");
 }
 
 }  // namespace
