@@ -43,7 +43,11 @@ void TQernoDB::BeginTransaction() {
   ++depth_;
 }
 
-void TQernoDB::Commit() {
+void TQernoDB::Commit() { FinishTransaction(true); }
+
+void TQernoDB::Rollback() { FinishTransaction(false); }
+
+void TQernoDB::FinishTransaction(bool commit) {
   Guard guard(lock_);
   if (depth_ == 0) return;
   --depth_;
@@ -52,20 +56,13 @@ void TQernoDB::Commit() {
     std::recursive_mutex& m;
     ~Unlock() { m.unlock(); }
   } unlock{lock_};
-  index_->Commit();
-  bank_->EndUpdate(true);
-}
-
-void TQernoDB::Rollback() {
-  Guard guard(lock_);
-  if (depth_ == 0) return;
-  --depth_;
-  struct Unlock {
-    std::recursive_mutex& m;
-    ~Unlock() { m.unlock(); }
-  } unlock{lock_};
-  index_->Rollback();
-  bank_->CancelUpdate(false);
+  if (commit) {
+    index_->Commit();
+    bank_->EndUpdate(true);
+  } else {
+    index_->Rollback();
+    bank_->CancelUpdate(false);
+  }
 }
 
 TAtomHandle TQernoDB::MakeHandle(std::uint32_t atom) const {

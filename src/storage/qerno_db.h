@@ -72,6 +72,7 @@ class TQernoDB {
   const std::string& CellFolder() const { return cell_folder_; }
 
  private:
+  void FinishTransaction(bool commit);
   bool RefMatchesPath(TAtomHandle node, TCellPath path);
   TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing);
   void WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size);

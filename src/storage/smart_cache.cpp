@@ -146,14 +146,18 @@ void TSmartCache::ResizeAtom(TAtomHandle h, std::uint32_t length) {
 
 void TSmartCache::BeginTransaction() { ++depth_; }
 
-void TSmartCache::Commit() {
+void TSmartCache::Commit() { EndLevel(&TSmartCache::CommitStack); }
+
+// Closes the innermost transaction: every stack it touched is committed or
+// rolled back, in the walk order of the index.
+void TSmartCache::EndLevel(void (TSmartCache::*finish_stack)(std::uint64_t)) {
   if (depth_ == 0) return;
   --depth_;
   const std::size_t level = static_cast<std::size_t>(depth_) + 1;
   if (level < touched_.size()) {
     std::set<std::uint64_t> keys = std::move(touched_[level]);
     touched_[level].clear();
-    for (std::uint64_t key : keys) CommitStack(key);
+    for (std::uint64_t key : keys) (this->*finish_stack)(key);
   }
   PurgeCheck();
 }
@@ -180,17 +184,7 @@ void TSmartCache::CommitStack(std::uint64_t key) {
   Put(top);
 }
 
-void TSmartCache::Rollback() {
-  if (depth_ == 0) return;
-  --depth_;
-  const std::size_t level = static_cast<std::size_t>(depth_) + 1;
-  if (level < touched_.size()) {
-    std::set<std::uint64_t> keys = std::move(touched_[level]);
-    touched_[level].clear();
-    for (std::uint64_t key : keys) RollbackStack(key);
-  }
-  PurgeCheck();
-}
+void TSmartCache::Rollback() { EndLevel(&TSmartCache::RollbackStack); }
 
 void TSmartCache::RollbackStack(std::uint64_t key) {
   auto it = stacks_.find(key);

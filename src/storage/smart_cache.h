@@ -72,6 +72,7 @@ class TSmartCache {
   std::unique_ptr<TAtomRec> NewRec();
   void Recycle(std::unique_ptr<TAtomRec> rec);
   void Touch(std::uint64_t key, int level);
+  void EndLevel(void (TSmartCache::*finish_stack)(std::uint64_t));
   void CommitStack(std::uint64_t key);
   void RollbackStack(std::uint64_t key);
   void PurgeCheck();
