@@ -13,6 +13,8 @@ namespace pelinor::cli {
 inline constexpr int kExitOk = 0;        // done; for check: the file is sound
 inline constexpr int kExitFindings = 1;  // done, and something is wrong with the data
 inline constexpr int kExitFailed = 2;    // wrong arguments, or the file cannot be opened
+// The commands that work through the logic exit with 1 on any error.
+inline constexpr int kExitError = 1;
 
 using CommandArgs = std::span<const std::string>;  // the arguments after the command name
 
@@ -25,5 +27,15 @@ struct Command {
 
 // check BASE: verifies the database file and lists what is damaged.
 int RunCheck(CommandArgs args, std::ostream& out, std::ostream& err);
+
+// Commands on a base through the logic; errors go to err with status 1.
+int RunCreate(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunTree(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunShow(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunAddFolder(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunAddNote(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunReminders(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunQueue(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunSqueeze(CommandArgs args, std::ostream& out, std::ostream& err);
 
 }  // namespace pelinor::cli

@@ -13,6 +13,18 @@ namespace {
 
 constexpr Command kCommands[] = {
     {"check", "BASE", "check the database file BASE and list any damage", RunCheck},
+    {"create", "BASE [--password-file F]",
+     "create a new empty base (refuses an existing file), with the password in F", RunCreate},
+    {"tree", "BASE", "list the folders and notes, indented", RunTree},
+    {"show", "BASE NOTE-PATH", "show one note, e.g. \"A\\B\\name\"", RunShow},
+    {"add-folder", "BASE PATH", "add the folder PATH, e.g. \"A\\B\"", RunAddFolder},
+    {"add-note", "BASE FOLDER-PATH --name N [--topic T] [--participants P]\n"
+                 "           [--category 1..4] [--text-file F | --text T]\n"
+                 "           [--reminder \"YYYY-MM-DD hh:mm\"] [--expiry \"YYYY-MM-DD hh:mm\"]",
+     "add a note to a folder (\"\" is the root)", RunAddNote},
+    {"reminders", "BASE", "list the notes whose reminder is due", RunReminders},
+    {"queue", "BASE", "list the notes whose expiry has passed", RunQueue},
+    {"squeeze", "BASE", "remove deleted objects; the old file stays as a backup", RunSqueeze},
 };
 
 void PrintUsage(std::ostream& out) {
@@ -22,12 +34,21 @@ void PrintUsage(std::ostream& out) {
          "Commands:\n";
   for (const Command& c : kCommands) {
     const std::string call = std::string(c.name) + " " + std::string(c.arguments);
-    out << "  " << call << std::string(call.size() < 16 ? 16 - call.size() : 1, ' ') << c.summary
+    if (call.find('\n') != std::string::npos) {
+      out << "  " << call << '\n' << std::string(28, ' ') << c.summary << '\n';
+      continue;
+    }
+    out << "  " << call << std::string(call.size() < 26 ? 26 - call.size() : 1, ' ') << c.summary
         << '\n';
   }
   out << "\n"
-         "Exit status: 0 success (check: the file is sound), 1 damage found,\n"
-         "2 wrong arguments or a file that cannot be opened.\n";
+         "A base with a password asks for it on the terminal; every command that\n"
+         "opens a base also takes --password-file F. Folder and note paths are\n"
+         "written with backslashes. Text is UTF-8.\n"
+         "\n"
+         "Exit status of check: 0 the file is sound, 1 damage found, 2 wrong\n"
+         "arguments or a file that cannot be opened. Other commands: 0 success,\n"
+         "1 any error (told on standard error).\n";
 }
 
 const Command* FindCommand(std::string_view name) {

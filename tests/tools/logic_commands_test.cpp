@@ -1,0 +1,142 @@
+// pelinor-cli's commands on bases, run as a script runs them: UTF-8 in and
+// out, errors on standard error with status 1.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace pelinor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogicCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pelinor_cli_logic_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Base() const { return "'" + Path("base.esf") + "'"; }
+
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+
+  // Runs pelinor-cli with the (quoted) arguments, no terminal, stdin empty.
+  int Run(const std::string& args) {
+    const std::string command = std::string("'") + PELINOR_CLI_PATH + "' " + args + " >'" +
+                                Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
+    const int status = std::system(command.c_str());
+    out_ = ReadFile(Path("out.txt"));
+    err_ = ReadFile(Path("err.txt"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+  std::string out_, err_;
+};
+
+TEST_F(LogicCommandsTest, BuildShowAndListABase) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  ASSERT_EQ(Run("add-folder " + Base() + " 'Работа'"), 0) << err_;
+  ASSERT_EQ(Run("add-folder " + Base() + " 'Работа\\Проекты'"), 0) << err_;
+  WriteFile("text.txt", "первая строка\nвторая\n");
+  ASSERT_EQ(Run("add-note " + Base() + " 'Работа\\Проекты' --name 'План' --topic 'работа' "
+                "--participants 'я, ты' --category 3 --text-file '" + Path("text.txt") +
+                "' --reminder 2020-01-02"),
+            0)
+      << err_;
+  EXPECT_EQ(out_, "Added note Работа\\Проекты\\План\n");
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name 'Старое' --text 'x' --expiry '2021-05-06 07:08'"),
+            0)
+      << err_;
+
+  ASSERT_EQ(Run("tree " + Base()), 0) << err_;
+  EXPECT_EQ(out_,
+            "\\\n"
+            "  Работа\\\n"
+            "    Проекты\\\n"
+            "      План  [3 важная]\n"
+            "  Старое  [2 обычная]\n");
+
+  ASSERT_EQ(Run("show " + Base() + " 'Работа\\Проекты\\План'"), 0) << err_;
+  EXPECT_NE(out_.find("Name: План\nTopic: работа\nParticipants: я, ты\nCategory: 3 важная\n"),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(out_.find("Reminder: 02.01.2020 00:00:00\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n\nпервая строка\nвторая\n"), std::string::npos) << out_;
+
+  ASSERT_EQ(Run("reminders " + Base()), 0) << err_;
+  EXPECT_EQ(out_, "02.01.2020 00:00:00  Работа\\Проекты\\План\n");
+  ASSERT_EQ(Run("queue " + Base()), 0) << err_;
+  EXPECT_EQ(out_, "06.05.2021 07:08:00  Старое\n");
+
+  ASSERT_EQ(Run("squeeze " + Base()), 0) << err_;
+  ASSERT_EQ(Run("check " + Base()), 0) << out_;
+  ASSERT_EQ(Run("tree " + Base()), 0) << err_;
+  EXPECT_NE(out_.find("      План  [3 важная]\n"), std::string::npos) << out_;
+}
+
+TEST_F(LogicCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  struct Case {
+    std::string args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"create " + Base(), "already exists"},
+      {"tree '" + Path("missing.esf") + "'", "no base"},
+      {"add-folder " + Base() + " 'Нет\\Папки'", "no folder Нет"},
+      {"add-note " + Base() + " '' --topic t", "Usage"},
+      {"add-note " + Base() + " '' --name n --category 5", "category"},
+      {"add-note " + Base() + " '' --name n --reminder tomorrow", "YYYY-MM-DD"},
+      {"add-note " + Base() + " '' --name n --reminder 2020-02-03 --expiry 2020-01-01",
+       "Неверный срок годности"},
+      {"show " + Base() + " 'нет такой'", "no note"},
+      {"tree " + Base() + " --colour red", "unknown option"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(c.args), 1);
+    EXPECT_TRUE(out_.empty()) << out_;
+    EXPECT_NE(err_.find(c.error), std::string::npos) << err_;
+  }
+  ASSERT_EQ(Run("tree " + Base()), 0);
+  EXPECT_EQ(out_, "\\\n") << "a refused command changed the base";
+
+  WriteFile("garbage.esf", std::string(5000, 'g'));
+  EXPECT_EQ(Run("tree '" + Path("garbage.esf") + "'"), 1);
+  EXPECT_NE(err_.find("Ошибка открытия базы данных"), std::string::npos) << err_;
+}
+
+TEST_F(LogicCommandsTest, PasswordComesFromAFile) {
+  WriteFile("pw", "тайна\n");
+  WriteFile("wrong", "тайна2\n");
+  ASSERT_EQ(Run("create " + Base() + " --password-file '" + Path("pw") + "'"), 0) << err_;
+  EXPECT_EQ(Run("tree " + Base() + " --password-file '" + Path("pw") + "'"), 0) << err_;
+  EXPECT_EQ(Run("tree " + Base() + " --password-file '" + Path("wrong") + "'"), 1);
+  EXPECT_NE(err_.find("Пароль неверен"), std::string::npos) << err_;
+  EXPECT_EQ(Run("tree " + Base()), 1);  // no terminal to ask on
+  EXPECT_NE(err_.find("--password-file"), std::string::npos) << err_;
+  EXPECT_EQ(Run("squeeze " + Base()), 1);
+  EXPECT_EQ(Run("squeeze " + Base() + " --password-file '" + Path("pw") + "'"), 0) << err_;
+  EXPECT_EQ(Run("tree " + Base() + " --password-file '" + Path("wrong") + "'"), 1);
+}
+
+}  // namespace
+}  // namespace pelinor

@@ -1,0 +1,38 @@
+#include "base_session.h"
+
+namespace pelinor::cli {
+
+int RunShow(CommandArgs args, std::ostream& out, std::ostream& err) {
+  ParsedArgs parsed;
+  if (!ParseArgs(args, {"--password-file"}, parsed, err)) return kExitError;
+  if (parsed.positional.size() != 2) {
+    err << "Usage: pelinor-cli show BASE NOTE-PATH [--password-file F]\n";
+    return kExitError;
+  }
+  TerminalDialogs dialogs(err, parsed.options["--password-file"]);
+  auto logix = OpenBase(parsed.positional[0], false, false, dialogs, err);
+  if (!logix) return kExitError;
+  const TZIP note = FindNote(*logix, parsed.positional[1]);
+  if (IsNoZIP(note)) {
+    err << "pelinor-cli: no note " << parsed.positional[1] << '\n';
+    return kExitError;
+  }
+  std::string text, name, topic, participants;
+  logix->GetNoteTexts(note, text, name, topic, participants);
+  const TNoteProperties p = logix->GetNoteProperties(note);
+  out << "Name: " << Utf8(name) << '\n'
+      << "Topic: " << Utf8(topic) << '\n'
+      << "Participants: " << Utf8(participants) << '\n'
+      << "Category: " << CategoryText(p.Category) << '\n'
+      << "Created: " << FormatTime(p.Created) << '\n'
+      << "Modified: " << FormatTime(p.Modified) << '\n'
+      << "Reminder: " << FormatTime(p.Reminder) << '\n'
+      << "Expiry: " << FormatTime(p.Expiry) << '\n';
+  if (p.Buried != 0) out << "Deleted: " << FormatTime(p.Buried) << '\n';
+  const std::string body = ReplaceAll(Utf8(text), "\r\n", "\n");
+  out << '\n' << body;
+  if (!body.empty() && body.back() != '\n') out << '\n';
+  return dialogs.failures() > 0 ? kExitError : kExitOk;
+}
+
+}  // namespace pelinor::cli
