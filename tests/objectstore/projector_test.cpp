@@ -611,19 +611,18 @@ TEST(ProjectorEngineTest, RaisingWriteRollsTheCallBack) {
   TZIP root, n;
   p.GetRootZIP(root);
   p.CreateNote(root, _NoZIP, "n", n);
-  p.SetTopic(n, "before", "");
   const auto before = base.FileBytes();
   store.fail_writes = true;
-  store.writes_left = 1;  // the note is written, touching its folder fails
-  EXPECT_THROW(p.SetTopic(n, "after", ""), EBankError);
+  store.writes_left = 2;  // the global record is written, then a write fails
+  TZIP made = MakeZIP(kCellNote, 9, 0);
+  EXPECT_THROW(p.CreateNote(root, _NoZIP, "m", made), EBankError);
   EXPECT_TRUE(p.IO()->Errors().Contains(err::kCellWriteException));
   EXPECT_EQ(base.FileBytes(), before);
   store.fail_writes = false;
-  std::string topic, participants;
-  p.GetTopic(n, topic, participants);
-  EXPECT_EQ(topic, "before");
-  p.SetTopic(n, "after", "");
+  EXPECT_EQ(p.GetChildren(root, false, kCellNote)->Count(), 1);
+  p.CreateNote(root, _NoZIP, "m", made);
   EXPECT_EQ(p.ErrorText(), "");
+  EXPECT_EQ(ZIPName(made), ZIPName(n) + 2);  // the failed call's name code is skipped
 }
 
 TEST(ProjectorEngineTest, RaisingReadBecomesCodesAndANotice) {
