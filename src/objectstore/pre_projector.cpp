@@ -323,7 +323,8 @@ void TPreProjector::CreateNote(const TZIP& folder_zip, const TZIP& ancestor_zip,
   std::unique_ptr<TCell> ancestor;
   if (continues) {
     TZIP ancestor_at = ancestor_zip;
-    ancestor = OpenCell(ancestor_at, kRootTable | kNoteRecord | Need(kListProgeny) | Need(6) | Need(7));
+    ancestor = OpenCell(ancestor_at,
+                        kRootTable | kNoteRecord | Need(kListProgeny) | kNoteText | kAttachments);
     if (!ancestor) return;
   }
   std::uint32_t code = 0;

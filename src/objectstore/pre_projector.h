@@ -135,6 +135,8 @@ class TPreProjector {
   static constexpr TSections kRootTable = 1u << 0;
   static constexpr TSections kFolderRecord = 1u << 1;
   static constexpr TSections kNoteRecord = 1u << 4;
+  static constexpr TSections kNoteText = 1u << 6;
+  static constexpr TSections kAttachments = 1u << 7;
 
   // The cell at z, or nullptr with 20020 recorded when it cannot be read
   // with the sections needed.

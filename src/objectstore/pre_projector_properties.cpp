@@ -8,8 +8,6 @@
 namespace pelinor {
 namespace {
 
-constexpr int kTextSecta = 6;
-constexpr int kAttachSecta = 7;
 constexpr double kExpiryDaysOfCategory1 = 30;
 constexpr double kReminderDaysOfCategories3And4 = 7;
 
@@ -19,7 +17,7 @@ void TPreProjector::GetNoteText(const TZIP& note, std::uint8_t& format, std::str
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
-  if (auto cell = OpenCell(at, Need(kTextSecta))) {
+  if (auto cell = OpenCell(at, kNoteText)) {
     format = cell->NoteText().TextBody().Format;
     text = cell->NoteText().TextBody().Text;
   }
@@ -29,7 +27,7 @@ void TPreProjector::SetNoteText(const TZIP& note, std::uint8_t format, const std
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
-  auto cell = OpenCell(at, kRootTable | Need(kTextSecta) | kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | kNoteText | kNoteRecord);
   if (!cell) return;
   cell->NoteText().TextBody() = TNoteTextBody{format, text};
   cell->Note().Record().Modified = platform::now();
@@ -42,7 +40,7 @@ void TPreProjector::GetAttachments(const TZIP& note, std::vector<TAttachment>& i
   items.clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
-  auto cell = OpenCell(at, Need(kAttachSecta));
+  auto cell = OpenCell(at, kAttachments);
   if (!cell) return;
   const TAttachmentsBody& body = cell->Attach().Attachments();
   if (body.Kinds.size() != body.Datas.size()) return AddZIPError(err::kCellUnreadable, note);
@@ -55,7 +53,7 @@ void TPreProjector::SetAttachments(const TZIP& note, const std::vector<TAttachme
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
-  auto cell = OpenCell(at, kRootTable | Need(kAttachSecta) | kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | kAttachments | kNoteRecord);
   if (!cell) return;
   TAttachmentsBody& body = cell->Attach().Attachments();
   body = TAttachmentsBody{};
@@ -72,7 +70,7 @@ void TPreProjector::AddAttachment(const TZIP& note, const TAttachment& item) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
-  auto cell = OpenCell(at, kRootTable | Need(kAttachSecta) | kNoteRecord);
+  auto cell = OpenCell(at, kRootTable | kAttachments | kNoteRecord);
   if (!cell) return;
   TAttachmentsBody& body = cell->Attach().Attachments();
   if (body.Kinds.size() != body.Datas.size()) return AddZIPError(err::kCellUnreadable, note);

@@ -72,7 +72,9 @@ class TStoreWalk {
   }
 
   std::string Describe(const TZIP& z) {
-    const char* kind = z.CellType == kCellFolder ? "folder " : z.CellType == kCellNote ? "note " : "object ";
+    const char* kind = z.CellType == kCellFolder ? "folder "
+                       : z.CellType == kCellNote ? "note "
+                                                 : "object ";
     std::string text = kind + ZIPToShortText(z);
     auto found = cells_.find(KeyOf(z));
     if (found != cells_.end() && found->second) {
