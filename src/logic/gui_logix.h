@@ -30,6 +30,10 @@
 
 namespace pelinor {
 
+struct TPrintFont;
+class TPrintCanvas;
+class TTransferDialogs;
+
 // A note's times, schedule and category as the windows see them.
 struct TNoteProperties {
   TDateTime Created = 0;
@@ -166,6 +170,14 @@ class TGUILogix {
   void BuryExpiredNotes();
   // Sorts list in place; without keep_buried, buried entries are dropped.
   void SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descending, bool keep_buried);
+
+  // --- Export, printing, whole-base copy (export_notes.cpp, print_notes.cpp,
+  // export_base.cpp). Folders are dropped from list, which stays changed.
+  void ExportNotes(TZIPList* list, const std::string& file_name);
+  void PrintNotes(TZIPList* list, const TPrintFont& font, TPrintCanvas& canvas);
+  // Closes the base, copies its file where the user confirms, reopens it.
+  void ExportBase(const std::string& file_name, const std::string& user_name,
+                  TTransferDialogs& transfer);
 
   // --- State for the windows ----------------------------------------------
   TProjector* Projector() const { return FProjector.get(); }
