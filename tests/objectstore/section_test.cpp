@@ -3,6 +3,7 @@
 #include "objectstore/error_codes.h"
 #include "objectstore/hooks.h"
 #include "objectstore/section_classes.h"
+#include "storage/errors.h"
 #include "storage/esf_format.h"
 #include "test_base.h"
 
@@ -363,6 +364,36 @@ TEST_F(SectionTest, GlobalRecordKeepsItsGUID) {
   EXPECT_TRUE(elsewhere.Errors().Contains(err::kWrongSectionZIP));
   EXPECT_TRUE(SameZIP(elsewhere.ZIP(), _GlobalZIP));
   EXPECT_EQ(elsewhere.ZIP().Secta, kGlobalSecta);
+}
+
+}  // namespace
+}  // namespace pelinor
+
+namespace pelinor {
+namespace {
+
+TEST_F(SectionTest, ExternalBodyFiles) {
+  const std::string body = "external body";
+  io->SaveFileBody(kNote, static_cast<std::uint32_t>(body.size()), body.data());
+  EXPECT_TRUE(base.fs.exists("/bases/001_005_000.body"));
+  const auto read = io->OpenFileBody(kNote);
+  EXPECT_EQ(std::string(read.begin(), read.end()), body);
+  EXPECT_EQ(io->Errors().Count(), 0);
+  EXPECT_THROW(io->OpenFileBody(MakeZIP(kCellNote, 6, 0)), EBankError);
+  EXPECT_EQ(io->Errors().Codes(), (std::vector<TErrorCode>{err::kFileReadException}));
+}
+
+TEST(IOControllerTest, WithoutADatabaseNothingIsRead) {
+  TIOController io(nullptr);
+  EXPECT_EQ(io.Errors().Codes(), (std::vector<TErrorCode>{err::kNoDatabase}));
+  TZIP z = MakeZIP(kCellNote, 1, 0);
+  io.ReadSection(z);
+  EXPECT_EQ(io.Size(), 0u);
+  TSectionNoteClass s;
+  s.Settle(&io, SectionOf(z, 4));
+  s.Load();
+  EXPECT_TRUE(s.Errors().Contains(err::kSectionRead));
+  EXPECT_TRUE(s.Errors().Contains(err::kSectionCorrupt));
 }
 
 }  // namespace
