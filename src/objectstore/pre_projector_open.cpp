@@ -1,5 +1,5 @@
 // Opening a base file: the constructor that makes the engine's database
-// object (kept apart so the rest of the store builds without the engine).
+// object for a file name.
 #include "objectstore/error_codes.h"
 #include "objectstore/hooks.h"
 #include "objectstore/pre_projector.h"

@@ -1,4 +1,4 @@
-// The file entry of the object store's check, which needs the engine.
+// The file entry of the object store's check: opens the base through the engine.
 #include <exception>
 
 #include "objectstore/qerno_cell_store.h"
