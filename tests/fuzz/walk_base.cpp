@@ -37,7 +37,10 @@ void WalkAtoms(platform::FileSystem& fs) {
     bank.Open();
     bank.GetRoot();
     const std::uint32_t n = std::min(bank.HandleManager().EntryCount(), kMaxAtoms);
-    for (std::uint32_t i = 1; i <= n; ++i) Guarded([&] { TAtom atom(bank, {i, 0}); });
+    for (std::uint32_t i = 1; i <= n; ++i) {
+      if (bank.HandleManager().GetOffset({i, 0}) == 0) continue;  // a free handle
+      Guarded([&] { TAtom atom(bank, {i, 0}); });
+    }
   });
 }
 
