@@ -1,0 +1,56 @@
+// ExportBase: the whole database file copied while the base is closed.
+#include "logic/transfer_dialogs.h"
+#include "logic/transfer_texts.h"
+#include "platform/file_copy.h"
+
+namespace pelinor {
+namespace {
+
+std::string FileNameOnly(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+// Where the copy goes unless the user changes it: the export folder and
+// the base's own file name. A folder without a trailing separator gets one
+// ('/', the separator of this system; a trailing '\' is accepted too).
+std::string ExportTarget(const std::string& export_path, const std::string& source) {
+  std::string target = export_path;
+  if (target.empty() || (target.back() != '/' && target.back() != '\\')) target += '/';
+  return target + FileNameOnly(source);
+}
+
+void TGUILogix::ExportBase(const std::string& file_name, const std::string& user_name,
+                           TTransferDialogs& transfer) {
+  if (!FProjector) return;
+  const std::string source = FProjector->FileName();
+  std::string target = ExportTarget(FSettings.ExportPath, source);
+  if (!transfer.EditName(Cp(msg::kExportBaseName.title), Cp(msg::kExportBaseName.text), target)) {
+    return;
+  }
+
+  FProjector.reset();
+  if (!FFileSystem.exists(source)) {
+    Show(FDialogs, msg::kNoBaseToExport, TMsgIcon::Error);
+  } else if (target == source) {
+    // Copying a file onto itself would destroy it.
+    Show(FDialogs, msg::kCopyFailed, TMsgIcon::Error);
+  } else if (!FFileSystem.exists(target) || transfer.ConfirmReplace(target)) {
+    if (platform::copy_file(FFileSystem, source, target) != 0) {
+      Show(FDialogs, msg::kCopyFailed, TMsgIcon::Error);
+    }
+  }
+
+  try {
+    FProjector = std::make_unique<TProjector>(SubstituteUserName(file_name, user_name),
+                                              std::string(), false, FFileSystem);
+  } catch (const std::exception&) {
+    FProjector.reset();
+  }
+  if (FProjector && !FProjector->ErrorText().empty()) FProjector.reset();
+  if (!FProjector) throw ELogixOpenError(Cp(msg::kOpenFailed));
+}
+
+}  // namespace pelinor

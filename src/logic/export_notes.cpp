@@ -1,0 +1,89 @@
+// ExportNotes: notes as plain 1251 text with CR LF, appended to a file.
+#include <cerrno>
+
+#include "logic/note_layout.h"
+#include "logic/transfer_texts.h"
+
+namespace pelinor {
+namespace {
+
+// Appends lines to one file; stops at the first failure.
+class TTextAppender {
+ public:
+  TTextAppender(platform::FileSystem& fs, const std::string& path) {
+    const auto mode =
+        fs.exists(path) ? platform::OpenMode::ReadWrite : platform::OpenMode::CreateTruncate;
+    file_ = fs.open(path, mode, false, error_);
+    if (!file_) {
+      if (error_ == 0) error_ = EIO;
+      return;
+    }
+    const std::int64_t size = file_->size();
+    if (size < 0) error_ = static_cast<int>(-size);
+    end_ = size < 0 ? 0 : static_cast<std::uint64_t>(size);
+  }
+
+  bool ok() const { return error_ == 0; }
+
+  void WriteLine(const std::string& line) {
+    Write(line);
+    Write("\r\n");
+  }
+
+  // Makes the written text durable; false when anything failed.
+  bool Close() {
+    if (ok()) error_ = file_->sync();
+    file_.reset();
+    return ok();
+  }
+
+ private:
+  void Write(const std::string& bytes) {
+    if (!ok() || bytes.empty()) return;
+    const platform::IoStatus status = file_->write_at(end_, bytes.data(), bytes.size());
+    end_ += status.bytes;
+    if (status.error != 0) error_ = status.error;
+    else if (status.bytes != bytes.size()) error_ = EIO;
+  }
+
+  std::unique_ptr<platform::File> file_;
+  std::uint64_t end_ = 0;
+  int error_ = 0;
+};
+
+}  // namespace
+
+void DropNonNotes(TZIPList& list) {
+  std::vector<TZIP>& items = list.GetZIPs();
+  for (std::size_t i = items.size(); i-- > 0;) {
+    if (items[i].CellType != kCellNote) items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+std::vector<TNotePrintFields> CollectPrintFields(TGUILogix& logix, TZIPList& list) {
+  std::vector<TNotePrintFields> records;
+  for (const TZIP& z : list.GetZIPs()) {
+    TNotePrintFields r;
+    r.Props = logix.GetNoteProperties(z);
+    logix.GetNoteTexts(z, r.Text, r.Name, r.Topic, r.Participants);
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+void TGUILogix::ExportNotes(TZIPList* list, const std::string& file_name) {
+  if (list == nullptr || !FProjector) return;
+  DropNonNotes(*list);
+  if (list->Count() == 0) {
+    Show(FDialogs, msg::kNothingToExport, TMsgIcon::Warning);
+    return;
+  }
+  const std::vector<TNotePrintFields> records = CollectPrintFields(*this, *list);
+  TTextAppender file(FFileSystem, file_name);
+  for (const TNotePrintFields& r : records) {
+    for (const std::string& line : NoteLayoutLines(r)) file.WriteLine(line);
+  }
+  if (!file.Close()) Show(FDialogs, msg::kExportFailed, TMsgIcon::Error);
+}
+
+}  // namespace pelinor

@@ -1,0 +1,215 @@
+// ImportNotes: three passes over the notes of the other base — identical
+// notes, two versions of one note, notes the current base lacks.
+#include "logic/import_notes.h"
+
+#include "logic/note_dates.h"
+#include "logic/transfer_texts.h"
+
+namespace pelinor {
+namespace {
+
+// In the records of the import, TAttr::Key holds the note's text.
+using TNoteAttrs = std::vector<TAttr>;
+
+// Every note of the base, buried ones included. A note whose data cannot
+// be read is left out and counted: importing half-read data would plant
+// empty notes or overwrite good ones.
+TNoteAttrs ReadAllNotes(TProjector& base, int& unreadable) {
+  TNoteAttrs notes;
+  TZIP root;
+  base.GetRootZIP(root);
+  if (!base.ErrorText().empty()) return notes;
+  const auto list = base.GetChildren(root, true, kKindNotes);
+  for (const TZIP& z : list->GetZIPs()) {
+    TObjectProperties p;
+    base.GetProperties(z, p);
+    std::uint8_t format = 0;
+    std::string text;
+    if (base.ErrorText().empty()) base.GetNoteText(z, format, text);
+    if (!base.ErrorText().empty()) {
+      ++unreadable;
+      continue;
+    }
+    notes.push_back({z, p.Name, p.Topic, p.Participants, p.Created, p.Modified, p.Buried,
+                     p.Reminder, p.Expiry, p.Category, std::move(text)});
+  }
+  return notes;
+}
+
+bool Identical(const TAttr& a, const TAttr& b) {
+  return a.Created == b.Created && a.Modified == b.Modified && a.Buried == b.Buried &&
+         a.Reminder == b.Reminder && a.Expiry == b.Expiry && a.Category == b.Category &&
+         a.Name == b.Name && a.Topic == b.Topic && a.Participants == b.Participants &&
+         a.Key == b.Key;
+}
+
+int MatchScore(const TAttr& a, const TAttr& b) {
+  return (a.Name == b.Name) + (a.Topic == b.Topic) + (a.Participants == b.Participants) +
+         3 * (a.Key == b.Key);
+}
+
+class TImportRun {
+ public:
+  TImportRun(TProjector& current, TUserDialogs& dialogs, TTransferDialogs& transfer)
+      : current_(current), dialogs_(dialogs), transfer_(transfer) {}
+
+  void Run(TNoteAttrs& others, TNoteAttrs& currents) {
+    folder_name_ = Cp(msg::kImportFolderPrefix) + FormatNoteTime(platform::now());
+    SettleIdentical(others, currents);
+    SettleVersions(others, currents);
+    std::erase_if(others, [](const TAttr& a) { return IsNoZIP(a.ZIP); });
+    AddNewNotes(others);
+    Report();
+  }
+
+  std::unique_ptr<TZIPList> updated_list = std::make_unique<TZIPList>();
+  TImportCounts counts;
+
+ private:
+  void SettleIdentical(TNoteAttrs& others, const TNoteAttrs& currents) {
+    for (TAttr& imported : others) {
+      for (const TAttr& c : currents) {
+        if (Identical(imported, c)) {
+          imported.ZIP = _NoZIP;
+          break;
+        }
+      }
+    }
+  }
+
+  void SettleVersions(TNoteAttrs& others, TNoteAttrs& currents) {
+    for (TAttr& imported : others) {
+      if (IsNoZIP(imported.ZIP)) continue;
+      for (TAttr& c : currents) {
+        if (c.Created != imported.Created) continue;
+        const std::uint8_t decision = Decide(imported, c);
+        if (decision == kDifferentNotes) continue;
+        if (decision == kImportedIsNewer) Update(c, imported);
+        imported.ZIP = _NoZIP;
+        break;
+      }
+    }
+  }
+
+  std::uint8_t Decide(const TAttr& imported, TAttr& c) {
+    const int score = MatchScore(imported, c);
+    if (score > 3) return imported.Modified > c.Modified ? kImportedIsNewer : kCurrentIsNewer;
+    if (score == 0) return kDifferentNotes;
+    return AskUser(imported, c);
+  }
+
+  // The matching dialog; what the user edited in the current note is
+  // stored at once for decision 2, and after a question otherwise.
+  std::uint8_t AskUser(const TAttr& imported, TAttr& c) {
+    TImportFormResult r = transfer_.MatchNotes(imported, c);
+    if (r.Decision > kCurrentIsNewer) r.Decision = kDifferentNotes;
+    const bool edited = r.Name != c.Name || r.Topic != c.Topic ||
+                        r.Participants != c.Participants || r.Text != c.Key;
+    if (edited && (r.Decision == kCurrentIsNewer ||
+                   Show(dialogs_, msg::kImportNoteEdited, TMsgIcon::Question,
+                        TMsgButtons::YesNo) == TMsgAnswer::Yes)) {
+      WriteEdits(c, r);
+    }
+    return r.Decision;
+  }
+
+  void WriteEdits(TAttr& c, const TImportFormResult& r) {
+    std::string name, name2;
+    current_.GetNames(c.ZIP, name, name2);
+    current_.SetNames(c.ZIP, r.Name, name2);
+    current_.SetTopic(c.ZIP, r.Topic, r.Participants);
+    current_.SetNoteText(c.ZIP, 1, r.Text);
+    // Later pairs compare with what the base now holds.
+    c.Name = r.Name, c.Topic = r.Topic, c.Participants = r.Participants, c.Key = r.Text;
+  }
+
+  void Update(TAttr& c, const TAttr& imported) {
+    ++counts.Updated;
+    const TZIP z = c.ZIP;
+    c = imported;
+    c.ZIP = z;
+    std::string name, name2;
+    current_.GetNames(z, name, name2);
+    current_.SetNames(z, c.Name, name2);
+    current_.SetTopic(z, c.Topic, c.Participants);
+    current_.SetSchedule(z, c.Category, c.Expiry, c.Reminder);
+    current_.SetNoteText(z, 1, c.Key);
+    current_.SetTimes(z, c.Created, c.Modified, c.Buried);
+    updated_list->Add(z);
+  }
+
+  void AddNewNotes(const TNoteAttrs& others) {
+    const int n = static_cast<int>(others.size());
+    for (int i = 0; i < n; ++i) {
+      if (transfer_.ConfirmAdd(others[i], i + 1, n, folder_name_)) Add(others[i]);
+    }
+  }
+
+  void Add(const TAttr& a) {
+    if (IsNoZIP(counts.Folder)) {
+      TZIP root;
+      current_.GetRootZIP(root);
+      current_.CreateFolder(root, folder_name_, counts.Folder);
+      if (!current_.ErrorText().empty()) counts.Folder = _NoZIP;
+      if (IsNoZIP(counts.Folder)) return;
+    }
+    TZIP z;
+    current_.CreateNote(counts.Folder, _NoZIP, a.Name, z);
+    if (!current_.ErrorText().empty() || IsNoZIP(z)) return;
+    current_.SetTopic(z, a.Topic, a.Participants);
+    current_.SetSchedule(z, a.Category, a.Expiry, a.Reminder);
+    current_.SetNoteText(z, 1, a.Key);
+    current_.SetTimes(z, a.Created, a.Modified, a.Buried);
+    ++counts.Added;
+  }
+
+  void Report() {
+    std::string text = Cp(msg::kImportDoneText) + std::to_string(counts.Updated) +
+                       Cp(" заметок,\r\nдобавлено ") + std::to_string(counts.Added) +
+                       Cp(" заметок.\r\n");
+    if (counts.Updated > 0) text += Cp(msg::kImportUpdatedInPocket);
+    if (counts.Added > 0) text += Cp(msg::kImportAddedIn) + folder_name_ + "\"";
+    dialogs_.MessageBox(Cp(msg::kImportDoneTitle), text, TMsgIcon::Information, TMsgButtons::Ok);
+  }
+
+  TProjector& current_;
+  TUserDialogs& dialogs_;
+  TTransferDialogs& transfer_;
+  std::string folder_name_;
+};
+
+}  // namespace
+
+std::unique_ptr<TZIPList> ImportNotes(TProjector* other, TProjector* current,
+                                      TUserDialogs& dialogs, TTransferDialogs& transfer,
+                                      TImportCounts* counts) {
+  if (counts) *counts = {};
+  if (other == nullptr || current == nullptr) return std::make_unique<TZIPList>();
+  int unreadable = 0;
+  TNoteAttrs others = ReadAllNotes(*other, unreadable);
+  if (others.empty()) {
+    if (counts) counts->Unreadable = unreadable;
+    return std::make_unique<TZIPList>();
+  }
+  int current_unreadable = 0;
+  TNoteAttrs currents = ReadAllNotes(*current, current_unreadable);
+  TImportRun run(*current, dialogs, transfer);
+  run.counts.Unreadable = unreadable;
+  run.Run(others, currents);
+  if (counts) *counts = run.counts;
+  return std::move(run.updated_list);
+}
+
+std::string ImportConfirmTitle(int index, int count) {
+  return Cp("Подтвердите добавление заметки (") + std::to_string(index) + Cp(" из ") +
+         std::to_string(count) + ")";
+}
+
+std::string ImportParameterLine(const TAttr& note) {
+  std::string line = CategoryName(note.Category);
+  if (note.Buried != 0) line += Cp(" УД.");
+  return line + ", " + FormatShortNoteTime(note.Created) + " - " +
+         FormatShortNoteTime(note.Modified);
+}
+
+}  // namespace pelinor

@@ -1,0 +1,37 @@
+// Synchronisation with another base: the notes of the other base are
+// brought into the current one. Notes present in both are recognised by
+// their creation time and contents; the newer version wins, and the user
+// decides where the contents alone cannot tell. Notes found only in the
+// other base are offered one by one and go into a new folder "Импорт от: "
+// in the root. Folders, attachments and continuation links are not
+// imported.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "logic/transfer_dialogs.h"
+#include "objectstore/projector.h"
+
+namespace pelinor {
+
+// What one run did.
+struct TImportCounts {
+  int Updated = 0;  // current notes overwritten with newer imported data
+  int Added = 0;    // imported notes added as new
+  int Unreadable = 0;  // notes of the other base that could not be read; left out
+  TZIP Folder;      // the folder of the added notes, _NoZIP when none was made
+};
+
+// Imports the notes of other into current and reports the outcome to the
+// user. Returns the current notes that were overwritten (for the pocket).
+// With either base missing nothing happens and the list is empty. Only
+// current is written. Projector failures inside the run are not reported
+// (a failed call leaves that note partly written, and the run goes on);
+// exceptions of the engine reach the caller, the transaction that raised
+// having been rolled back.
+std::unique_ptr<TZIPList> ImportNotes(TProjector* other, TProjector* current,
+                                      TUserDialogs& dialogs, TTransferDialogs& transfer,
+                                      TImportCounts* counts = nullptr);
+
+}  // namespace pelinor

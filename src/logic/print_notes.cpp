@@ -1,0 +1,113 @@
+// PrintNotes: the export's text layout on a print canvas, one wrapped line
+// after another, with the margins and line interval of the settings.
+#include <algorithm>
+
+#include "logic/note_layout.h"
+#include "logic/print_canvas.h"
+#include "logic/transfer_texts.h"
+
+namespace pelinor {
+namespace {
+
+// Draws logical lines at the left margin, wrapping them at any character
+// and starting a new page before a line that would reach into the bottom
+// margin.
+class TLinePrinter {
+ public:
+  TLinePrinter(TPrintCanvas& canvas, const TSettingsRec& s)
+      : canvas_(canvas),
+        left_(s.PrnLeftBorder),
+        right_(s.PrnRightBorder),
+        top_(s.PrnTopBorder),
+        bottom_(s.PrnBottomBorder),
+        interval_(s.LineInterval),
+        y_(s.PrnTopBorder) {}
+
+  // Prints s: each of its lines (split at CR LF, or else at LF CR), each
+  // wrapped to the page width.
+  void PrintText(std::string s) {
+    for (;;) {
+      std::string rest;
+      SplitFirstLine(s, rest);
+      const std::size_t fits = FittingLength(s);
+      if (fits < s.size()) {
+        rest = s.substr(fits) + "\r\n" + rest;
+        s.resize(fits);
+      }
+      const int line_height = canvas_.TextHeight("Ay");
+      if (line_height + bottom_ + y_ > canvas_.PageHeight()) {
+        canvas_.NewPage();
+        y_ = top_;
+      }
+      canvas_.DrawText(left_, y_, s);
+      y_ += line_height + interval_;
+      if (rest.empty()) return;
+      s = std::move(rest);
+    }
+  }
+
+ private:
+  static void SplitFirstLine(std::string& s, std::string& rest) {
+    std::size_t at = s.find("\r\n");
+    if (at == std::string::npos) at = s.find("\n\r");
+    if (at == std::string::npos) return;
+    rest = s.substr(at + 2);
+    s.resize(at);
+  }
+
+  bool Fits(const std::string& s, std::size_t length) {
+    return canvas_.TextWidth(s.substr(0, length)) + left_ + right_ <= canvas_.PageWidth();
+  }
+
+  // The longest prefix of s that fits between the margins (widths grow with
+  // the length, so a binary search finds the same place as taking off one
+  // character at a time). At least one character stays on a line even when
+  // it does not fit, or a too wide character would never be printed and the
+  // printout would not end.
+  std::size_t FittingLength(const std::string& s) {
+    if (s.empty() || Fits(s, s.size())) return s.size();
+    std::size_t good = 0, bad = s.size();
+    while (bad - good > 1) {
+      const std::size_t mid = good + (bad - good) / 2;
+      (Fits(s, mid) ? good : bad) = mid;
+    }
+    return std::max<std::size_t>(good, 1);
+  }
+
+  TPrintCanvas& canvas_;
+  int left_, right_, top_, bottom_, interval_;
+  int y_;
+};
+
+// Margins at most a third of the page, the line interval at most a tenth
+// of that; never negative.
+void LimitLayout(TSettingsRec& s, int page_width, int page_height) {
+  const int w = page_width / 3;
+  const int h = page_height / 3;
+  s.PrnLeftBorder = std::clamp(s.PrnLeftBorder, 0, w);
+  s.PrnRightBorder = std::clamp(s.PrnRightBorder, 0, w);
+  s.PrnTopBorder = std::clamp(s.PrnTopBorder, 0, h);
+  s.PrnBottomBorder = std::clamp(s.PrnBottomBorder, 0, h);
+  s.LineInterval = std::clamp(s.LineInterval, 0, h / 10);
+}
+
+}  // namespace
+
+void TGUILogix::PrintNotes(TZIPList* list, const TPrintFont& font, TPrintCanvas& canvas) {
+  if (list == nullptr || !FProjector) return;
+  DropNonNotes(*list);
+  if (list->Count() == 0) {
+    Show(FDialogs, msg::kNothingToPrint, TMsgIcon::Warning);
+    return;
+  }
+  const std::vector<TNotePrintFields> records = CollectPrintFields(*this, *list);
+  canvas.BeginJob(font);
+  LimitLayout(FSettings, canvas.PageWidth(), canvas.PageHeight());
+  TLinePrinter printer(canvas, FSettings);
+  for (const TNotePrintFields& r : records) {
+    for (const std::string& line : NoteLayoutLines(r)) printer.PrintText(line);
+  }
+  canvas.EndJob();
+}
+
+}  // namespace pelinor

@@ -1,0 +1,17 @@
+// Copying one file to another over the FileSystem interface, so that the
+// in-memory and fault-injecting file systems serve in tests as well.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace pelinor::platform {
+
+// Copies the bytes of `from` to `to`, replacing `to` when it exists. The
+// copy is written beside the target first and renamed over it only when it
+// is complete and durable, so a failed copy leaves an existing target as it
+// was. Returns 0 or an errno value (EIO for a short transfer).
+int copy_file(FileSystem& fs, const std::string& from, const std::string& to);
+
+}  // namespace pelinor::platform
