@@ -34,37 +34,7 @@ constexpr int kFolders = 20;
 struct TPhases {
   double create_ms = 0, read_ms = 0, rewrite_ms = 0;
   std::uint64_t reads = 0, writes = 0, commits = 0;  // cell calls of phase 1
-};
-
-// Counts the calls the store makes of the engine.
-class TCountingStore final : public TCellStore {
- public:
-  explicit TCountingStore(const std::string& path)
-      : store_(path, std::filesystem::path(path).parent_path().string() + "/",
-               platform::posix_file_system()) {}
-  void BeginTransaction() override { store_.BeginTransaction(); }
-  void Commit() override {
-    ++commits;
-    store_.Commit();
-  }
-  void Rollback() override { store_.Rollback(); }
-  void ReadCell(TCellKeys keys, std::uint32_t& ref, std::vector<std::uint8_t>& content) override {
-    ++reads;
-    store_.ReadCell(keys, ref, content);
-  }
-  void WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer,
-                 std::uint32_t size) override {
-    ++writes;
-    store_.WriteCell(keys, ref, buffer, size);
-  }
-  std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override { return store_.OpenCellFile(keys); }
-  void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) override {
-    store_.SaveCellFile(keys, buffer, size);
-  }
-  std::uint64_t reads = 0, writes = 0, commits = 0;
-
- private:
-  TQernoCellStore store_;
+  double engine_ms = 0;                                // time inside them
 };
 
 double MsSince(Clock::time_point start) {
@@ -84,6 +54,44 @@ std::string NoteText(int i, int version) {
 void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
+
+// Counts the calls the store makes of the engine and the time spent in them.
+class TCountingStore final : public TCellStore {
+ public:
+  explicit TCountingStore(const std::string& path)
+      : store_(path, std::filesystem::path(path).parent_path().string() + "/",
+               platform::posix_file_system()) {}
+  void BeginTransaction() override { Timed([&] { store_.BeginTransaction(); }); }
+  void Commit() override {
+    ++commits;
+    Timed([&] { store_.Commit(); });
+  }
+  void Rollback() override { Timed([&] { store_.Rollback(); }); }
+  void ReadCell(TCellKeys keys, std::uint32_t& ref, std::vector<std::uint8_t>& content) override {
+    ++reads;
+    Timed([&] { store_.ReadCell(keys, ref, content); });
+  }
+  void WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer,
+                 std::uint32_t size) override {
+    ++writes;
+    Timed([&] { store_.WriteCell(keys, ref, buffer, size); });
+  }
+  std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override { return store_.OpenCellFile(keys); }
+  void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) override {
+    store_.SaveCellFile(keys, buffer, size);
+  }
+  std::uint64_t reads = 0, writes = 0, commits = 0;
+  double engine_ms = 0;
+
+ private:
+  template <typename Call>
+  void Timed(Call call) {
+    const auto start = Clock::now();
+    call();
+    engine_ms += MsSince(start);
+  }
+  TQernoCellStore store_;
+};
 
 TPhases RunObjectStore(const std::string& path, int n) {
   std::filesystem::remove(path);
@@ -114,6 +122,7 @@ TPhases RunObjectStore(const std::string& path, int n) {
   }
   t.create_ms = MsSince(start);
   t.reads = counts.reads, t.writes = counts.writes, t.commits = counts.commits;
+  t.engine_ms = counts.engine_ms;
 
   start = Clock::now();
   std::size_t read = 0;
@@ -339,9 +348,10 @@ int main(int argc, char** argv) {
       Print("1 create and fill", ours.create_ms, lite.create_ms, n);
       Print("2 walk and read back", ours.read_ms, lite.read_ms, n);
       Print("3 rewrite every tenth text", ours.rewrite_ms, lite.rewrite_ms, n / 10);
-      std::printf("  phase 1 per note: %.1f cell reads, %.1f cell writes, %.1f commits\n",
+      std::printf("  phase 1 per note: %.1f cell reads, %.1f cell writes, %.1f commits;"
+                  " %.0f%% of the time inside the engine\n",
                   static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
-                  static_cast<double>(ours.commits) / n);
+                  static_cast<double>(ours.commits) / n, 100.0 * ours.engine_ms / ours.create_ms);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "objectstore_bench: %s\n", e.what());
