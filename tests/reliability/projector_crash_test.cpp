@@ -4,79 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "objectstore/projector.h"
+#include "describe_base.h"
 #include "storage/crash_harness.h"
 
 using namespace pelinor;
 using CrashCase = pelinor::testing::CrashCase<TProjector>;
 using CrashHarness = pelinor::testing::CrashHarness<TProjector>;
+using pelinor::testing::Child;
+using pelinor::testing::Everything;
+using pelinor::testing::kPasswordZIP;
+using pelinor::testing::Root;
 
 namespace {
 
-const TZIP kPasswordZIP{0, kCellService, 1, 200, 0, 0};
-
 std::unique_ptr<TProjector> OpenProjector(platform::FileSystem& fs) {
   return std::make_unique<TProjector>(CrashHarness::kPath, "user", true, fs);
-}
-
-TZIP Root(TProjector& p) {
-  TZIP root;
-  p.GetRootZIP(root);
-  return root;
-}
-
-TZIP Child(TProjector& p, const TZIP& folder, int i, std::uint8_t kind) {
-  auto list = p.GetChildren(folder, false, kind);
-  TZIP z;
-  list->GetItem(i, z);
-  return z;
-}
-
-// One line per object: its place, names, topic, text, times and links.
-std::string Describe(TProjector& p, const TZIP& z) {
-  std::string name, name2, topic, participants, text;
-  p.GetNames(z, name, name2);
-  p.GetTopic(z, topic, participants);
-  TDateTime created = 0, modified = 0, buried = 0;
-  p.GetTimes(z, created, modified, buried);
-  TZIP parent, ancestor;
-  p.GetParent(z, parent);
-  std::string line = ZIPToShortText(z) + " in " + ZIPToShortText(parent) + ": " + name + "/" + name2 +
-                     "/" + topic + "/" + participants + (buried != 0 ? " buried" : "");
-  if (z.CellType == kCellNote) {
-    std::uint8_t format = 0;
-    p.GetNoteText(z, format, text);
-    p.GetAncestor(z, ancestor);
-    TDateTime expiry = 0, reminder = 0;
-    std::uint8_t category = 0;
-    p.GetSchedule(z, expiry, reminder, category);
-    line += " text " + std::to_string(text.size()) + ":" + text.substr(0, 20) + " anc " +
-            ZIPToShortText(ancestor) + " cat " + std::to_string(category) + " exp " +
-            std::to_string(expiry);
-  }
-  return line + "\n";
-}
-
-std::string Everything(TProjector& p) {
-  std::vector<TZIP> folders{Root(p)};
-  auto below = p.GetChildren(Root(p), true, kCellFolder);
-  for (int i = 0; i < below->Count(); ++i) {
-    folders.emplace_back();
-    below->GetItem(i, folders.back());
-  }
-  std::string s;
-  for (const TZIP& folder : folders) {
-    s += Describe(p, folder);
-    auto notes = p.GetChildren(folder, false, kCellNote);
-    for (int i = 0; i < notes->Count(); ++i) {
-      TZIP z;
-      notes->GetItem(i, z);
-      s += Describe(p, z);
-    }
-  }
-  std::string n1, n2, t, q;
-  p.GetNames(kPasswordZIP, n1, n2);
-  p.GetTopic(kPasswordZIP, t, q);
-  return s + "password: " + n1 + n2 + t + q + "\n";
 }
 
 // Two folders, a note with text in the first, a sub-folder in the second.
