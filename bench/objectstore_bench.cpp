@@ -8,6 +8,8 @@
 //   phase 3: rewrite the text of every tenth note.
 // SQLite gets a natural schema (folders and notes tables), one transaction
 // per call, synchronous=OFF and journal_mode=OFF, so neither side syncs.
+// Our side runs twice: without the engine's rollback journal (like for like
+// with journal_mode=OFF) and with it (as the program runs).
 // Prints milliseconds per phase and the ratio ours/SQLite for each N.
 // Usage: objectstore_bench [DIR] [N...]
 #include <sqlite3.h>
@@ -22,6 +24,7 @@
 
 #include "objectstore/projector.h"
 #include "objectstore/qerno_cell_store.h"
+#include "storage/media_bank.h"
 #include "platform/cp1251.h"
 
 using namespace pelinor;
@@ -341,17 +344,22 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {1000, 10000};
   try {
     for (int n : sizes) {
-      const TPhases ours = RunObjectStore(dir + "/objectstore_bench.esf", n);
       const TPhases lite = RunSqlite(dir + "/objectstore_bench.sqlite", n);
-      std::printf("N = %d notes in %d folders            ours       SQLite  ours/SQLite  ours per note\n",
-                  n, kFolders);
-      Print("1 create and fill", ours.create_ms, lite.create_ms, n);
-      Print("2 walk and read back", ours.read_ms, lite.read_ms, n);
-      Print("3 rewrite every tenth text", ours.rewrite_ms, lite.rewrite_ms, n / 10);
-      std::printf("  phase 1 per note: %.1f cell reads, %.1f cell writes, %.1f commits;"
-                  " %.0f%% of the time inside the engine\n",
-                  static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
-                  static_cast<double>(ours.commits) / n, 100.0 * ours.engine_ms / ours.create_ms);
+      for (bool journal : {false, true}) {
+        JournalEnabled = journal;
+        const TPhases ours = RunObjectStore(dir + "/objectstore_bench.esf", n);
+        std::printf("N = %d notes in %d folders, our journal %-3s   ours       SQLite  ours/SQLite"
+                    "  ours per note\n",
+                    n, kFolders, journal ? "on" : "off");
+        Print("1 create and fill", ours.create_ms, lite.create_ms, n);
+        Print("2 walk and read back", ours.read_ms, lite.read_ms, n);
+        Print("3 rewrite every tenth text", ours.rewrite_ms, lite.rewrite_ms, n / 10);
+        std::printf("  phase 1 per note: %.1f cell reads, %.1f cell writes, %.1f commits;"
+                    " %.0f%% of the time inside the engine\n",
+                    static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
+                    static_cast<double>(ours.commits) / n, 100.0 * ours.engine_ms / ours.create_ms);
+      }
+      JournalEnabled = true;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "objectstore_bench: %s\n", e.what());
