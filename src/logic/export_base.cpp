@@ -17,8 +17,9 @@ std::string FileNameOnly(const std::string& path) {
 // the base's own file name. A folder without a trailing separator gets one
 // ('/', the separator of this system; a trailing '\' is accepted too).
 std::string ExportTarget(const std::string& export_path, const std::string& source) {
+  if (export_path.empty()) return FileNameOnly(source);
   std::string target = export_path;
-  if (target.empty() || (target.back() != '/' && target.back() != '\\')) target += '/';
+  if (target.back() != '/' && target.back() != '\\') target += '/';
   return target + FileNameOnly(source);
 }
 
@@ -43,9 +44,13 @@ void TGUILogix::ExportBase(const std::string& file_name, const std::string& user
     }
   }
 
+  // The base is opened again, never created anew: a vanished file leaves
+  // the logic object without a base.
+  const std::string path = SubstituteUserName(file_name, user_name);
   try {
-    FProjector = std::make_unique<TProjector>(SubstituteUserName(file_name, user_name),
-                                              std::string(), false, FFileSystem);
+    if (FFileSystem.exists(path)) {
+      FProjector = std::make_unique<TProjector>(path, std::string(), false, FFileSystem);
+    }
   } catch (const std::exception&) {
     FProjector.reset();
   }

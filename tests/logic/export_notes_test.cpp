@@ -1,0 +1,216 @@
+// Export of notes to a text file: the layout, appending, and failures.
+#include <gtest/gtest.h>
+
+#include "logic/note_dates.h"
+#include "logic/note_layout.h"
+#include "logic_fixture.h"
+#include "platform/fault_file_system.h"
+
+namespace pelinor::testing {
+namespace {
+
+using platform::encode_date_time;
+
+const TDateTime kCreated = encode_date_time(2024, 3, 5, 9, 7);
+const TDateTime kModified = encode_date_time(2024, 12, 31, 23, 59, 58);
+const TDateTime kReminder = encode_date_time(2025, 1, 2, 0, 0);
+const TDateTime kExpiry = encode_date_time(2025, 10, 20, 14, 30);
+
+TEST(NoteDatesTest, PatternsOfTheTexts) {
+  EXPECT_EQ(U(FormatNoteTime(kCreated)), "05.03.2024г. (9:07)");
+  EXPECT_EQ(U(FormatNoteTime(kModified)), "31.12.2024г. (23:59)");
+  EXPECT_EQ(U(FormatNoteTime(kReminder)), "02.01.2025г. (0:00)");
+  EXPECT_EQ(U(FormatShortNoteTime(kCreated)), "05.03 (9:07)");
+  // 5 March 2024 was a Tuesday, 20 October 2025 a Monday, 2 March 2025 a Sunday.
+  EXPECT_EQ(U(FormatNoteTimeWithWeekday(kCreated)), "05.03.2024г. (9:07), вторник");
+  EXPECT_EQ(U(FormatNoteTimeWithWeekday(kExpiry)), "20.10.2025г. (14:30), понедельник");
+  EXPECT_EQ(U(FormatNoteTimeWithWeekday(encode_date_time(2025, 3, 2))), "02.03.2025г. (0:00), воскресенье");
+  EXPECT_EQ(U(CategoryName(1)), "мало значимая");
+  EXPECT_EQ(U(CategoryName(4)), "незабываемая");
+  EXPECT_EQ(CategoryName(0), "?");
+  EXPECT_EQ(CategoryName(5), "?");
+}
+
+TEST(NoteLayoutTest, ScheduleLineAndDeletionMarkAppearOnlyWhenSet) {
+  struct Case {
+    const char* what;
+    TDateTime reminder, expiry, buried;
+    std::vector<std::string> schedule;  // the optional third line, if any
+    bool deleted_line;
+  };
+  const Case cases[] = {
+      {"neither", 0, 0, 0, {}, false},
+      {"reminder only", kReminder, 0, 0, {"Напоминание назначено на: 02.01.2025г. (0:00)"}, false},
+      {"expiry only", 0, kExpiry, 0, {"Срок годности назначен до: 20.10.2025г. (14:30)"}, false},
+      {"both, no separator",
+       kReminder,
+       kExpiry,
+       0,
+       {"Напоминание назначено на: 02.01.2025г. (0:00)Срок годности назначен до: 20.10.2025г. "
+        "(14:30)"},
+       false},
+      {"buried", 0, 0, kModified, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TNotePrintFields note;
+    note.Props = {kCreated, kModified, c.buried, c.reminder, c.expiry, 3};
+    note.Name = W("Имя");
+    note.Topic = W("Тема 1");
+    note.Participants = W("мы");
+    note.Text = W("строка 1\r\nстрока 2");
+    std::vector<std::string> expected = {
+        std::string(52, '-'),
+        "Время создания: 05.03.2024г. (9:07), время изменения: 31.12.2024г. (23:59)"};
+    expected.insert(expected.end(), c.schedule.begin(), c.schedule.end());
+    expected.insert(expected.end(), {std::string(52, '-'), "Название заметки: Имя", "Тема: Тема 1",
+                                     "Участники: мы", "----------", "строка 1\r\nстрока 2",
+                                     "----------"});
+    if (c.deleted_line) expected.push_back("Заметка помечена как УДАЛЕННАЯ");
+    expected.push_back("");
+    std::vector<std::string> lines;
+    for (const std::string& line : NoteLayoutLines(note)) lines.push_back(U(line));
+    EXPECT_EQ(lines, expected);
+  }
+}
+
+class ExportNotesTest : public LogicTest {
+ protected:
+  static constexpr const char* kOut = "/out/notes.txt";
+
+  void SetUp() override {
+    Open();
+    folder = Folder(Root(), "A");
+    first = Note(folder, "Первая", 2, "текст\r\nвторая строка");
+    P().SetTimes(first, kCreated, kModified, 0);
+    second = Note(folder, "Вторая", 3, "");
+    P().SetSchedule(second, 3, kExpiry, kReminder);
+    P().SetTimes(second, kCreated, kModified, kModified);
+    logix->NewNote(_NoZIP);
+  }
+
+  std::string FileText(platform::MemoryFileSystem& files, const char* path = kOut) {
+    const auto& b = files.bytes(path);
+    return U(std::string(b.begin(), b.end()));
+  }
+
+  std::unique_ptr<TZIPList> List(std::initializer_list<TZIP> items) {
+    auto list = std::make_unique<TZIPList>();
+    for (const TZIP& z : items) list->Add(z);
+    return list;
+  }
+
+  TZIP folder, first, second;
+};
+
+const char kFirstBlock[] =
+    "----------------------------------------------------\r\n"
+    "Время создания: 05.03.2024г. (9:07), время изменения: 31.12.2024г. (23:59)\r\n"
+    "----------------------------------------------------\r\n"
+    "Название заметки: Первая\r\n"
+    "Тема: <нет>\r\n"
+    "Участники: <нет>\r\n"
+    "----------\r\n"
+    "текст\r\nвторая строка\r\n"
+    "----------\r\n"
+    "\r\n";
+const char kSecondBlock[] =
+    "----------------------------------------------------\r\n"
+    "Время создания: 05.03.2024г. (9:07), время изменения: 31.12.2024г. (23:59)\r\n"
+    "Напоминание назначено на: 02.01.2025г. (0:00)Срок годности назначен до: 20.10.2025г. "
+    "(14:30)\r\n"
+    "----------------------------------------------------\r\n"
+    "Название заметки: Вторая\r\n"
+    "Тема: <нет>\r\n"
+    "Участники: <нет>\r\n"
+    "----------\r\n"
+    "\r\n"
+    "----------\r\n"
+    "Заметка помечена как УДАЛЕННАЯ\r\n"
+    "\r\n";
+
+TEST_F(ExportNotesTest, WritesTheNotesInListOrderDroppingFoldersFromTheList) {
+  auto list = List({second, folder, first});
+  logix->ExportNotes(list.get(), kOut);
+  EXPECT_EQ(FileText(fs), std::string(kSecondBlock) + kFirstBlock);
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_TRUE(SameZIP(list->GetZIPs()[0], second));
+  EXPECT_TRUE(SameZIP(list->GetZIPs()[1], first));
+}
+
+TEST_F(ExportNotesTest, TextIsCodePage1251) {
+  auto list = List({first});
+  logix->ExportNotes(list.get(), kOut);
+  const auto& bytes = fs.bytes(kOut);
+  const std::string raw(bytes.begin(), bytes.end());
+  EXPECT_NE(raw.find(W("Название заметки: Первая")), std::string::npos);
+  EXPECT_EQ(raw.find("\xEF\xBB\xBF"), std::string::npos);
+}
+
+TEST_F(ExportNotesTest, ASecondExportContinuesTheFile) {
+  auto list = List({first});
+  logix->ExportNotes(list.get(), kOut);
+  list = List({second});
+  logix->ExportNotes(list.get(), kOut);
+  EXPECT_EQ(FileText(fs), std::string(kFirstBlock) + kSecondBlock);
+}
+
+TEST_F(ExportNotesTest, TheEditedNoteGivesItsUnsavedBuffer) {
+  auto list = logix->GetFolderContents(folder, kKindNotes);
+  logix->SetNoteList(*list, folder);
+  logix->GoToNote(list->IndexOf(first));
+  ASSERT_TRUE(SameZIP(logix->NoteZIP(), first));
+  logix->SetNoteName(W("Новое имя"));
+  auto one = List({first});
+  logix->ExportNotes(one.get(), kOut);
+  EXPECT_NE(FileText(fs).find("Название заметки: Новое имя\r\n"), std::string::npos);
+}
+
+TEST_F(ExportNotesTest, OnlyFoldersGiveTheNothingMessageAndAnEmptyList) {
+  auto list = List({folder, Root()});
+  dialogs.Expect("экспортировать нечего");
+  logix->ExportNotes(list.get(), kOut);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_FALSE(fs.exists(kOut));
+  EXPECT_EQ(dialogs.shown.back().text, "Вы заказали экспорт пустого списка.");
+  EXPECT_EQ(dialogs.shown.back().icon, TMsgIcon::Warning);
+  logix->ExportNotes(nullptr, kOut);  // nothing at all
+}
+
+TEST_F(ExportNotesTest, AFailedWriteStopsTheExportAndKeepsWhatWasWritten) {
+  platform::MemoryFileSystem out_files;
+  platform::FaultFileSystem faulty(out_files);
+  // The logic writes the export through its own file system; a second logic
+  // object on a faulty one sees the same base only through its file, so
+  // the export target lives on a separate faulty file system here.
+  logix.reset();
+  auto bytes = fs.bytes(kBase);
+  out_files.bytes(kBase) = bytes;
+  logix = std::make_unique<TGUILogix>(kBase, "", false, dialogs, TSettingsRec{}, NoBackup(), faulty);
+  faulty.Reset();
+  faulty.FailWriteAt(5);  // opening the new file, then the line end of the second line
+  auto list = List({first, second});
+  dialogs.Expect("Операция не выполнена");
+  logix->ExportNotes(list.get(), kOut);
+  EXPECT_EQ(dialogs.shown.back().text, "Ошибка при попытке экспорта.");
+  EXPECT_EQ(dialogs.shown.back().icon, TMsgIcon::Error);
+  EXPECT_EQ(FileText(out_files),
+            "----------------------------------------------------\r\n"
+            "Время создания: 05.03.2024г. (9:07), время изменения: 31.12.2024г. (23:59)");
+}
+
+TEST_F(ExportNotesTest, AFileThatCannotBeOpenedIsReported) {
+  auto& b = fs.bytes("/out/locked.txt");
+  b.assign({'x'});
+  int error = 0;
+  auto holder = fs.open("/out/locked.txt", platform::OpenMode::ReadWrite, false, error);
+  ASSERT_TRUE(holder);
+  auto list = List({first});
+  dialogs.Expect("Операция не выполнена");
+  logix->ExportNotes(list.get(), "/out/locked.txt");
+  holder.reset();
+  EXPECT_EQ(FileText(fs, "/out/locked.txt"), "x");
+}
+
+}  // namespace
+}  // namespace pelinor::testing

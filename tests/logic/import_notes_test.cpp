@@ -1,0 +1,408 @@
+// Synchronisation with another base: the three passes, the dialogs' answers,
+// the report, and a current base that stays sound whatever happens.
+#include <gtest/gtest.h>
+
+#include "logic/import_notes.h"
+#include "logic/note_dates.h"
+#include "logic_fixture.h"
+#include "objectstore/hooks.h"
+#include "objectstore/store_check.h"
+#include "platform/fault_file_system.h"
+#include "scripted_transfer.h"
+#include "storage/integrity_check.h"
+
+namespace pelinor::testing {
+namespace {
+
+using platform::encode_date_time;
+
+constexpr const char* kCurrent = "/bases/current.esf";
+constexpr const char* kOther = "/bases/other.esf";
+
+// A note as the tests write it (UTF-8 strings).
+struct NoteData {
+  std::string name, topic{}, participants{}, text{};
+  TDateTime created = encode_date_time(2024, 1, 10, 8, 0);
+  TDateTime modified = encode_date_time(2024, 1, 11, 9, 30);
+  TDateTime buried = 0, reminder = 0, expiry = 0;
+  std::uint8_t category = 2;
+};
+
+// Records every message and answers it; for runs whose end is not known.
+class RecordingDialogs : public TUserDialogs {
+ public:
+  TMsgAnswer MessageBox(const std::string& title, const std::string&, TMsgIcon,
+                        TMsgButtons) override {
+    titles.push_back(U(title));
+    return TMsgAnswer::Ok;
+  }
+  std::string AskPassword() override { return {}; }
+  bool ConfirmCreate(const std::string&) override { return false; }
+  void DamagedData(const std::string&, const std::string&) override {}
+  std::vector<std::string> titles;
+};
+
+// Damaged-data notices are counted, not failures: the other base may be
+// damaged on purpose.
+class ImportDialogs : public TScriptedDialogs {
+ public:
+  void DamagedData(const std::string&, const std::string&) override { ++damaged; }
+  int damaged = 0;
+};
+
+class ImportNotesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    current = Open(kCurrent);
+    other = Open(kOther);
+  }
+  void TearDown() override {
+    current.reset();
+    other.reset();
+    dialogs.VerifyDone();
+    transfer.VerifyDone();
+    EXPECT_TRUE(CheckEsfFile(kCurrent, fs).sound()) << "the current base is damaged";
+  }
+
+  std::unique_ptr<TProjector> Open(const char* path, platform::FileSystem* files = nullptr) {
+    return std::make_unique<TProjector>(path, "", true, files ? *files : fs);
+  }
+
+  static TZIP Root(TProjector& p) {
+    TZIP root;
+    p.GetRootZIP(root);
+    return root;
+  }
+
+  static TZIP Make(TProjector& p, const NoteData& d, TZIP folder = _NoZIP) {
+    if (IsNoZIP(folder)) folder = Root(p);
+    TZIP z;
+    p.CreateNote(folder, _NoZIP, W(d.name), z);
+    p.SetTopic(z, W(d.topic), W(d.participants));
+    p.SetSchedule(z, d.category, d.expiry, d.reminder);
+    p.SetNoteText(z, 1, W(d.text));
+    p.SetTimes(z, d.created, d.modified, d.buried);
+    EXPECT_EQ(p.ErrorText(), "");
+    return z;
+  }
+
+  static NoteData Read(TProjector& p, const TZIP& z) {
+    TObjectProperties props;
+    p.GetProperties(z, props);
+    std::uint8_t format = 0;
+    std::string text;
+    p.GetNoteText(z, format, text);
+    return {U(props.Name), U(props.Topic), U(props.Participants), U(text), props.Created,
+            props.Modified, props.Buried, props.Reminder, props.Expiry, props.Category};
+  }
+
+  static void ExpectSame(const NoteData& a, const NoteData& b) {
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.topic, b.topic);
+    EXPECT_EQ(a.participants, b.participants);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.created, b.created);
+    EXPECT_EQ(a.modified, b.modified);
+    EXPECT_EQ(a.buried, b.buried);
+    EXPECT_EQ(a.reminder, b.reminder);
+    EXPECT_EQ(a.expiry, b.expiry);
+    EXPECT_EQ(a.category, b.category);
+  }
+
+  std::vector<TZIP> Folders() { return current->GetChildren(Root(*current), false, kKindFolders)->GetZIPs(); }
+  std::vector<TZIP> AllNotes(TProjector& p) { return p.GetChildren(Root(p), true, kKindNotes)->GetZIPs(); }
+
+  // Runs the import and checks the report's numbers.
+  std::unique_ptr<TZIPList> Import(int updated, int added) {
+    dialogs.Expect("Импорт выполнен успешно");
+    auto result = ImportNotes(other.get(), current.get(), dialogs, transfer, &counts);
+    EXPECT_EQ(counts.Updated, updated);
+    EXPECT_EQ(counts.Added, added);
+    const std::string& text = dialogs.shown.back().text;
+    EXPECT_NE(text.find("обновлено " + std::to_string(updated) + " заметок,\r\nдобавлено " +
+                        std::to_string(added) + " заметок.\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(dialogs.shown.back().icon, TMsgIcon::Information);
+    return result;
+  }
+
+  platform::MemoryFileSystem fs;
+  ImportDialogs dialogs;
+  TScriptedTransfer transfer;
+  std::unique_ptr<TProjector> current, other;
+  TImportCounts counts;
+};
+
+TEST_F(ImportNotesTest, ACopyOfTheSameBaseChangesNothing) {
+  const TZIP folder = [&] {
+    TZIP f;
+    current->CreateFolder(Root(*current), "A", f);
+    return f;
+  }();
+  Make(*current, {"один", "t", "p", "text 1"}, folder);
+  NoteData buried{"два", "", "", "text 2"};
+  buried.buried = encode_date_time(2024, 2, 1);
+  Make(*current, buried);
+  current.reset();
+  other.reset();
+  fs.bytes(kOther) = fs.bytes(kCurrent);
+  current = Open(kCurrent);
+  other = Open(kOther);
+  const auto before = fs.bytes(kCurrent);
+
+  auto result = Import(0, 0);
+  EXPECT_EQ(result->Count(), 0);
+  EXPECT_EQ(dialogs.shown.back().text,
+            "Импорт заметок выполнен, теперь в текущей\r\nоткрытой базе гарантированно "
+            "присутствует\r\nвся полезная информация из другой (указан-\r\nной для импорта) "
+            "базы.\r\n\r\nВ результате операции обновлено 0 заметок,\r\nдобавлено 0 заметок.\r\n");
+  EXPECT_EQ(Folders().size(), 1u);
+  EXPECT_TRUE(IsNoZIP(counts.Folder));
+  EXPECT_EQ(fs.bytes(kCurrent), before);
+}
+
+TEST_F(ImportNotesTest, AnEmptyOtherBaseEndsSilently) {
+  Make(*current, {"один"});
+  auto result = ImportNotes(other.get(), current.get(), dialogs, transfer);
+  EXPECT_EQ(result->Count(), 0);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(ImportNotes(nullptr, current.get(), dialogs, transfer)->Count(), 0);
+  EXPECT_EQ(ImportNotes(other.get(), nullptr, dialogs, transfer)->Count(), 0);
+}
+
+TEST_F(ImportNotesTest, ANewerVersionWithTheSameTextAndNameIsTakenSilently) {
+  NoteData mine{"имя", "тема", "я", "текст"};
+  const TZIP z = Make(*current, mine);
+  NoteData newer = mine;
+  newer.topic = "новая тема";
+  newer.modified = mine.modified + 1;
+  newer.category = 3;
+  newer.reminder = encode_date_time(2024, 5, 1);
+  newer.buried = encode_date_time(2024, 3, 1);
+  Make(*other, newer);
+  NoteData older = mine;
+  older.created = mine.created + 10;
+  const TZIP z2 = Make(*current, older);
+  older.modified -= 1;
+  older.participants = "он";
+  Make(*other, older);
+
+  auto result = Import(1, 0);
+  ASSERT_EQ(result->Count(), 1);
+  EXPECT_TRUE(SameZIP(result->GetZIPs()[0], z));
+  ExpectSame(Read(*current, z), newer);
+  EXPECT_EQ(Read(*current, z2).participants, "я");  // the current one was newer
+  EXPECT_NE(dialogs.shown.back().text.find("Список обновленных заметок находится в кармане."),
+            std::string::npos);
+  EXPECT_TRUE(transfer.matched.empty());
+}
+
+TEST_F(ImportNotesTest, ADifferentTextAsksTheMatchingDialog) {
+  struct Case {
+    const char* what;
+    TImportFormResult answer;  // values UTF-8, converted below
+    TMsgAnswer save_edits;     // asked only for 0 and 1 with edits
+    int updated, added;
+    const char* stored_text;  // what the current note holds afterwards
+    const char* stored_name;
+  };
+  const Case cases[] = {
+      {"different notes", {kDifferentNotes, "имя", "", "", "старый"}, TMsgAnswer::Ok, 0, 1, "старый", "имя"},
+      {"imported is newer", {kImportedIsNewer, "имя", "", "", "старый"}, TMsgAnswer::Ok, 1, 0, "новый", "имя"},
+      {"current is newer", {kCurrentIsNewer, "имя", "", "", "старый"}, TMsgAnswer::Ok, 0, 0, "старый", "имя"},
+      {"current is newer, edited", {kCurrentIsNewer, "имя2", "", "", "правка"}, TMsgAnswer::Ok, 0, 0, "правка", "имя2"},
+      {"different, edits kept", {kDifferentNotes, "имя", "", "", "правка"}, TMsgAnswer::Yes, 0, 1, "правка", "имя"},
+      {"different, edits dropped", {kDifferentNotes, "имя", "", "", "правка"}, TMsgAnswer::No, 0, 1, "старый", "имя"},
+      {"newer, edits overwritten", {kImportedIsNewer, "имя", "", "", "правка"}, TMsgAnswer::Yes, 1, 0, "новый", "имя"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    current.reset();
+    other.reset();
+    fs.remove(kCurrent);
+    fs.remove(kOther);
+    current = Open(kCurrent);
+    other = Open(kOther);
+    transfer.matched.clear();
+    NoteData mine{"имя", "", "", "старый"};
+    const TZIP z = Make(*current, mine);
+    NoteData theirs = mine;
+    theirs.text = "новый";
+    theirs.modified += 1;
+    Make(*other, theirs);
+
+    TImportFormResult answer = c.answer;
+    answer.Name = W(answer.Name);
+    answer.Text = W(answer.Text);
+    transfer.matches.push_back(answer);
+    if (c.save_edits != TMsgAnswer::Ok) dialogs.Expect("Заметка была изменена", c.save_edits);
+    if (c.added) transfer.adds.push_back(true);
+    auto result = Import(c.updated, c.added);
+    ASSERT_EQ(transfer.matched.size(), 1u);
+    EXPECT_EQ(U(transfer.matched[0].first.Key), "новый");
+    EXPECT_EQ(U(transfer.matched[0].second.Key), "старый");
+    EXPECT_EQ(Read(*current, z).text, c.stored_text);
+    EXPECT_EQ(Read(*current, z).name, c.stored_name);
+    EXPECT_EQ(result->Count(), c.updated);
+    dialogs.VerifyDone();
+    transfer.VerifyDone();
+  }
+}
+
+TEST_F(ImportNotesTest, PairsWithNothingInCommonAreDifferentWithoutAsking) {
+  Make(*current, {"a", "b", "c", "d"});
+  Make(*other, {"w", "x", "y", "z"});  // same creation time
+  transfer.adds.push_back(false);
+  Import(0, 0);
+  EXPECT_TRUE(transfer.matched.empty());
+}
+
+TEST_F(ImportNotesTest, NewNotesAreOfferedAndGoIntoOneImportFolder) {
+  Make(*current, {"свой"});
+  NoteData fresh{"новая", "тема", "мы", "текст"};
+  fresh.created += 100;
+  NoteData gone{"удалённая", "", "", "прошлое"};
+  gone.created += 200;
+  gone.buried = encode_date_time(2024, 6, 1, 12, 0);
+  NoteData skipped{"пропущенная"};
+  skipped.created += 300;
+  Make(*other, fresh);
+  Make(*other, gone);
+  Make(*other, skipped);
+  transfer.adds = {true, true, false};
+
+  const TDateTime before = platform::now();
+  auto result = Import(0, 2);
+  EXPECT_EQ(result->Count(), 0);
+  ASSERT_EQ(transfer.added.size(), 3u);
+  EXPECT_EQ(transfer.added[0].name, "новая");
+  EXPECT_EQ(transfer.added[0].index, 1);
+  EXPECT_EQ(transfer.added[2].index, 3);
+  EXPECT_EQ(transfer.added[2].count, 3);
+  EXPECT_EQ(U(ImportConfirmTitle(1, 3)), "Подтвердите добавление заметки (1 из 3)");
+
+  // One folder in the root, named with the time of the run.
+  ASSERT_EQ(Folders().size(), 1u);
+  std::string name, name2;
+  current->GetNames(Folders()[0], name, name2);
+  const std::string folder_name = U(name);
+  EXPECT_TRUE(folder_name == "Импорт от: " + U(FormatNoteTime(before)) ||
+              folder_name == "Импорт от: " + U(FormatNoteTime(platform::now())))
+      << folder_name;
+  EXPECT_EQ(transfer.added[0].folder, folder_name);
+  EXPECT_NE(dialogs.shown.back().text.find("Добавленные (новые) заметки находятся в\r\nкаталоге \"" +
+                                           folder_name + "\""),
+            std::string::npos);
+  auto added = current->GetChildren(Folders()[0], false, kKindNotes)->GetZIPs();
+  ASSERT_EQ(added.size(), 2u);
+  ExpectSame(Read(*current, added[0]), fresh);
+  ExpectSame(Read(*current, added[1]), gone);  // arrives buried
+
+  // A second run finds the added notes identical; only the skipped one is
+  // offered again.
+  transfer.added.clear();
+  transfer.adds = {false};
+  Import(0, 0);
+  ASSERT_EQ(transfer.added.size(), 1u);
+  EXPECT_EQ(transfer.added[0].name, "пропущенная");
+  EXPECT_EQ(transfer.added[0].count, 1);
+  EXPECT_EQ(Folders().size(), 1u);
+}
+
+TEST_F(ImportNotesTest, TwoImportedNotesWithTheCreationTimeOfOneCurrentNoteAreEachCompared) {
+  NoteData mine{"имя", "тема", "", "текст"};
+  const TZIP z = Make(*current, mine);
+  NoteData a = mine;
+  a.modified += 1;
+  a.participants = "a";
+  NoteData b = mine;
+  b.modified += 2;
+  b.participants = "b";
+  Make(*other, a);
+  Make(*other, b);
+  auto result = Import(2, 0);
+  EXPECT_EQ(result->Count(), 2);
+  EXPECT_EQ(Read(*current, z).participants, "b");
+}
+
+TEST_F(ImportNotesTest, ADamagedOtherBaseLeavesTheCurrentBaseSound) {
+  NoteData mine{"свой", "", "", "мой текст"};
+  mine.created += 1000;
+  Make(*current, mine);
+  for (int i = 0; i < 6; ++i) {
+    NoteData d{"n" + std::to_string(i), "", "", std::string(300, 'a' + i)};
+    d.created += i;
+    Make(*other, d);
+  }
+  other.reset();
+  // Damage the cells of two notes around their texts.
+  auto& bytes = fs.bytes(kOther);
+  for (char c : {'c', 'e'}) {
+    const std::string text(300, c);
+    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    ASSERT_NE(at, bytes.end());
+    for (auto p = at - 40; p < at + 8; ++p) *p ^= 0x5A;
+  }
+  try {
+    other = Open(kOther);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "the damage made the other base unopenable";
+  }
+  TUserHooksScope hooks(dialogs);
+  transfer.adds.assign(6, true);
+  dialogs.Expect("Импорт выполнен успешно");
+  ImportNotes(other.get(), current.get(), dialogs, transfer, &counts);
+  const int offered = static_cast<int>(transfer.added.size());
+  transfer.adds.clear();
+  EXPECT_EQ(counts.Added, offered);
+  EXPECT_EQ(counts.Added + counts.Unreadable, 6);
+  EXPECT_GT(counts.Unreadable, 0);
+  EXPECT_TRUE(CheckObjectStore(*current).empty());
+}
+
+// Every write of the run fails in turn: the run may stop half-way, but the
+// file of the current base always passes the integrity check.
+TEST_F(ImportNotesTest, AFailingWriteNeverDamagesTheCurrentBase) {
+  NoteData mine{"имя", "", "", "текст"};
+  Make(*current, mine);
+  NoteData newer = mine;
+  newer.modified += 1;
+  newer.topic = "t";
+  Make(*other, newer);
+  NoteData fresh{"новая"};
+  fresh.created += 5;
+  Make(*other, fresh);
+  current.reset();
+  const auto original = fs.bytes(kCurrent);
+
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    fs.bytes(kCurrent) = original;
+    platform::FaultFileSystem faulty(fs);
+    current = Open(kCurrent, &faulty);
+    faulty.Reset();
+    faulty.FailWriteAt(n);
+    transfer.adds = {true};
+    RecordingDialogs run_dialogs;
+    bool raised = false;
+    try {
+      ImportNotes(other.get(), current.get(), run_dialogs, transfer, &counts);
+    } catch (const std::exception&) {
+      raised = true;
+    }
+    // The report comes only when the run was not stopped by a raise.
+    EXPECT_EQ(run_dialogs.titles.size(), raised ? 0u : 1u);
+    transfer.adds.clear();
+    const long writes = faulty.writes();
+    current.reset();
+    EXPECT_TRUE(CheckEsfFile(kCurrent, fs).sound());
+    auto reopened = Open(kCurrent);
+    EXPECT_TRUE(CheckObjectStore(*reopened).empty());
+    if (!raised && writes < n) break;  // the run had fewer writes: all covered
+    ASSERT_LT(n, 2000);
+  }
+}
+
+}  // namespace
+}  // namespace pelinor::testing
