@@ -230,9 +230,11 @@ bool TPreProjector::ContinuesOrIs(const TZIP& candidate, const TZIP& note) {
 
 void TPreProjector::SetAncestor(const TZIP& ancestor_zip, const TZIP& note_zip) {
   FErrors.Clear();
-  if (!IsReady() || !CheckZIP(ancestor_zip, {kCellNote}) || !CheckZIP(note_zip, {kCellNote})) {
-    return;
+  if (!IsReady()) return;
+  if (IsNoZIP(ancestor_zip) || IsNoZIP(note_zip)) {
+    return AddZIPError(err::kNoZIPGiven, IsNoZIP(ancestor_zip) ? ancestor_zip : note_zip);
   }
+  if (!CheckZIP(ancestor_zip, {kCellNote}) || !CheckZIP(note_zip, {kCellNote})) return;
   TZIP ancestor_at = ancestor_zip, note_at = note_zip;
   auto ancestor = OpenCell(ancestor_at, kRootTable | Need(kListProgeny));
   if (!ancestor) return;

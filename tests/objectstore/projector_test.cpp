@@ -381,6 +381,7 @@ TEST_F(ProjectorTest, AncestorLinks) {
       {"its own continuation", d, b, err::kInheritanceLoop},
       {"a folder", root, a, err::kWrongObjectType},
       {"nothing", _NoZIP, a, err::kNoZIPGiven},
+      {"a folder and nothing", root, _NoZIP, err::kNoZIPGiven},
       {"a missing note", MakeZIP(kCellNote, 999, 0), a, err::kCellUnreadable},
   };
   for (const Case& c : cases) {
