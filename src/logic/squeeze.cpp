@@ -159,23 +159,20 @@ class TSqueezeCopy {
   int problems_ = 0;
 };
 
-// Copies src into dst as one change of dst; false when anything failed.
+// Copies src into dst; false when anything failed.
 bool CopyBase(TProjector& src, TProjector& dst, TUserDialogs& dialogs) {
   if (src.Errors().ProblemCount() + dst.Errors().ProblemCount() > 0) {
     Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
     return false;
   }
+  // Each call is its own change of dst: one transaction around the whole
+  // copy makes the engine's commit grow with the square of the copy. An
+  // interrupted squeeze leaves a partial new file, and the whole old data
+  // in the backup.
   TSqueezeCopy copy(src, dst);
-  dst.BeginTransaction();
-  try {
-    copy.CopyRoot();
-    copy.Relink();
-    copy.CopyPassword();
-  } catch (...) {
-    dst.RollbackTransaction();
-    throw;
-  }
-  dst.CommitTransaction();
+  copy.CopyRoot();
+  copy.Relink();
+  copy.CopyPassword();
   if (copy.Problems() > 0) {
     Show(dialogs, msg::kSqueezeIncomplete, TMsgIcon::Warning);
     return false;

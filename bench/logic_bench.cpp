@@ -1,0 +1,137 @@
+// Opening a base through TGUILogix (backup, reminder list, deletion queue,
+// known topics), sorting all its notes and squeezing it, for bases of 1,000
+// and 10,000 notes in 200 folders; prints milliseconds for each step and
+// the cost per note, so the growth with the size of the base is visible.
+// Usage: logic_bench [DIR [NOTES...]]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "logic/gui_logix.h"
+#include "platform/date_time.h"
+
+using namespace pelinor;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kFolders = 200;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Answers every question and says nothing.
+class SilentDialogs : public TUserDialogs {
+ public:
+  TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon,
+                        TMsgButtons) override {
+    std::fprintf(stderr, "message: %s / %s\n", title.c_str(), text.c_str());
+    return TMsgAnswer::Yes;
+  }
+  std::string AskPassword() override { return {}; }
+  bool ConfirmCreate(const std::string&) override { return true; }
+  void DamagedData(const std::string&, const std::string&) override {}
+};
+
+// notes notes spread over the folders, with a text, one of 50 topics, a
+// reminder on every 5th (half of them due), an expiry on every 7th (half of
+// them passed) and every 10th buried.
+void BuildBase(const std::string& path, int notes) {
+  const auto start = Clock::now();
+  std::filesystem::remove(path);
+  TProjector p(path, "", true);
+  TZIP root;
+  p.GetRootZIP(root);
+  std::vector<TZIP> folders;
+  for (int f = 0; f < kFolders; ++f) {
+    TZIP z;
+    p.CreateFolder(root, "folder " + std::to_string(f), z);
+    folders.push_back(z);
+  }
+  const TDateTime now = platform::now();
+  const std::string text(300, 't');
+  for (int i = 0; i < notes; ++i) {
+    TZIP z;
+    p.CreateNote(folders[i % kFolders], _NoZIP, "note " + std::to_string(i), z);
+    p.SetNoteText(z, 1, text);
+    p.SetTopic(z, "topic " + std::to_string(i % 50), "someone");
+    const TDateTime reminder = i % 5 == 0 ? now + (i % 10 == 0 ? -3 : 3) : 0;
+    const TDateTime expiry = i % 7 == 0 ? now + (i % 14 == 0 ? -2 : 20) : 0;
+    p.SetSchedule(z, static_cast<std::uint8_t>(1 + i % 3), expiry,
+                  expiry != 0 && reminder > expiry ? 0 : reminder);
+    if (i % 10 == 3) p.Bury(z);
+  }
+  std::fprintf(stderr, "built %d notes in %.0f ms\n", notes, MsSince(start));
+}
+
+struct Figures {
+  double open_ms, sort_ms, squeeze_ms, reopen_ms;
+  int reminders, queue, topics;
+};
+
+Figures Measure(const std::string& dir, int notes) {
+  const std::string path = dir + "/logic_bench.esf";
+  BuildBase(path, notes);
+  SilentDialogs dialogs;
+  Figures f{};
+  {
+    auto start = Clock::now();
+    TGUILogix logix(path, "", false, dialogs);
+    f.open_ms = MsSince(start);
+    f.reminders = logix.ReminderList().Count();
+    f.queue = logix.DeletionQueue().Count();
+    f.topics = static_cast<int>(logix.KnownTopics().size());
+
+    TZIP root = logix.GetRootFolder();
+    auto all = logix.Projector()->GetChildren(root, true, kKindNotes);
+    start = Clock::now();
+    logix.SortNoteList(*all, kSortNameTopic, false, false);
+    f.sort_ms = MsSince(start);
+  }
+  auto start = Clock::now();
+  SqueezeBase(path, "", dialogs);
+  f.squeeze_ms = MsSince(start);
+  start = Clock::now();
+  { TGUILogix logix(path, "", false, dialogs); }
+  f.reopen_ms = MsSince(start);
+
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("logic_bench.esf", 0) == 0) {
+      std::filesystem::remove(entry.path());
+    }
+  }
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+  std::printf("%8s %10s %10s %10s %10s %10s %9s %7s %7s\n", "notes", "open ms", "us/note",
+              "sort ms", "squeeze ms", "us/note", "reopen ms", "remind", "queue");
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {1000, 10000};
+  double first_open = 0, first_squeeze = 0;
+  for (int notes : sizes) {
+    const Figures f = Measure(dir, notes);
+    const double open_per = f.open_ms * 1000 / notes;
+    const double squeeze_per = f.squeeze_ms * 1000 / notes;
+    std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %9.1f %7d %7d\n", notes, f.open_ms,
+                open_per, f.sort_ms, f.squeeze_ms, squeeze_per, f.reopen_ms, f.reminders,
+                f.queue);
+    if (notes == sizes.front()) {
+      first_open = open_per;
+      first_squeeze = squeeze_per;
+    } else {
+      std::printf("growth of the cost per note from %d to %d notes: open %.2fx, squeeze %.2fx"
+                  " (target at most 1.5x)\n",
+                  sizes.front(), notes, open_per / first_open, squeeze_per / first_squeeze);
+    }
+  }
+  return 0;
+}
