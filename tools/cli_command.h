@@ -37,5 +37,7 @@ int RunAddNote(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunReminders(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunQueue(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunSqueeze(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunExport(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunSync(CommandArgs args, std::ostream& out, std::ostream& err);
 
 }  // namespace pelinor::cli
