@@ -212,7 +212,6 @@ class TGUILogix {
                         bool& have_bytes);
   void WriteBackup(const std::string& file_name, const std::vector<std::uint8_t>& bytes);
   void CheckPassword();
-  void CollectTopics();
 
   void LoadNote(const TZIP& z);
   bool FieldsFitBase(const std::string& name2);
@@ -221,9 +220,13 @@ class TGUILogix {
   bool WriteBuffer();
   void StoreSchedule();
 
-  // Fills list with the alive notes whose chosen time has its day before
-  // today.
-  void BuildDueList(TZIPList& list, bool by_reminder);
+  // Every note of the base with its data, read once; false after a
+  // reported error when the root cannot be read.
+  using TNoteData = std::vector<std::pair<TZIP, TObjectProperties>>;
+  bool ReadAllNotes(TNoteData& notes);
+  // Fills list with the alive notes whose reminder (or expiry) day has begun.
+  void FillDueList(TZIPList& list, const TNoteData& notes, bool by_reminder);
+  void CollectTopics(const TNoteData& notes);
 
   TUserDialogs& FDialogs;
   platform::FileSystem& FFileSystem;

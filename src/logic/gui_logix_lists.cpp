@@ -3,36 +3,54 @@
 
 namespace pelinor {
 
-// Alive notes whose reminder (or expiry) day has begun: a note enters the
-// list at midnight at the start of that day. Each note is read in one call.
-void TGUILogix::BuildDueList(TZIPList& list, bool by_reminder) {
-  list.Clear();
-  if (!FProjector) return;
+// Walks the notes from the last to the first, as the lists and the known
+// topics are built in that order. The first unreadable note is reported;
+// the others still count.
+bool TGUILogix::ReadAllNotes(TNoteData& notes) {
+  notes.clear();
+  if (!FProjector) return false;
   TZIP root;
   FProjector->GetRootZIP(root);
-  if (CheckError()) return;
-  auto notes = FProjector->GetChildren(root, true, kKindNotes);
-  const TDateTime now = platform::now();
+  if (CheckError()) return false;
+  auto all = FProjector->GetChildren(root, true, kKindNotes);
   bool failed = false;
-  const std::vector<TZIP>& items = notes->GetZIPs();
+  const std::vector<TZIP>& items = all->GetZIPs();
+  notes.reserve(items.size());
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     TObjectProperties p;
     FProjector->GetProperties(*it, p);
     if (!FProjector->ErrorText().empty()) {
-      // The first unreadable note is reported; the others still count.
       if (!failed) CheckError();
       failed = true;
       continue;
     }
+    notes.emplace_back(*it, std::move(p));
+  }
+  return true;
+}
+
+// A note enters the list at midnight at the start of its day.
+void TGUILogix::FillDueList(TZIPList& list, const TNoteData& notes, bool by_reminder) {
+  list.Clear();
+  const TDateTime now = platform::now();
+  for (const auto& [z, p] : notes) {
     const TDateTime due = by_reminder ? p.Reminder : p.Expiry;
-    if (p.Buried == 0 && due != 0 && platform::date_of(due) < now) list.Add(*it);
+    if (p.Buried == 0 && due != 0 && platform::date_of(due) < now) list.Add(z);
   }
   SortNoteList(list, FSettings.SortBy, FSettings.InvertSortSequence, false);
 }
 
-void TGUILogix::BuildReminderList() { BuildDueList(FReminderList, true); }
+void TGUILogix::BuildReminderList() {
+  TNoteData notes;
+  FReminderList.Clear();
+  if (ReadAllNotes(notes)) FillDueList(FReminderList, notes, true);
+}
 
-void TGUILogix::BuildDeletionQueue() { BuildDueList(FDeletionQueue, false); }
+void TGUILogix::BuildDeletionQueue() {
+  TNoteData notes;
+  FDeletionQueue.Clear();
+  if (ReadAllNotes(notes)) FillDueList(FDeletionQueue, notes, false);
+}
 
 void TGUILogix::BuryExpiredNotes() {
   if (FProjector) {

@@ -35,9 +35,13 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   CheckPassword();
   if (have_bytes && !old_bytes.empty()) WriteBackup(backup_name, old_bytes);
 
-  BuildReminderList();
-  BuildDeletionQueue();
-  CollectTopics();
+  // The two lists and the topics come from one reading of every note.
+  TNoteData notes;
+  if (ReadAllNotes(notes)) {
+    FillDueList(FReminderList, notes, true);
+    FillDueList(FDeletionQueue, notes, false);
+    CollectTopics(notes);
+  }
 }
 
 TGUILogix::~TGUILogix() = default;
@@ -78,20 +82,13 @@ void TGUILogix::CheckPassword() {
   throw EAccessDenied(std::string(msg::kAccessDenied));
 }
 
-void TGUILogix::CollectTopics() {
+// The distinct topics, buried notes' too, in the order of the walk.
+void TGUILogix::CollectTopics(const TNoteData& notes) {
   FKnownTopics.clear();
-  TZIP root;
-  FProjector->GetRootZIP(root);
-  if (CheckError()) return;
-  auto notes = FProjector->GetChildren(root, true, kKindNotes);
   std::unordered_set<std::string> seen;
-  const std::vector<TZIP>& items = notes->GetZIPs();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    std::string topic, participants;
-    FProjector->GetTopic(*it, topic, participants);
-    if (seen.insert(topic).second) FKnownTopics.push_back(topic);
+  for (const auto& [z, p] : notes) {
+    if (seen.insert(p.Topic).second) FKnownTopics.push_back(p.Topic);
   }
-  CheckError();
 }
 
 }  // namespace pelinor

@@ -131,15 +131,24 @@ class TSqueezeCopy {
     std::vector<TAttachment> attachments;
     src_.GetAttachments(from, attachments);
     Count();
+    // The note's writes reach the file as one change.
+    dst_.BeginTransaction();
     TZIP to;
     dst_.CreateNote(folder, _NoZIP, std::string(), to);
     Count();
-    if (IsNoZIP(to)) return;
-    dst_.SetAttachments(to, attachments);
+    if (IsNoZIP(to)) {
+      dst_.CommitTransaction();
+      return;
+    }
+    // A new note has no attachments, an empty plain text and the schedule
+    // of category 2; what equals that needs no write.
+    if (!attachments.empty()) dst_.SetAttachments(to, attachments);
     Count();
-    dst_.SetNoteText(to, format, text);
+    if (!text.empty() || format != kPlainTextFormat) dst_.SetNoteText(to, format, text);
     Count();
-    dst_.SetSchedule(to, p.Category, p.Expiry, p.Reminder);
+    if (p.Category != 2 || p.Expiry != 0 || p.Reminder != 0) {
+      dst_.SetSchedule(to, p.Category, p.Expiry, p.Reminder);
+    }
     Count();
     dst_.SetNames(to, p.Name, p.Name2);
     Count();
@@ -147,6 +156,7 @@ class TSqueezeCopy {
     Count();
     dst_.SetTimes(to, p.Created, p.Modified, 0);
     Count();
+    dst_.CommitTransaction();
     copy_of_[ZIPName(from)] = old_notes_.size();
     old_notes_.push_back(from);
     new_notes_.push_back(to);
