@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   libsqlite3-dev
   clang libclang-rt-14-dev
+  qt6-base-dev fonts-dejavu-core
 )
 
 missing=()
