@@ -4,10 +4,10 @@
 
 #include <QApplication>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "logic/gui_logix.h"
 #include "platform/cp1251.h"
@@ -24,6 +24,17 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
+}
+
+// Page objects of a PDF: "/Type /Page", not "/Type /Pages".
+int CountPdfPages(const std::string& pdf) {
+  int pages = 0;
+  for (std::size_t at = pdf.find("/Type"); at != std::string::npos; at = pdf.find("/Type", at + 1)) {
+    std::size_t p = at + 5;
+    while (p < pdf.size() && std::isspace(static_cast<unsigned char>(pdf[p]))) ++p;
+    if (pdf.compare(p, 5, "/Page") == 0 && (p + 5 >= pdf.size() || pdf[p + 5] != 's')) ++pages;
+  }
+  return pages;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -116,10 +127,7 @@ TEST_F(QtPrintCanvasTest, WithoutAPrinterTheNotesGoToAPdfThatIsOpenedAndAnnounce
   ASSERT_GT(pdf.size(), 1000u);
   EXPECT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
   // 130 lines do not fit on one page.
-  const std::regex page(R"(/Type\s*/Page[^s])");
-  const auto pages = std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page),
-                                   std::sregex_iterator());
-  EXPECT_GE(pages, 2);
+  EXPECT_GE(CountPdfPages(pdf), 2);
 }
 
 }  // namespace
