@@ -361,6 +361,18 @@ TEST_F(ImportNotesTest, ADamagedOtherBaseLeavesTheCurrentBaseSound) {
   EXPECT_TRUE(CheckObjectStore(*current).empty());
 }
 
+TEST(ImportDialogTextsTest, ParameterLineAndConfirmationTitle) {
+  TAttr note;
+  note.Category = 3;
+  note.Created = encode_date_time(2024, 3, 5, 9, 7);
+  note.Modified = encode_date_time(2024, 12, 31, 23, 59);
+  EXPECT_EQ(U(ImportParameterLine(note)), "важная, 05.03 (9:07) - 31.12 (23:59)");
+  note.Category = 9;
+  note.Buried = note.Modified;
+  EXPECT_EQ(U(ImportParameterLine(note)), "? УД., 05.03 (9:07) - 31.12 (23:59)");
+  EXPECT_EQ(U(ImportConfirmTitle(2, 10)), "Подтвердите добавление заметки (2 из 10)");
+}
+
 // Every write of the run fails in turn: the run may stop half-way, but the
 // file of the current base always passes the integrity check.
 TEST_F(ImportNotesTest, AFailingWriteNeverDamagesTheCurrentBase) {
@@ -399,7 +411,10 @@ TEST_F(ImportNotesTest, AFailingWriteNeverDamagesTheCurrentBase) {
     EXPECT_TRUE(CheckEsfFile(kCurrent, fs).sound());
     auto reopened = Open(kCurrent);
     EXPECT_TRUE(CheckObjectStore(*reopened).empty());
-    if (!raised && writes < n) break;  // the run had fewer writes: all covered
+    if (!raised && writes < n) {  // the run had fewer writes: all covered
+      EXPECT_GT(n, 10);
+      break;
+    }
     ASSERT_LT(n, 2000);
   }
 }
