@@ -183,3 +183,24 @@ TEST_F(OpenTest, InterruptedChangeIsUndoneBeforeTheBackupIsTaken) {
 
 }  // namespace
 }  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+TEST_F(OpenTest, MissingBaseIsCreatedOnlyWhenTheUserAgrees) {
+  TUserHooksScope hooks(dialogs);
+  dialogs.ExpectConfirmCreate(false);
+  EXPECT_THROW(TGUILogix(kBase, "", false, dialogs, {}, NoBackup(), fs), ELogixOpenError);
+  EXPECT_FALSE(fs.exists(kBase));
+  dialogs.ExpectConfirmCreate(true);
+  TGUILogix created(kBase, "", false, dialogs, {}, NoBackup(), fs);
+  EXPECT_TRUE(fs.exists(kBase));
+}
+
+TEST_F(OpenTest, UserNameIsPutIntoTheFileName) {
+  TGUILogix opened("/bases/<username>.esf", "anna", true, dialogs, {}, NoBackup(), fs);
+  EXPECT_TRUE(fs.exists("/bases/anna.esf"));
+}
+
+}  // namespace
+}  // namespace pelinor::testing

@@ -55,9 +55,17 @@ class TScriptedDialogs : public TUserDialogs {
     return answer;
   }
 
+  // The next question whether to create a missing base gets this answer.
+  void ExpectConfirmCreate(bool answer) { creates_.push_back(answer); }
+
   bool ConfirmCreate(const std::string& file_name) override {
-    ADD_FAILURE() << "unexpected question whether to create " << file_name;
-    return false;
+    if (creates_.empty()) {
+      ADD_FAILURE() << "unexpected question whether to create " << file_name;
+      return false;
+    }
+    const bool answer = creates_.front();
+    creates_.pop_front();
+    return answer;
   }
 
   void DamagedData(const std::string& text, const std::string& caption) override {
@@ -71,8 +79,10 @@ class TScriptedDialogs : public TUserDialogs {
     EXPECT_TRUE(messages_.empty()) << messages_.size() << " expected message(s) never shown, first \""
                                    << (messages_.empty() ? "" : messages_.front().first) << "\"";
     EXPECT_TRUE(passwords_.empty()) << "expected password prompt never came";
+    EXPECT_TRUE(creates_.empty()) << "expected question whether to create never came";
     messages_.clear();
     passwords_.clear();
+    creates_.clear();
   }
 
   std::vector<TShown> shown;
@@ -81,6 +91,7 @@ class TScriptedDialogs : public TUserDialogs {
  private:
   std::deque<std::pair<std::string, TMsgAnswer>> messages_;
   std::deque<std::string> passwords_;
+  std::deque<bool> creates_;
 };
 
 }  // namespace pelinor::testing
