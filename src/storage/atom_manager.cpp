@@ -25,6 +25,8 @@ std::uint32_t TAtomManager::RecordOffset(TAtomHandle h) const {
 
 std::uint32_t TAtomManager::ReadLength(TAtomHandle h) {
   const std::uint32_t offset = RecordOffset(h);
+  const std::uint32_t known = bank_.HandleManager().KnownLength(h);
+  if (known != THandleManager::kUnknownLength) return known;
   bank_.CheckRecordRange(offset, DataOffset(), h);
   return bank_.ReadDWordAt(offset + LengthOffset());
 }
@@ -43,6 +45,7 @@ void TAtomManager::ReadAtom(TAtomRec& rec) {
   rec.Body.assign(length, 0);
   if (length > 0) bank_.ReadAt(offset + data, rec.Body.data(), length);
   rec.Flags &= ~kAtomModifiedMask;
+  bank_.HandleManager().SetKnownLength(rec.Handle, length);
 }
 
 void TAtomManager::WriteAtom(TAtomRec& rec) {
@@ -54,6 +57,7 @@ void TAtomManager::WriteAtom(TAtomRec& rec) {
   PutU32(&record[LengthOffset()], rec.Length());
   if (rec.Length() > 0) std::memcpy(&record[DataOffset()], rec.Body.data(), rec.Length());
   bank_.WriteAt(offset, record.data(), static_cast<std::uint32_t>(record.size()));
+  bank_.HandleManager().SetKnownLength(rec.Handle, rec.Length());
 }
 
 void TAtomManager::WriteChanges(TAtomRec& rec) {

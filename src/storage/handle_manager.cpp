@@ -30,12 +30,15 @@ void THandleManager::Load() {
                  blocks_, raw);
   entries_.resize(raw.size() / kHandleEntrySize);
   for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i] = GetU32(&raw[i * kHandleEntrySize]);
+  lengths_.assign(entries_.size(), kUnknownLength);
 }
 
 void THandleManager::Clear() {
   blocks_.Clear();
   entries_.clear();
   entries_.shrink_to_fit();
+  lengths_.clear();
+  lengths_.shrink_to_fit();
 }
 
 std::uint32_t THandleManager::SlotOffset(TAtomHandle h) const {
@@ -59,6 +62,7 @@ std::uint32_t THandleManager::GetOffset(TAtomHandle h) const {
 void THandleManager::SetOffset(TAtomHandle h, std::uint32_t offset) {
   bank_.WriteDWordAt(SlotOffset(h), offset);
   entries_[h.Index - 1] = offset;
+  lengths_[h.Index - 1] = kUnknownLength;
 }
 
 TAtomHandle THandleManager::AllocHandle() {
@@ -84,6 +88,7 @@ void THandleManager::Grow() {
   if (n == 1) bank_.Header().SetFirstHandleBlock(offset);
   AppendTableBlock(bank_, kHandleTable, offset, blocks_);
   entries_.resize(entries_.size() + std::size_t{kHandleEntriesPerBlockUnit} * n, 0);
+  lengths_.resize(entries_.size(), kUnknownLength);
   bank_.Header().SetHandleBlockCount(n);
 }
 

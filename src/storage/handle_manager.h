@@ -30,6 +30,12 @@ class THandleManager {
   void PackHandle(TAtomHandle h, std::uint8_t* out) const;
   TAtomHandle UnpackHandle(const std::uint8_t* in) const;
 
+  // The body length of the handle's record as it stands in the file, when
+  // this process has read or written that record; kUnknownLength otherwise.
+  static constexpr std::uint32_t kUnknownLength = 0xFFFFFFFF;
+  std::uint32_t KnownLength(TAtomHandle h) const { return lengths_[h.Index - 1]; }
+  void SetKnownLength(TAtomHandle h, std::uint32_t length) { lengths_[h.Index - 1] = length; }
+
   const TTableArray& Blocks() const { return blocks_; }
   std::uint32_t EntryCount() const { return static_cast<std::uint32_t>(entries_.size()); }
   int FirstFreeIndex() const { return first_free_index_; }
@@ -41,6 +47,7 @@ class THandleManager {
   TTableArray blocks_;
   int first_free_index_ = 0;
   std::vector<std::uint32_t> entries_;  // entry i belongs to Index i + 1
+  std::vector<std::uint32_t> lengths_;  // parallel to entries_
 };
 
 }  // namespace pelinor

@@ -128,26 +128,41 @@ void TMediaBank::WriteAt(std::uint32_t offset, const void* buffer, std::uint32_t
   batch.Done();
 }
 
-// Keeps the pending ranges disjoint: a write merges with every range it
-// touches.
+// Keeps the pending ranges disjoint: a write inside one range changes it in
+// place, a write that overlaps ranges merges with them, any other write is a
+// range of its own (neighbouring ranges are not merged, so appending record
+// after record never copies what is already pending).
 void TMediaBank::AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count) {
-  std::uint64_t begin = offset;
-  std::uint64_t end = begin + count;
+  const std::uint64_t end = std::uint64_t{offset} + count;
+  file_size_ = std::max<std::uint64_t>(file_size_, end);
   auto first = pending_.upper_bound(offset);
-  if (first != pending_.begin() && std::prev(first)->first + std::prev(first)->second.size() >= begin) --first;
+  if (first != pending_.begin()) {
+    auto prev = std::prev(first);
+    const std::uint64_t prev_end = prev->first + prev->second.size();
+    if (prev_end >= end) {  // inside one range
+      std::memcpy(prev->second.data() + (offset - prev->first), data, count);
+      return;
+    }
+    if (prev_end > offset) first = prev;
+  }
   auto last = first;
-  while (last != pending_.end() && last->first <= end) {
+  std::uint64_t begin = offset;
+  std::uint64_t stop = end;
+  while (last != pending_.end() && last->first < end) {
     begin = std::min<std::uint64_t>(begin, last->first);
-    end = std::max<std::uint64_t>(end, last->first + last->second.size());
+    stop = std::max<std::uint64_t>(stop, last->first + last->second.size());
     ++last;
   }
-  std::vector<std::uint8_t> merged(end - begin);
+  if (first == last) {
+    pending_.emplace(offset, std::vector<std::uint8_t>(data, data + count));
+    return;
+  }
+  std::vector<std::uint8_t> merged(stop - begin);
   for (auto it = first; it != last; ++it)
     std::memcpy(merged.data() + (it->first - begin), it->second.data(), it->second.size());
   std::memcpy(merged.data() + (offset - begin), data, count);
   pending_.erase(first, last);
   pending_.emplace(static_cast<std::uint32_t>(begin), std::move(merged));
-  file_size_ = std::max<std::uint64_t>(file_size_, std::uint64_t{offset} + count);
 }
 
 void TMediaBank::BeginWriteBatch() { ++batch_depth_; }

@@ -61,6 +61,7 @@ void TQernoDB::FinishTransaction(bool commit) {
     bank_->EndUpdate(true);
   } else {
     index_->Rollback();
+    index_root_ = 0;  // it may have been made inside the rolled-back transaction
     bank_->CancelUpdate(false);
   }
 }
@@ -82,12 +83,14 @@ TAtomHandle TQernoDB::GetRootAtom() {
 
 TAtomHandle TQernoDB::GetIndexRoot() {
   Guard guard(lock_);
+  if (index_root_ != 0) return MakeHandle(index_root_);
   TAtomHandle root = GetRootAtom();
   TAtomHandle index = bank_->GetLink(root, 1);
   if (index.IsNull()) {
     index = bank_->CreateAtom(0);
     bank_->SetLink(root, 1, index);
   }
+  index_root_ = index.Index;
   return index;
 }
 
@@ -118,7 +121,7 @@ TAtomHandle TQernoDB::InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAto
 TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
   Guard guard(lock_);
   TAtomHandle node;
-  if (create_missing) {
+  if (create_missing || index_root_ != 0) {
     node = GetIndexRoot();
   } else {
     // Looking must not write: an empty database has no cells yet.
@@ -142,31 +145,12 @@ TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
   return node;
 }
 
-// A cached cell reference is used only when the atom it names is still the
-// node of this path: references are stored inside section bodies and may be
-// stale after a rollback, or wrong in a damaged file, and writing through a
-// wrong one would overwrite an unrelated atom.
-bool TQernoDB::RefMatchesPath(TAtomHandle node, TCellPath path) {
-  try {
-    for (std::size_t i = path.size(); i-- > 0;) {
-      TAtom atom(*bank_, node);
-      const TAtomRec& rec = atom.Rec();
-      if (rec.Length() < 4 || esf::GetU32(rec.Body.data()) != path[i]) return false;
-      node = rec.Links[2];
-      if (node.IsNull()) return false;
-    }
-    TAtomHandle root = bank_->GetRoot();
-    return !root.IsNull() && bank_->GetLink(root, 1) == node;
-  } catch (const EBankError&) {
-    return false;
-  }
-}
-
+// The cell is always found by its path: the in-memory index makes that a
+// few hash lookups. A reference cached by the caller is never trusted for
+// the lookup: references are stored inside section bodies and may be stale
+// after a rollback, or wrong in a damaged file, and writing through a wrong
+// one would overwrite an unrelated atom. It is only filled in.
 TAtomHandle TQernoDB::ResolveCell(TCellPath path, TCellRef& ref, bool create_missing) {
-  if (ref.Atom != 0) {
-    TAtomHandle cached = MakeHandle(ref.Atom);
-    if (RefMatchesPath(cached, path)) return cached;
-  }
   TAtomHandle found = FindCellAtom(path, create_missing);
   ref.Atom = found.Index;
   return found;

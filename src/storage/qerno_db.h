@@ -73,12 +73,12 @@ class TQernoDB {
 
  private:
   void FinishTransaction(bool commit);
-  bool RefMatchesPath(TAtomHandle node, TCellPath path);
   TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing);
   void WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size);
 
   std::string cell_folder_;
   int depth_ = 0;
+  std::uint32_t index_root_ = 0;  // atom of the index root once known, 0 = look it up
   std::recursive_mutex lock_;
   std::unique_ptr<TESFBank> bank_;
   std::unique_ptr<TCellIndex> index_;

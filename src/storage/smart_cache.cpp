@@ -212,27 +212,32 @@ void TSmartCache::PurgeCheck() {
 // fetched in the recent half of the access counter go first, in walk order,
 // then the recent ones in reverse walk order.
 void TSmartCache::Purge(int n) {
-  std::vector<std::uint64_t> candidates(stacks_.size(), kNoStack);
+  std::vector<std::uint64_t> walk;  // every stack, in the index's order
+  walk.reserve(stacks_.size());
+  for (const auto& entry : stacks_) walk.push_back(entry.first);
+  std::sort(walk.begin(), walk.end());
+
+  std::vector<std::uint64_t> candidates(walk.size(), kNoStack);
   std::size_t low = 0;
   std::size_t high = candidates.size();
   int remaining = n;
-  for (auto it = stacks_.begin(); it != stacks_.end();) {
+  for (std::uint64_t key : walk) {
+    auto it = stacks_.find(key);
     TAtomStack& stack = it->second;
     if (stack.Versions.empty()) {
-      it = stacks_.erase(it);
+      stacks_.erase(it);
       remaining = std::max(0, remaining - 1);
       ++low;
       continue;
     }
     const TAtomRec& only = *stack.Versions.front();
     if (stack.Versions.size() == 1 && only.LockCount == 0 && only.Flags == 0) {
-      if (stack.Stamp <= counter_ / 2) candidates[low++] = it->first;
-      else candidates[--high] = it->first;
+      if (stack.Stamp <= counter_ / 2) candidates[low++] = key;
+      else candidates[--high] = key;
     } else {
       --high;
     }
     stack.Stamp = 0;
-    ++it;
   }
   for (std::size_t i = 0; i < candidates.size() && remaining >= 1; ++i) {
     if (candidates[i] == kNoStack) continue;

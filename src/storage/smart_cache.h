@@ -11,15 +11,15 @@
 //   4. Every stack with a version above level 0 is listed in touched_ at that
 //      level, so commit and rollback visit only what the transaction changed.
 //
-// Stacks are kept in the order of a 64-bucket index (bucket = Index & 63,
-// then Index >> 6 within a bucket); commits and purges walk them in that
-// order, which decides where rewritten records land in the file.
+// Stacks are hashed by the key of a 64-bucket index (bucket = Index & 63,
+// then Index >> 6 within a bucket); commits and purges walk them in the
+// order of that key, which decides where rewritten records land in the file.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/atom_rec.h"
@@ -64,7 +64,7 @@ class TSmartCache {
     std::vector<std::unique_ptr<TAtomRec>> Versions;  // [0] = newest
     std::uint64_t Stamp = 0;
   };
-  using StackMap = std::map<std::uint64_t, TAtomStack>;
+  using StackMap = std::unordered_map<std::uint64_t, TAtomStack>;
 
   static std::uint64_t KeyOf(TAtomHandle h) {
     return (static_cast<std::uint64_t>(h.Index & 63) << 32) | (h.Index >> 6);

@@ -19,9 +19,11 @@ constexpr int kMaxSlot = 0x7FFFFFFF;
 void TSpaceManager::Load() {
   std::vector<std::uint8_t> raw;
   TESFHeader& header = bank_.Header();
-  LoadTableChain(bank_, kHoleTable, header.FirstHoleBlock(), header.HoleBlockCount(), blocks_, raw);
+  TTableArray loaded_blocks;
+  LoadTableChain(bank_, kHoleTable, header.FirstHoleBlock(), header.HoleBlockCount(), loaded_blocks, raw);
   const std::uint32_t file_size = bank_.GetFileSize();
-  holes_.Clear();
+  Clear();
+  blocks_ = std::move(loaded_blocks);
   slots_.assign(raw.size() / kHoleEntrySize, {0, 0});
   for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
     const std::uint32_t size = GetU32(&raw[slot * kHoleEntrySize]);
@@ -30,14 +32,46 @@ void TSpaceManager::Load() {
     if (offset == 0) continue;
     if (offset < kHeaderSize || std::uint64_t{offset} + size > file_size)
       RaiseDamaged("hole " + std::to_string(slot) + " lies outside the file", offset);
-    holes_.Add({size, offset, static_cast<std::int32_t>(slot)});
+    if (size == 0 || by_offset_.count(offset))
+      RaiseDamaged("hole " + std::to_string(slot) + " is empty or recorded twice", offset);
+    const Position at = next_position_++;
+    holes_[at] = {size, offset, static_cast<std::int32_t>(slot)};
+    Index(at);
   }
 }
 
 void TSpaceManager::Clear() {
-  holes_.Clear();
+  holes_.clear();
+  by_size_.clear();
+  by_offset_.clear();
+  by_end_.clear();
   blocks_.Clear();
   slots_.clear();
+}
+
+THoleArray TSpaceManager::Holes() const {
+  THoleArray list;
+  for (const auto& [at, hole] : holes_) list.Add(hole);
+  return list;
+}
+
+void TSpaceManager::Index(Position at) {
+  const THoleEntry& h = holes_.at(at);
+  by_size_.emplace(h.Size, at);
+  by_offset_[h.Offset] = at;
+  by_end_[std::uint64_t{h.Offset} + h.Size] = at;
+}
+
+void TSpaceManager::Unindex(Position at) {
+  const THoleEntry& h = holes_.at(at);
+  by_size_.erase({h.Size, at});
+  by_offset_.erase(h.Offset);
+  by_end_.erase(std::uint64_t{h.Offset} + h.Size);
+}
+
+void TSpaceManager::StoreHole(Position at) {
+  const THoleEntry& h = holes_.at(at);
+  WriteSlot(h.Slot, h.Size, h.Offset);
 }
 
 std::uint32_t TSpaceManager::SlotOffset(int slot) const {
@@ -65,60 +99,75 @@ void TSpaceManager::WriteSlot(int slot, std::uint32_t size, std::uint32_t offset
   slots_[static_cast<std::size_t>(slot)] = {size, offset};
 }
 
+// Best fit: the smallest hole that is large enough, the first in the list
+// among equals; allocations are taken from the front of the hole.
 std::uint32_t TSpaceManager::Alloc(std::uint32_t size) {
   if (!bank_.GetActive()) throw EBankError("To perform this operation bank must be opened");
-  int best = -1;
-  for (int i = 0; i < holes_.Count(); ++i) {
-    const std::uint32_t hole = holes_.Items(i).Size;
-    if (hole >= size && (best < 0 || hole < holes_.Items(best).Size)) best = i;
-  }
-  if (best < 0) return bank_.GetFileSize();
-  const THoleEntry taken = holes_.Items(best);
-  ResizeHole(best, taken.Size - size);
+  auto best = by_size_.lower_bound({size, 0});
+  if (best == by_size_.end()) return bank_.GetFileSize();
+  const Position at = best->second;
+  const THoleEntry taken = holes_.at(at);
+  ResizeHole(at, taken.Size - size);
   return taken.Offset;
 }
 
-void TSpaceManager::ResizeHole(int i, std::uint32_t new_size) {
+void TSpaceManager::ResizeHole(Position at, std::uint32_t new_size) {
   if (new_size == 0) {
-    DeleteHole(i);
+    DeleteHole(at);
     return;
   }
-  THoleEntry& hole = holes_.Items(i);
+  THoleEntry& hole = holes_.at(at);
   if (new_size == hole.Size) return;
+  Unindex(at);
   if (new_size < hole.Size) hole.Offset += hole.Size - new_size;  // keep the hole's end
   hole.Size = new_size;
-  WriteSlot(hole.Slot, hole.Size, hole.Offset);
+  Index(at);
+  StoreHole(at);
 }
 
-void TSpaceManager::DeleteHole(int i) {
-  const int slot = holes_.Items(i).Slot;
+void TSpaceManager::DeleteHole(Position at) {
+  Unindex(at);
+  DropHole(at);
+}
+
+// Empties the slot of a hole that is already out of the indexes.
+void TSpaceManager::DropHole(Position at) {
+  const int slot = holes_.at(at).Slot;
   WriteSlot(slot, 0, 0);
   if (slot < first_free_slot_) first_free_slot_ = slot;
-  holes_.Delete(i);
+  holes_.erase(at);
 }
 
+// Gives a region back, merged with the hole that ends where it begins and
+// the hole that begins where it ends.
 void TSpaceManager::Free(std::uint32_t offset, std::uint32_t size) {
-  int before = -1;
-  int after = -1;
-  for (int i = 0; i < holes_.Count() && (before < 0 || after < 0); ++i) {
-    const THoleEntry& hole = holes_.Items(i);
-    if (hole.Offset + hole.Size == offset) before = i;
-    if (hole.Offset == offset + size) after = i;
-  }
-  if (before >= 0 && after >= 0) {
-    THoleEntry& merged = holes_.Items(before);
-    merged.Size += size + holes_.Items(after).Size;
-    WriteSlot(merged.Slot, merged.Size, merged.Offset);
-    DeleteHole(after);
-  } else if (before >= 0) {
-    THoleEntry& hole = holes_.Items(before);
-    hole.Size += size;
-    WriteSlot(hole.Slot, hole.Size, hole.Offset);
-  } else if (after >= 0) {
-    THoleEntry& hole = holes_.Items(after);
+  auto before_it = by_end_.find(offset);
+  auto after_it = by_offset_.find(offset + size);
+  const bool has_before = before_it != by_end_.end();
+  const bool has_after = after_it != by_offset_.end();
+  if (has_before && has_after) {
+    const Position before = before_it->second;
+    const Position after = after_it->second;
+    Unindex(before);
+    Unindex(after);
+    holes_.at(before).Size += size + holes_.at(after).Size;
+    Index(before);
+    StoreHole(before);
+    DropHole(after);
+  } else if (has_before) {
+    const Position before = before_it->second;
+    Unindex(before);
+    holes_.at(before).Size += size;
+    Index(before);
+    StoreHole(before);
+  } else if (has_after) {
+    const Position after = after_it->second;
+    Unindex(after);
+    THoleEntry& hole = holes_.at(after);
     hole.Offset = offset;
     hole.Size += size;
-    WriteSlot(hole.Slot, hole.Size, hole.Offset);
+    Index(after);
+    StoreHole(after);
   } else {
     AddHole(offset, size);
   }
@@ -130,8 +179,10 @@ void TSpaceManager::AddHole(std::uint32_t offset, std::uint32_t size) {
   while (first_free_slot_ < kMaxSlot) {
     if (static_cast<std::size_t>(first_free_slot_) >= slots_.size()) Grow();
     if (slots_[static_cast<std::size_t>(first_free_slot_)].second == 0) {
-      holes_.Add({size, offset, first_free_slot_});
-      WriteSlot(first_free_slot_, size, offset);
+      const Position at = next_position_++;
+      holes_[at] = {size, offset, first_free_slot_};
+      Index(at);
+      StoreHole(at);
       return;
     }
     ++first_free_slot_;

@@ -10,9 +10,14 @@
 //      Holes() with the same Size, Offset and Slot.
 //   2. Every slot below FirstFreeSlot() is in use.
 //   3. Empty slots hold Size 0 and Offset 0 in the file.
+//   4. Each hole is in the three indexes (by size, by start, by end) under
+//      its list position, so best fit and merging cost log(holes), while
+//      ties still go to the hole that comes first in the list.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,17 +40,29 @@ class TSpaceManager {
   void Free(std::uint32_t offset, std::uint32_t size);
   void Grow();
 
-  const THoleArray& Holes() const { return holes_; }
+  // The holes in list order (a copy, for tests and checks).
+  THoleArray Holes() const;
+  int HoleCount() const { return static_cast<int>(holes_.size()); }
   const TTableArray& Blocks() const { return blocks_; }
   int FirstFreeSlot() const { return first_free_slot_; }
 
  private:
-  void ResizeHole(int i, std::uint32_t new_size);
-  void DeleteHole(int i);
+  using Position = std::uint64_t;  // a hole's place in the list order
+
+  void ResizeHole(Position at, std::uint32_t new_size);
+  void DeleteHole(Position at);
+  void DropHole(Position at);
   void AddHole(std::uint32_t offset, std::uint32_t size);
+  void Index(Position at);
+  void Unindex(Position at);
+  void StoreHole(Position at);
 
   TESFBank& bank_;
-  THoleArray holes_;
+  std::map<Position, THoleEntry> holes_;  // in list order
+  Position next_position_ = 0;
+  std::set<std::pair<std::uint32_t, Position>> by_size_;
+  std::map<std::uint32_t, Position> by_offset_;
+  std::map<std::uint64_t, Position> by_end_;
   TTableArray blocks_;
   int first_free_slot_ = 0;
   // Contents of every slot of the table (Size, Offset), as in the file.

@@ -33,7 +33,7 @@ TEST_F(SpaceAndHandles, BestFitTakesTheFirstOfEqualsAndTheFrontOfAHole) {
   EXPECT_EQ(Space().Alloc(40), c_at);
   EXPECT_EQ(Space().Holes().Count(), 2);
   EXPECT_EQ(Space().Alloc(30), e_at);
-  const THoleEntry& rest = Space().Holes().Items(1);
+  const THoleEntry rest = Space().Holes().Items(1);
   EXPECT_EQ(rest.Offset, e_at + 30);
   EXPECT_EQ(rest.Size, 10u);
   EXPECT_EQ(Space().Holes().Items(0).Offset, a_at);
