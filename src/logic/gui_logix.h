@@ -217,6 +217,7 @@ class TGUILogix {
   bool FieldsFitBase(const std::string& name2);
   TZIP FolderForNewNote(bool& stop);
   void InsertIntoNoteList(const TZIP& z);
+  bool StoreBuffer(const TZIP& folder);
   bool WriteBuffer();
   void StoreSchedule();
 

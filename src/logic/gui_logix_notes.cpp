@@ -152,6 +152,9 @@ bool TGUILogix::WriteBuffer() {
   return !CheckError();
 }
 
+// The note is created (when new) and written as one change of the base:
+// when any write fails, everything of this save is undone, so the base
+// never holds half a note, and the buffer stays as it was for another try.
 bool TGUILogix::SaveNote() {
   if (!FProjector) {
     CheckError();
@@ -164,19 +167,52 @@ bool TGUILogix::SaveNote() {
     if (CheckError()) return false;
   }
   if (!FieldsFitBase(name2)) return false;
+  TZIP folder;
   if (IsNoZIP(FNoteZIP)) {
     bool stop = false;
-    const TZIP folder = FolderForNewNote(stop);
+    folder = FolderForNewNote(stop);
     if (stop) return false;
+  }
+
+  const TZIP old_zip = FNoteZIP;
+  const int old_index = FNoteIndex;
+  const std::string old_name = FNoteName;
+  const auto undo = [&] {
+    FProjector->RollbackTransaction();
+    if (IsNoZIP(old_zip) && !IsNoZIP(FNoteZIP)) {
+      const int at = FNoteList.IndexOf(FNoteZIP);
+      if (at >= 0) FNoteList.Delete(at);
+    }
+    FNoteZIP = old_zip;
+    FNoteIndex = old_index;
+    FNoteName = old_name;
+  };
+  FProjector->BeginTransaction();
+  bool stored = false;
+  try {
+    stored = StoreBuffer(folder);
+  } catch (...) {
+    undo();
+    throw;
+  }
+  if (!stored) {
+    undo();
+    return false;
+  }
+  FProjector->CommitTransaction();
+  LoadNote(FNoteZIP);
+  return true;
+}
+
+bool TGUILogix::StoreBuffer(const TZIP& folder) {
+  if (IsNoZIP(FNoteZIP)) {
     TZIP created;
     FProjector->CreateNote(folder, FAncestorZIP, FNoteName, created);
     FNoteZIP = created;
     if (!IsNoZIP(created)) InsertIntoNoteList(created);
     if (CheckError()) return false;
   }
-  if (!WriteBuffer()) return false;
-  LoadNote(FNoteZIP);
-  return true;
+  return WriteBuffer();
 }
 
 namespace {

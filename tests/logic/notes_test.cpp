@@ -163,6 +163,28 @@ TEST_F(NotesTest, TooLongFieldsAreRefusedAndTheBufferKept) {
   EXPECT_EQ(logix->NoteText().size(), kMaxSectionBody - 5);
 }
 
+TEST_F(NotesTest, RefusedWriteUndoesTheWholeSave) {
+  ShowFolder(folder);
+  logix->NewNote(_NoZIP);
+  logix->SetNoteName(W("вечная"));
+  TNoteProperties p = logix->GetNoteProperties(_NoZIP);
+  p.Category = 4;
+  logix->SetNoteProperties(_NoZIP, p);
+  logix->SetNoteExpiry(platform::now() + 3);  // the base refuses this for category 4
+  dialogs.Expect("Неверное действие");
+  EXPECT_FALSE(logix->SaveNote());
+  EXPECT_TRUE(IsNoZIP(logix->NoteZIP()));
+  EXPECT_EQ(logix->NoteList().Count(), 0);
+  EXPECT_EQ(logix->NoteIndex(), -1);
+  EXPECT_EQ(U(logix->NoteName()), "вечная");
+  EXPECT_EQ(logix->GetFolderContents(folder, kKindNotes)->Count(), 0) << "half a note stored";
+
+  // Once the expiry is gone the same note is stored.
+  logix->SetNoteExpiry(0);
+  ASSERT_TRUE(logix->SaveNote());
+  EXPECT_EQ(logix->NoteList().Count(), 1);
+}
+
 TEST_F(NotesTest, ReminderAndExpiryMustKeepTheirOrder) {
   Note(folder, "n");
   const TDateTime day = platform::date_of(platform::now()) + 10;
