@@ -155,6 +155,8 @@ bool TGUILogix::WriteBuffer() {
 // The note is created (when new) and written as one change of the base:
 // when any write fails, everything of this save is undone, so the base
 // never holds half a note, and the buffer stays as it was for another try.
+// A failed commit has closed the transaction already; the rollback of the
+// undo then does nothing, and the engine's exception goes on to the caller.
 bool TGUILogix::SaveNote() {
   if (!FProjector) {
     CheckError();
@@ -191,6 +193,7 @@ bool TGUILogix::SaveNote() {
   bool stored = false;
   try {
     stored = StoreBuffer(folder);
+    if (stored) FProjector->CommitTransaction();
   } catch (...) {
     undo();
     throw;
@@ -199,7 +202,6 @@ bool TGUILogix::SaveNote() {
     undo();
     return false;
   }
-  FProjector->CommitTransaction();
   LoadNote(FNoteZIP);
   return true;
 }

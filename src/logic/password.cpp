@@ -77,11 +77,20 @@ std::string DecodePassword(const std::string& s1, const std::string& s2, const s
 void TGUILogix::SetPassword(const std::string& password) {
   if (!FProjector) return;
   const std::array<std::string, 4> s = EncodePassword(password);
+  // The four copies change together or not at all. A failed commit has
+  // closed the transaction already; the rollback then does nothing.
+  bool stored = false;
+  FProjector->BeginTransaction();
   try {
     FProjector->SetNames(PasswordZIP, s[0], s[1]);
     if (FProjector->ErrorText().empty()) FProjector->SetTopic(PasswordZIP, s[2], s[3]);
-    if (!FProjector->ErrorText().empty()) Show(FDialogs, msg::kPasswordNotSaved, TMsgIcon::Error);
+    stored = FProjector->ErrorText().empty();
+    if (stored) FProjector->CommitTransaction();
   } catch (const std::exception&) {
+    stored = false;
+  }
+  if (!stored) {
+    FProjector->RollbackTransaction();
     Show(FDialogs, msg::kPasswordNotSaved, TMsgIcon::Error);
   }
 }

@@ -3,6 +3,7 @@
 
 #include "logic_fixture.h"
 #include "objectstore/section_head.h"
+#include "platform/fault_file_system.h"
 
 namespace pelinor::testing {
 namespace {
@@ -183,6 +184,23 @@ TEST_F(NotesTest, RefusedWriteUndoesTheWholeSave) {
   logix->SetNoteExpiry(0);
   ASSERT_TRUE(logix->SaveNote());
   EXPECT_EQ(logix->NoteList().Count(), 1);
+}
+
+TEST_F(NotesTest, FailedWriteOfTheBaseLeavesNoNoteAndKeepsTheBuffer) {
+  logix.reset();
+  {
+    platform::FaultFileSystem faulty(fs);
+    TGUILogix opened(kBase, "", false, dialogs, {}, NoBackup(), faulty);
+    opened.SetNoteList(*opened.GetFolderContents(folder, kKindNotes), folder);
+    opened.SetNoteText(W("важный текст"));
+    faulty.FailWriteAt(faulty.writes() + 1);
+    EXPECT_THROW(opened.SaveNote(), std::exception);
+    EXPECT_TRUE(IsNoZIP(opened.NoteZIP()));
+    EXPECT_EQ(opened.NoteList().Count(), 0);
+    EXPECT_EQ(U(opened.NoteText()), "важный текст");
+  }
+  Open();
+  EXPECT_EQ(logix->GetFolderContents(folder, kKindNotes)->Count(), 0);
 }
 
 TEST_F(NotesTest, ReminderAndExpiryMustKeepTheirOrder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "logic_fixture.h"
+#include "platform/fault_file_system.h"
 
 namespace pelinor::testing {
 namespace {
@@ -50,6 +51,21 @@ TEST_F(PasswordTest, StoredPasswordIsReadBackAndRemovedByEmpty) {
   // Removing the password lets the base open without a prompt.
   Open();
   EXPECT_EQ(dialogs.password_prompts, 0);
+}
+
+TEST_F(PasswordTest, FailedWriteIsReportedAndKeepsTheOldPassword) {
+  {
+    platform::FaultFileSystem faulty(fs);
+    TGUILogix opened(kBase, "", true, dialogs, {}, NoBackup(), faulty);
+    opened.SetPassword("old");
+    faulty.FailWriteAt(faulty.writes() + 1);
+    dialogs.Expect("Операция не выполнена");
+    opened.SetPassword("new");
+    dialogs.VerifyDone();
+  }
+  dialogs.ExpectPassword("old");
+  Open();
+  EXPECT_EQ(logix->GetPassword(), "old");
 }
 
 }  // namespace
