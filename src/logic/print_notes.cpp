@@ -1,6 +1,7 @@
 // PrintNotes: the export's text layout on a print canvas, one wrapped line
 // after another, with the margins and line interval of the settings.
 #include <algorithm>
+#include <string_view>
 
 #include "logic/note_layout.h"
 #include "logic/print_canvas.h"
@@ -10,8 +11,8 @@ namespace pelinor {
 namespace {
 
 // Draws logical lines at the left margin, wrapping them at any character
-// and starting a new page before a line that would reach into the bottom
-// margin.
+// (at the last one that fits) and starting a new page before a line that
+// would reach into the bottom margin.
 class TLinePrinter {
  public:
   TLinePrinter(TPrintCanvas& canvas, const TSettingsRec& s)
@@ -24,39 +25,46 @@ class TLinePrinter {
         y_(s.PrnTopBorder) {}
 
   // Prints s: each of its lines (split at CR LF, or else at LF CR), each
-  // wrapped to the page width.
-  void PrintText(std::string s) {
+  // wrapped to the page width. A wrapped remainder is printed as a line of
+  // its own before the rest of s, so the text is walked once, never copied.
+  void PrintText(std::string_view s) {
     for (;;) {
-      std::string rest;
+      std::string_view rest;
       SplitFirstLine(s, rest);
-      const std::size_t fits = FittingLength(s);
-      if (fits < s.size()) {
-        rest = s.substr(fits) + "\r\n" + rest;
-        s.resize(fits);
+      for (std::string_view line = s;;) {
+        const std::size_t fits = FittingLength(line);
+        DrawLine(line.substr(0, fits));
+        if (fits == line.size()) break;
+        line.remove_prefix(fits);
       }
-      const int line_height = canvas_.TextHeight("Ay");
-      if (line_height + bottom_ + y_ > canvas_.PageHeight()) {
-        canvas_.NewPage();
-        y_ = top_;
-      }
-      canvas_.DrawText(left_, y_, s);
-      y_ += line_height + interval_;
       if (rest.empty()) return;
-      s = std::move(rest);
+      s = rest;
     }
   }
 
  private:
-  static void SplitFirstLine(std::string& s, std::string& rest) {
-    std::size_t at = s.find("\r\n");
-    if (at == std::string::npos) at = s.find("\n\r");
-    if (at == std::string::npos) return;
-    rest = s.substr(at + 2);
-    s.resize(at);
+  // Starts a new page before a line that would reach into the bottom margin.
+  void DrawLine(std::string_view text) {
+    const int line_height = canvas_.TextHeight("Ay");
+    if (line_height + bottom_ + y_ > canvas_.PageHeight()) {
+      canvas_.NewPage();
+      y_ = top_;
+    }
+    canvas_.DrawText(left_, y_, std::string(text));
+    y_ += line_height + interval_;
   }
 
-  bool Fits(const std::string& s, std::size_t length) {
-    return canvas_.TextWidth(s.substr(0, length)) + left_ + right_ <= canvas_.PageWidth();
+  static void SplitFirstLine(std::string_view& s, std::string_view& rest) {
+    std::size_t at = s.find("\r\n");
+    if (at == std::string_view::npos) at = s.find("\n\r");
+    if (at == std::string_view::npos) return;
+    rest = s.substr(at + 2);
+    s = s.substr(0, at);
+  }
+
+  bool Fits(std::string_view s, std::size_t length) {
+    return canvas_.TextWidth(std::string(s.substr(0, length))) + left_ + right_ <=
+           canvas_.PageWidth();
   }
 
   // The longest prefix of s that fits between the margins (widths grow with
@@ -64,7 +72,7 @@ class TLinePrinter {
   // character at a time). At least one character stays on a line even when
   // it does not fit, or a too wide character would never be printed and the
   // printout would not end.
-  std::size_t FittingLength(const std::string& s) {
+  std::size_t FittingLength(std::string_view s) {
     if (s.empty() || Fits(s, s.size())) return s.size();
     std::size_t good = 0, bad = s.size();
     while (bad - good > 1) {

@@ -129,12 +129,17 @@ TEST_F(PrintNotesTest, PrintsTheLayoutLineByLineAtTheLeftMargin) {
 TEST_F(PrintNotesTest, LongLinesWrapAtTheLastCharacterThatFits) {
   FakeCanvas canvas(1000, 600);
   const std::string line(80, 'a');
-  auto body = PrintText(canvas, line + "bcdef ghij");
-  ASSERT_EQ(body.size(), 2u);
+  const std::string twice(160, 'b');
+  auto body = PrintText(canvas, line + "bcdef ghij\r\n" + twice + "c\r\nnext");
+  ASSERT_EQ(body.size(), 6u);
   EXPECT_EQ(body[0].text, line);
   EXPECT_EQ(body[1].text, "bcdef ghij");
   EXPECT_EQ(body[1].x, 100);
   EXPECT_EQ(body[1].y, body[0].y + 25);
+  EXPECT_EQ(body[2].text, twice.substr(80));
+  EXPECT_EQ(body[3].text, twice.substr(80));
+  EXPECT_EQ(body[4].text, "c");
+  EXPECT_EQ(body[5].text, "next");
 }
 
 TEST_F(PrintNotesTest, LineBreaksAreCrLfOrElseLfCr) {
