@@ -7,7 +7,10 @@ namespace pelinor {
 namespace {
 
 void CopyKind(const TZIPList& from, std::uint8_t kind, TZIPList& to) {
-  for (const TZIP& z : const_cast<TZIPList&>(from).GetZIPs()) {
+  // A list gives its items only to a non-const caller, so read a copy.
+  TZIPList items;
+  items.AddList(&from);
+  for (const TZIP& z : items.GetZIPs()) {
     if (z.CellType == kind) to.Add(z);
   }
 }
