@@ -50,14 +50,14 @@ bool ReadPasswordFromTerminal(std::string& password) {
   if (is_tty) {
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    ::tcsetattr(tty, TCSANOW, &quiet);
   }
   const char prompt[] = "Password: ";
   [[maybe_unused]] auto w = ::write(tty, prompt, sizeof prompt - 1);
   password.clear();
   char c = 0;
   while (::read(tty, &c, 1) == 1 && c != '\n' && c != '\r') password += c;
-  if (is_tty) ::tcsetattr(tty, TCSAFLUSH, &saved);
+  if (is_tty) ::tcsetattr(tty, TCSANOW, &saved);
   [[maybe_unused]] auto nl = ::write(tty, "\n", 1);
   ::close(tty);
   return is_tty;
