@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "cli_command.h"
+#include "objectstore/store_check.h"
 #include "storage/integrity_check.h"
 
 namespace pelinor::cli {
@@ -29,9 +30,8 @@ int RunCheck(CommandArgs args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> findings = file.findings;
 
   // The object-store walk (every object's cells and sections) reads through
-  // the engine, so it runs only on a file whose layout is sound. It appends
-  // its findings here:
-  //   if (findings.empty()) AppendObjectStoreFindings(path, findings);
+  // the engine, so it runs only on a file whose layout is sound.
+  if (findings.empty()) AppendObjectStoreFindings(path, findings);
 
   out << "Checking " << path << '\n';
   if (findings.empty()) {
