@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "objectstore/projector.h"
 #include "storage/qerno_db.h"
 
 namespace pelinor {
@@ -20,11 +21,13 @@ class PelinorCliTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("pelinor_cli_test_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    TQernoDB db(Base(), dir_.string());
-    for (std::uint32_t key = 1; key <= 20; ++key) {
-      const std::uint32_t cell[] = {1, key};
-      TCellRef ref;
-      db.WriteCell(cell, ref, "note", 4);
+    TProjector p(Base(), "user", true);
+    TZIP root;
+    p.GetRootZIP(root);
+    for (int i = 1; i <= 20; ++i) {
+      TZIP note;
+      p.CreateNote(root, _NoZIP, "note " + std::to_string(i), note);
+      p.SetNoteText(note, 1, "text");
     }
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -83,4 +86,17 @@ TEST_F(PelinorCliTest, UsageAndWrongArguments) {
 }
 
 }  // namespace
+// A file whose layout is sound but that holds no notes base at all: the
+// object-store walk finds that.
+TEST_F(PelinorCliTest, ASoundFileWithoutANotesBaseIsDamage) {
+  const fs::path raw = dir_ / "cells.esf";
+  {
+    TQernoDB db(raw.string(), dir_.string());
+    const std::uint32_t cell[] = {1, 2};
+    TCellRef ref;
+    db.WriteCell(cell, ref, "note", 4);
+  }
+  EXPECT_EQ(Run("check '" + raw.string() + "'"), 1) << output_;
+}
+
 }  // namespace pelinor
