@@ -1,0 +1,113 @@
+// Saving a note through the logic object, crashed and failed at each of its
+// writes: the reopened base is sound and holds the note as it was before the
+// save or as it was saved.
+#include <gtest/gtest.h>
+
+#include "describe_base.h"
+#include "logic/gui_logix.h"
+#include "storage/crash_harness.h"
+
+using namespace pelinor;
+
+namespace {
+
+// Answers every question of the logic and counts what it was told.
+class QuietDialogs : public TUserDialogs {
+ public:
+  TMsgAnswer MessageBox(const std::string&, const std::string&, TMsgIcon, TMsgButtons buttons) override {
+    ++messages;
+    return buttons == TMsgButtons::YesNo ? TMsgAnswer::No : TMsgAnswer::Ok;
+  }
+  std::string AskPassword() override { return {}; }
+  bool ConfirmCreate(const std::string&) override { return true; }
+  void DamagedData(const std::string&, const std::string&) override { ++messages; }
+  int messages = 0;
+};
+
+struct LogicBase {
+  QuietDialogs dialogs;
+  std::unique_ptr<TGUILogix> logix;
+};
+
+using CrashCase = pelinor::testing::CrashCase<LogicBase>;
+using CrashHarness = pelinor::testing::CrashHarness<LogicBase>;
+
+std::unique_ptr<LogicBase> OpenLogic(platform::FileSystem& fs) {
+  auto base = std::make_unique<LogicBase>();
+  TInterfaceSettings options;
+  options.BackupAtOpen = false;
+  base->logix = std::make_unique<TGUILogix>(CrashHarness::kPath, "", true, base->dialogs,
+                                            TSettingsRec{}, options, fs);
+  return base;
+}
+
+TZIP FolderA(TGUILogix& l) {
+  auto folders = l.GetFolderContents(l.GetRootFolder(), kKindFolders);
+  TZIP z;
+  folders->GetItem(0, z);
+  return z;
+}
+
+// Puts the first note of folder A (or a new note) into the edit buffer.
+void Edit(TGUILogix& l, bool new_note) {
+  const TZIP folder = FolderA(l);
+  auto notes = l.GetFolderContents(folder, kKindNotes);
+  l.SetNoteList(*notes, folder);
+  if (new_note) l.NewNote(_NoZIP);
+  else l.GoToNote(0);
+}
+
+// Saves the buffer; a save that failed or was reported counts as reported.
+void Save(LogicBase& b) {
+  const int before = b.dialogs.messages;
+  if (!b.logix->SaveNote() || b.dialogs.messages != before) throw std::runtime_error("save reported a failure");
+}
+
+void Lived(LogicBase& b) {
+  TGUILogix& l = *b.logix;
+  l.CreateFolder(l.GetRootFolder(), "A");
+  Edit(l, true);
+  l.SetNoteName("first");
+  l.SetNoteTopic("topic");
+  l.SetNoteText("the text\r\nof the first note");
+  Save(b);
+}
+
+std::string State(LogicBase& b) { return pelinor::testing::Everything(*b.logix->Projector()); }
+
+const CrashCase kCases[] = {
+    {"save a new note", Lived,
+     [](LogicBase& b) {
+       Edit(*b.logix, true);
+       b.logix->SetNoteName("second");
+       b.logix->SetNoteTopic("another topic");
+       b.logix->SetNoteParticipants("people");
+       b.logix->SetNoteText(std::string(5000, 'q'));
+       Save(b);
+     },
+     State},
+    {"save a changed note", Lived,
+     [](LogicBase& b) {
+       Edit(*b.logix, false);
+       b.logix->SetNoteName("renamed");
+       b.logix->SetNoteText("a new text, longer than the old one, so the record moves");
+       Save(b);
+     },
+     State},
+};
+
+}  // namespace
+
+TEST(LogicCrashSafety, SavingANoteCrashedAtEveryWrite) {
+  for (const CrashCase& c : kCases) {
+    CrashHarness(OpenLogic).Run(c, true);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(LogicCrashSafety, SavingANoteWithAFailedWrite) {
+  for (const CrashCase& c : kCases) {
+    CrashHarness(OpenLogic).Run(c, false);
+    if (HasFailure()) return;
+  }
+}
