@@ -184,12 +184,27 @@ void TMediaBank::FailBatch(const std::string& why) {
   broken_ = why;
 }
 
+// The pending writes as runs: neighbouring ranges become one write.
+std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> TMediaBank::TakeRuns() {
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> runs;
+  for (auto& [offset, bytes] : pending_) {
+    if (!runs.empty() && runs.back().first + runs.back().second.size() == offset) {
+      runs.back().second.insert(runs.back().second.end(), bytes.begin(), bytes.end());
+    } else {
+      runs.emplace_back(offset, std::move(bytes));
+    }
+  }
+  pending_.clear();
+  return runs;
+}
+
 // Journal first, then the base, then the journal goes.
 void TMediaBank::Flush() {
   if (!journal_) return FlushWithoutJournal();
+  const auto runs = TakeRuns();
   TJournal journal;
   journal.OldLength = real_size_;
-  for (const auto& [offset, bytes] : pending_) {
+  for (const auto& [offset, bytes] : runs) {
     TJournalRange range;
     range.Offset = offset;
     if (offset < real_size_) {
@@ -221,7 +236,7 @@ void TMediaBank::Flush() {
     if (write_through_) fs_.sync_dir(journal_path);
   }
 
-  for (const auto& [offset, bytes] : pending_) {
+  for (const auto& [offset, bytes] : runs) {
     platform::IoStatus st = file_->write_at(offset, bytes.data(), bytes.size());
     if (st.bytes != bytes.size()) {
       const int error = st.error ? st.error : EIO;
@@ -239,11 +254,10 @@ void TMediaBank::Flush() {
   }
   FinishJournal();
   real_size_ = file_size_;
-  pending_.clear();
 }
 
 void TMediaBank::FlushWithoutJournal() {
-  for (const auto& [offset, bytes] : pending_) {
+  for (const auto& [offset, bytes] : TakeRuns()) {
     platform::IoStatus st = file_->write_at(offset, bytes.data(), bytes.size());
     if (st.bytes != bytes.size()) {
       FailBatch(OsErrorMessage("The change could not be written; file", file_name_, st.error ? st.error : EIO));
@@ -251,7 +265,6 @@ void TMediaBank::FlushWithoutJournal() {
     }
   }
   real_size_ = file_size_;
-  pending_.clear();
 }
 
 // The change is in the base: the journal must go, or the next opening
@@ -263,7 +276,6 @@ void TMediaBank::FinishJournal() {
     auto file = fs_.open(journal_path, platform::OpenMode::ReadWrite, false, error);
     if (!file || file->truncate(0) != 0) {
       real_size_ = file_size_;
-      pending_.clear();
       broken_ = "The journal \"" + journal_path + "\" could not be removed";
       throw EBankError(broken_);
     }

@@ -58,6 +58,7 @@ class TMediaBank : public TVesBank {
 
  private:
   void AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> TakeRuns();
   void Flush();
   void FlushWithoutJournal();
   void FailBatch(const std::string& why);
