@@ -1,10 +1,14 @@
-// Squeezing a base: everything alive is copied into a fresh file under the
-// old name, the old file stays behind as a dated backup.
+// Squeezing a base: everything alive is copied into a fresh file, which then
+// takes the old name; a copy of the old file stays behind as a dated backup.
+// The fresh file is built beside the base and renamed over it only when it
+// is complete, so a squeeze that fails or is cut off by a crash leaves the
+// base as it was, never half copied.
 #include <unordered_map>
 
 #include "logic/backup_files.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
+#include "platform/file_copy.h"
 #include "storage/rollback_journal.h"
 
 namespace pelinor {
@@ -192,13 +196,27 @@ bool CopyBase(TProjector& src, TProjector& dst, TUserDialogs& dialogs) {
 
 }  // namespace
 
+namespace {
+
+// Removes a fresh file left by an earlier squeeze, and its journal.
+void RemoveFreshFile(platform::FileSystem& fs, const std::string& fresh) {
+  if (fs.exists(fresh)) fs.remove(fresh);
+  if (fs.exists(JournalPath(fresh))) fs.remove(JournalPath(fresh));
+}
+
+}  // namespace
+
 bool SqueezeBase(const std::string& file_name, const std::string& user_name,
                  TUserDialogs& dialogs, platform::FileSystem& fs) {
   const std::string path = SubstituteUserName(file_name, user_name);
+  const std::string fresh = path + ".squeeze";
+  if (!fs.exists(path)) {  // nothing to squeeze, and nothing to back up
+    Show(dialogs, msg::kBackupFailed, TMsgIcon::Warning);
+    return false;
+  }
   try {
-    // A change interrupted by a crash is finished before the file is moved
-    // away from its journal; left beside the new file, that journal would
-    // be applied to it at its next opening.
+    // A change interrupted by a crash is finished first, so the copy reads
+    // the base as its last complete change left it.
     RecoverInterruptedCommit(fs, path);
   } catch (const std::exception&) {
     Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
@@ -209,19 +227,33 @@ bool SqueezeBase(const std::string& file_name, const std::string& user_name,
     Show(dialogs, msg::kTooManyBackups, TMsgIcon::Warning);
     return false;
   }
-  if (fs.rename(path, backup) != 0) {
+  RemoveFreshFile(fs, fresh);
+  bool copied = false;
+  try {
+    TProjector src(path, std::string(), false, fs);
+    TProjector dst(fresh, std::string(), true, fs);
+    copied = CopyBase(src, dst, dialogs);
+  } catch (const std::exception&) {
+    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
+  }
+  if (!copied) {
+    RemoveFreshFile(fs, fresh);
+    return false;
+  }
+  // The old base is kept as the backup before the fresh one replaces it; a
+  // rename over the old name is atomic, so the name always holds a whole base.
+  if (platform::copy_file(fs, path, backup) != 0) {
+    RemoveFreshFile(fs, fresh);
     Show(dialogs, msg::kBackupFailed, TMsgIcon::Warning);
     return false;
   }
-  fs.sync_dir(path);
-  try {
-    TProjector src(backup, std::string(), false, fs);
-    TProjector dst(path, std::string(), true, fs);
-    return CopyBase(src, dst, dialogs);
-  } catch (const std::exception&) {
+  if (fs.rename(fresh, path) != 0) {
+    RemoveFreshFile(fs, fresh);
     Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
     return false;
   }
+  fs.sync_dir(path);
+  return true;
 }
 
 }  // namespace pelinor

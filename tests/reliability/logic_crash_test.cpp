@@ -1,6 +1,6 @@
-// Saving a note through the logic object, crashed and failed at each of its
-// writes: the reopened base is sound and holds the note as it was before the
-// save or as it was saved.
+// Saving a note through the logic object and squeezing a base, crashed and
+// failed at each of their writes: the reopened base is sound and holds what
+// it held before the operation or what the operation made of it.
 #include <gtest/gtest.h>
 
 #include "describe_base.h"
@@ -96,7 +96,50 @@ const CrashCase kCases[] = {
      State},
 };
 
+// A base file that is not open: squeezing works on the file itself.
+struct FileBase {
+  platform::FileSystem* fs;
+};
+
+std::unique_ptr<FileBase> OpenFile(platform::FileSystem& fs) { return std::make_unique<FileBase>(FileBase{&fs}); }
+
+using SqueezeCase = pelinor::testing::CrashCase<FileBase>;
+using SqueezeHarness = pelinor::testing::CrashHarness<FileBase>;
+
+std::string FileState(FileBase& b) {
+  if (!b.fs->exists(SqueezeHarness::kPath)) return "no base";
+  TProjector p(SqueezeHarness::kPath, "", false, *b.fs);
+  return pelinor::testing::Everything(p);
+}
+
+// Folders, notes, a buried note and a continuation of it.
+void LivedFile(FileBase& b) {
+  TProjector p(SqueezeHarness::kPath, "", true, *b.fs);
+  TZIP root, a, first, buried, continued;
+  p.GetRootZIP(root);
+  p.CreateFolder(root, "A", a);
+  p.CreateNote(a, _NoZIP, "first", first);
+  p.SetNoteText(first, 1, "kept");
+  p.CreateNote(a, first, "buried", buried);
+  p.SetNoteText(buried, 1, "goes away");
+  p.CreateNote(a, buried, "continued", continued);
+  p.SetNoteText(continued, 1, "kept too, now continuing the first");
+  p.Bury(buried);
+}
+
+const SqueezeCase kSqueeze{"squeeze", LivedFile,
+                           [](FileBase& b) {
+                             QuietDialogs dialogs;
+                             if (!SqueezeBase(SqueezeHarness::kPath, "", dialogs, *b.fs))
+                               throw std::runtime_error("squeeze reported a failure");
+                           },
+                           FileState};
+
 }  // namespace
+
+TEST(LogicCrashSafety, SqueezeCrashedAtEveryWrite) { SqueezeHarness(OpenFile).Run(kSqueeze, true); }
+
+TEST(LogicCrashSafety, SqueezeWithAFailedWrite) { SqueezeHarness(OpenFile).Run(kSqueeze, false); }
 
 TEST(LogicCrashSafety, SavingANoteCrashedAtEveryWrite) {
   for (const CrashCase& c : kCases) {
