@@ -7,9 +7,12 @@
 //            (GetProperties and GetNoteText);
 //   phase 3: rewrite the text of every tenth note.
 // SQLite gets a natural schema (folders and notes tables), one transaction
-// per call, synchronous=OFF and journal_mode=OFF, so neither side syncs.
-// Our side runs twice: without the engine's rollback journal (like for like
-// with journal_mode=OFF) and with it (as the program runs).
+// per call. The two sides run at three equal levels of safety:
+//   no journal:     our journal off,  SQLite journal_mode=OFF,    synchronous=OFF
+//   journal:        our journal on,   SQLite journal_mode=DELETE, synchronous=OFF
+//   write-through:  our journal on with ESFWriteThrough, SQLite DELETE with
+//                   synchronous=FULL (both flush to the disk at every commit;
+//                   run with fewer notes, the disk decides the time)
 // Prints milliseconds per phase and the ratio ours/SQLite for each N.
 // Usage: objectstore_bench [DIR] [N...]
 #include <sqlite3.h>
@@ -189,13 +192,27 @@ class TStatement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// One level of safety, for both sides.
+struct TSafety {
+  const char* name;
+  bool journal, write_through;
+  const char* sqlite_journal;
+  const char* sqlite_synchronous;
+};
+
+const TSafety kSafetyLevels[] = {
+    {"no journal", false, false, "OFF", "OFF"},
+    {"journal", true, false, "DELETE", "OFF"},
+    {"write-through", true, true, "DELETE", "FULL"},
+};
+
 class TSqliteNotes {
  public:
-  explicit TSqliteNotes(const std::string& path) {
+  TSqliteNotes(const std::string& path, const TSafety& safety) {
     std::filesystem::remove(path);
     Check(sqlite3_open(path.c_str(), &db_) == SQLITE_OK, "open");
-    Exec("PRAGMA synchronous=OFF");
-    Exec("PRAGMA journal_mode=OFF");
+    Exec(("PRAGMA synchronous=" + std::string(safety.sqlite_synchronous)).c_str());
+    Exec(("PRAGMA journal_mode=" + std::string(safety.sqlite_journal)).c_str());
     Exec("CREATE TABLE folders(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, name2 TEXT,"
          " created REAL, modified REAL, buried REAL)");
     Exec("CREATE TABLE notes(id INTEGER PRIMARY KEY, folder INTEGER, ancestor INTEGER,"
@@ -216,8 +233,8 @@ class TSqliteNotes {
 
 // The same calls as the projector's, each in its own transaction, touching
 // the folder and every folder above it as the store does.
-TPhases RunSqlite(const std::string& path, int n) {
-  TSqliteNotes notes_db(path);
+TPhases RunSqlite(const std::string& path, int n, const TSafety& safety) {
+  TSqliteNotes notes_db(path, safety);
   sqlite3* db = notes_db.DB();
   TStatement begin(db, "BEGIN"), commit(db, "COMMIT");
   TStatement add_folder(db, "INSERT INTO folders(parent, name, name2, created, modified, buried)"
@@ -335,6 +352,28 @@ void Print(const char* phase, double ours, double sqlite, int per) {
               sqlite > 0 ? ours / sqlite : 0.0, ours * 1000.0 / per);
 }
 
+void Report(int n, const TSafety& safety, const TPhases& ours, const TPhases& lite) {
+  std::printf("N = %d notes in %d folders, %-14s    ours       SQLite  ours/SQLite  ours per note\n",
+              n, kFolders, safety.name);
+  Print("1 create and fill", ours.create_ms, lite.create_ms, n);
+  Print("2 walk and read back", ours.read_ms, lite.read_ms, n);
+  Print("3 rewrite every tenth text", ours.rewrite_ms, lite.rewrite_ms, std::max(1, n / 10));
+  std::printf("  phase 1 per note: %.1f cell reads, %.1f cell writes, %.1f commits;"
+              " %.0f%% of the time inside the engine\n",
+              static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
+              static_cast<double>(ours.commits) / n, 100.0 * ours.engine_ms / ours.create_ms);
+}
+
+void Run(const std::string& dir, int n, const TSafety& safety) {
+  const TPhases lite = RunSqlite(dir + "/objectstore_bench.sqlite", n, safety);
+  JournalEnabled = safety.journal;
+  WriteThroughEnabled = safety.write_through;
+  const TPhases ours = RunObjectStore(dir + "/objectstore_bench.esf", n);
+  JournalEnabled = true;
+  WriteThroughEnabled = false;
+  Report(n, safety, ours, lite);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -342,25 +381,13 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {1000, 10000};
+  const int synced_notes = 100;  // every commit waits for the disk
   try {
     for (int n : sizes) {
-      const TPhases lite = RunSqlite(dir + "/objectstore_bench.sqlite", n);
-      for (bool journal : {false, true}) {
-        JournalEnabled = journal;
-        const TPhases ours = RunObjectStore(dir + "/objectstore_bench.esf", n);
-        std::printf("N = %d notes in %d folders, our journal %-3s   ours       SQLite  ours/SQLite"
-                    "  ours per note\n",
-                    n, kFolders, journal ? "on" : "off");
-        Print("1 create and fill", ours.create_ms, lite.create_ms, n);
-        Print("2 walk and read back", ours.read_ms, lite.read_ms, n);
-        Print("3 rewrite every tenth text", ours.rewrite_ms, lite.rewrite_ms, n / 10);
-        std::printf("  phase 1 per note: %.1f cell reads, %.1f cell writes, %.1f commits;"
-                    " %.0f%% of the time inside the engine\n",
-                    static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
-                    static_cast<double>(ours.commits) / n, 100.0 * ours.engine_ms / ours.create_ms);
-      }
-      JournalEnabled = true;
+      Run(dir, n, kSafetyLevels[0]);
+      Run(dir, n, kSafetyLevels[1]);
     }
+    Run(dir, synced_notes, kSafetyLevels[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "objectstore_bench: %s\n", e.what());
     return 1;

@@ -39,7 +39,7 @@ void TMediaBank::OpenFile() {
   if (active_) return;
   int error = 0;
   auto mode = read_only_ ? platform::OpenMode::ReadOnly : platform::OpenMode::ReadWrite;
-  file_ = fs_.open(file_name_, mode, write_through_, error);
+  file_ = fs_.open(file_name_, mode, SyncEveryWrite(), error);
   if (!file_) throw EBankError(OsErrorMessage("Error opening file", file_name_, error));
   try {
     RecoverAtOpen();
@@ -71,7 +71,7 @@ void TMediaBank::RecoverAtOpen() {
 void TMediaBank::CreateNewFile() {
   if (active_) throw EBankError("This operation can't be performed with opened bank");
   int error = 0;
-  file_ = fs_.open(file_name_, platform::OpenMode::CreateTruncate, write_through_, error);
+  file_ = fs_.open(file_name_, platform::OpenMode::CreateTruncate, SyncEveryWrite(), error);
   if (!file_) throw EBankError(OsErrorMessage("Error creating file", file_name_, error));
   // A journal of an earlier file of this name must not touch the new one.
   if (fs_.exists(JournalPath(file_name_))) fs_.remove(JournalPath(file_name_));
@@ -221,7 +221,7 @@ void TMediaBank::Flush() {
   const std::string journal_path = JournalPath(file_name_);
   {
     int error = 0;
-    auto file = fs_.open(journal_path, platform::OpenMode::CreateTruncate, write_through_, error);
+    auto file = fs_.open(journal_path, platform::OpenMode::CreateTruncate, false, error);
     const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
     if (file) {
       platform::IoStatus st = file->write_at(0, bytes.data(), bytes.size());

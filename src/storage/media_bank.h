@@ -64,6 +64,10 @@ class TMediaBank : public TVesBank {
   void FailBatch(const std::string& why);
   void FinishJournal();
   void RecoverAtOpen();
+  // Write-through without the journal makes every write reach the disk
+  // before it returns; with the journal, the journal and then the base are
+  // flushed once per change instead, which is as safe and far cheaper.
+  bool SyncEveryWrite() const { return write_through_ && !journal_; }
 
   platform::FileSystem& fs_;
   std::unique_ptr<platform::File> file_;
