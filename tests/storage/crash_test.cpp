@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "crash_harness.h"
+#include "storage/media_bank.h"
 #include "storage/esf_bank.h"
 #include "storage/qerno_db.h"
 
@@ -111,4 +116,26 @@ TEST(CrashSafety, AReadOnlyOpeningRefusesABaseWithAnInterruptedChange) {
   bank.SetFileName(base);
   bank.SetReadOnly(true);
   EXPECT_THROW(bank.Open(), EBankError);
+}
+
+// With write-through on, a change is flushed to the disk at its commit and
+// the base and journal end as without it.
+TEST(CrashSafety, WriteThroughCommitsLeaveNoJournal) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pelinor_wt_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string base = (dir / "base.esf").string();
+  WriteThroughEnabled = true;
+  {
+    TQernoDB db(base, dir.string());
+    Put(db, kCells[0], "durable");
+    Put(db, kCells[1], std::string(4000, 'd'));
+  }
+  WriteThroughEnabled = false;
+  EXPECT_FALSE(std::filesystem::exists(base + "-journal"));
+  {
+    TQernoDB db(base, dir.string());
+    EXPECT_EQ(Get(db, kCells[0]), "durable");
+  }
+  EXPECT_TRUE(CheckEsfFile(base).sound());
+  std::filesystem::remove_all(dir);
 }
