@@ -1,54 +1,18 @@
 // pelinor-cli's commands on bases, run as a script runs them: UTF-8 in and
 // out, errors on standard error with status 1.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cli_runner.h"
 
 namespace pelinor {
 namespace {
 
-namespace fs = std::filesystem;
 
-class LogicCommandsTest : public ::testing::Test {
+class LogicCommandsTest : public pelinor::testing::CliTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pelinor_cli_logic_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Base() const { return "'" + Path("base.esf") + "'"; }
-
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-
-  // Runs pelinor-cli with the (quoted) arguments, no terminal, stdin empty.
-  int Run(const std::string& args) {
-    const std::string command = std::string("'") + PELINOR_CLI_PATH + "' " + args + " >'" +
-                                Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
-    const int status = std::system(command.c_str());
-    out_ = ReadFile(Path("out.txt"));
-    err_ = ReadFile(Path("err.txt"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  fs::path dir_;
-  std::string out_, err_;
+  LogicCommandsTest() : CliTest("pelinor_cli_logic_") {}
+  std::string Base() const { return Q("base.esf"); }
 };
 
 TEST_F(LogicCommandsTest, BuildShowAndListABase) {

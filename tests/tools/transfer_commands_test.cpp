@@ -1,14 +1,8 @@
 // pelinor-cli export and sync on real bases, run as a script runs them.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "cli_runner.h"
 #include "platform/cp1251.h"
 
 namespace pelinor {
@@ -16,37 +10,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TransferCommandsTest : public ::testing::Test {
+class TransferCommandsTest : public pelinor::testing::CliTest {
  protected:
+  TransferCommandsTest() : CliTest("pelinor_cli_transfer_") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pelinor_cli_transfer_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     ASSERT_EQ(Run("create " + Q("base.esf")), 0) << err_;
     ASSERT_EQ(Run("add-folder " + Q("base.esf") + " 'Дом'"), 0) << err_;
     ASSERT_EQ(Run("add-note " + Q("base.esf") + " 'Дом' --name 'Покупки' --text 'хлеб'"), 0) << err_;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Q(const std::string& name) const { return "'" + Path(name) + "'"; }
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  int Run(const std::string& args) {
-    const std::string command = std::string("'") + PELINOR_CLI_PATH + "' " + args + " >'" +
-                                Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
-    const int status = std::system(command.c_str());
-    out_ = ReadFile(Path("out.txt"));
-    err_ = ReadFile(Path("err.txt"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  fs::path dir_;
-  std::string out_, err_;
 };
 
 TEST_F(TransferCommandsTest, ExportWritesTheLayoutIn1251AndAppends) {
