@@ -168,8 +168,11 @@ void TQernoDB::ReadCell(TCellPath path, TCellRef& ref, std::vector<std::uint8_t>
 }
 
 // The index nodes a new cell needs and its content are one transaction, so
-// a cell is never left half-made.
+// a cell is never left half-made. Inside a transaction of the caller that
+// one already does it (and a nested level would copy every atom it touches).
 void TQernoDB::WriteCell(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size) {
+  Guard guard(lock_);
+  if (depth_ > 0) return WriteCellContent(path, ref, buffer, size);
   BeginTransaction();
   try {
     WriteCellContent(path, ref, buffer, size);
