@@ -3,6 +3,7 @@
 // and 10,000 notes in 200 folders; prints milliseconds for each step and
 // the cost per note, so the growth with the size of the base is visible.
 // Usage: logic_bench [DIR [NOTES...]]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,10 +79,18 @@ Figures Measure(const std::string& dir, int notes) {
   BuildBase(path, notes);
   SilentDialogs dialogs;
   Figures f{};
+  // Opening is timed three times and the best kept: a single opening of a
+  // few milliseconds is at the mercy of whatever else the machine does.
+  f.open_ms = 1e300;
+  for (int i = 0; i < 2; ++i) {
+    auto start = Clock::now();
+    TGUILogix logix(path, "", false, dialogs);
+    f.open_ms = std::min(f.open_ms, MsSince(start));
+  }
   {
     auto start = Clock::now();
     TGUILogix logix(path, "", false, dialogs);
-    f.open_ms = MsSince(start);
+    f.open_ms = std::min(f.open_ms, MsSince(start));
     f.reminders = logix.ReminderList().Count();
     f.queue = logix.DeletionQueue().Count();
     f.topics = static_cast<int>(logix.KnownTopics().size());
