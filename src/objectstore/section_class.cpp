@@ -40,6 +40,14 @@ void TSectionClass::RecordCorruptBody(const char* operation) {
   if (FIO) FIO->NotifyDamagedData(FZIP);
 }
 
+// What a body that did not decode means: damaged data, or a format this
+// version cannot read.
+void TSectionClass::RecordBodyStatus(TBodyStatus status) {
+  static constexpr const char* kBodyLoad = "TSectionClass.BodyLoad";
+  if (status == TBodyStatus::Corrupt) RecordCorruptBody(kBodyLoad);
+  else if (status == TBodyStatus::UnknownFormat) Record(err::kUnknownFormat, kBodyLoad);
+}
+
 bool TSectionClass::CheckIO(const char* operation) {
   if (FIO) return true;
   Record(err::kNoIOController, operation);

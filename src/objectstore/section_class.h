@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "objectstore/io_controller.h"
+#include "objectstore/section_bodies.h"
 #include "objectstore/section_head.h"
 #include "objectstore/terror.h"
 #include "objectstore/zip.h"
@@ -64,6 +65,7 @@ class TSectionClass {
   void Record(TErrorCode code, const char* operation);
   // A body that does not fit its stored lengths: 30029, marked corrupt.
   void RecordCorruptBody(const char* operation);
+  void RecordBodyStatus(TBodyStatus status);
 
   TIOController* FIO = nullptr;
   TZIP FZIP;

@@ -78,16 +78,7 @@ bool TSectionNoteClass::FormBody() {
 }
 
 void TSectionNoteTextClass::BodyLoad() {
-  switch (DecodeNoteText(FBody, FText)) {
-    case TBodyStatus::Ok:
-      break;
-    case TBodyStatus::Corrupt:
-      RecordCorruptBody(kBodyLoad);
-      break;
-    case TBodyStatus::UnknownFormat:
-      Record(err::kUnknownFormat, kBodyLoad);
-      break;
-  }
+  RecordBodyStatus(DecodeNoteText(FBody, FText));
 }
 
 bool TSectionNoteTextClass::FormBody() {
@@ -96,16 +87,7 @@ bool TSectionNoteTextClass::FormBody() {
 }
 
 void TSectionNoteAttachClass::BodyLoad() {
-  switch (DecodeAttachments(FBody, FAttach)) {
-    case TBodyStatus::Ok:
-      break;
-    case TBodyStatus::Corrupt:
-      RecordCorruptBody(kBodyLoad);
-      break;
-    case TBodyStatus::UnknownFormat:
-      Record(err::kUnknownFormat, kBodyLoad);
-      break;
-  }
+  RecordBodyStatus(DecodeAttachments(FBody, FAttach));
 }
 
 bool TSectionNoteAttachClass::FormBody() {
