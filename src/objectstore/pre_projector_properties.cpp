@@ -165,19 +165,12 @@ void TPreProjector::SetTopic(const TZIP& z, const std::string& topic,
 
 void TPreProjector::GetTimes(const TZIP& z, TDateTime& created, TDateTime& modified,
                              TDateTime& buried) {
-  FErrors.Clear();
-  if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote})) return;
-  TZIP at = z;
-  const bool folder = z.CellType == kCellFolder;
-  auto cell = OpenCell(at, folder ? kFolderRecord : kNoteRecord);
-  if (!cell) return;
-  if (folder) {
-    const TFolderRecord& r = cell->Folder().Record();
-    created = r.Created, modified = r.Modified, buried = r.Buried;
-  } else {
-    const TNoteRecord& r = cell->Note().Record();
-    created = r.Created, modified = r.Modified, buried = r.Buried;
-  }
+  // The times are part of the properties; the outputs stay as they are when
+  // the object cannot be read.
+  TObjectProperties p;
+  p.Created = created, p.Modified = modified, p.Buried = buried;
+  TPreProjector::GetProperties(z, p);
+  created = p.Created, modified = p.Modified, buried = p.Buried;
 }
 
 void TPreProjector::SetTimes(const TZIP& z, TDateTime created, TDateTime modified,
