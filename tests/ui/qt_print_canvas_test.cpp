@@ -18,14 +18,6 @@
 namespace pelinor::testing {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 // Page objects of a PDF: "/Type /Page", not "/Type /Pages".
 int CountPdfPages(const std::string& pdf) {
   int pages = 0;
@@ -45,7 +37,6 @@ std::string ReadFile(const std::filesystem::path& path) {
 class QtPrintCanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     dir = std::filesystem::temp_directory_path() /
           ("pelinor_ui_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());

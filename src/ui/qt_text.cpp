@@ -1,0 +1,39 @@
+#include "ui/qt_text.h"
+
+#include "platform/cp1251.h"
+
+namespace pelinor {
+
+QString FromBase(std::string_view cp1251) {
+  return QString::fromStdString(platform::cp1251_to_utf8(cp1251));
+}
+
+std::string ToBase(const QString& text) { return platform::utf8_to_cp1251(text.toStdString()); }
+
+QString NoteTextFromBase(std::string_view cp1251) {
+  QString text = FromBase(cp1251);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar('\r'), QChar('\n'));
+  return text;
+}
+
+std::string NoteTextToBase(const QString& text) {
+  QString crlf = text;
+  crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  crlf.replace(QChar('\r'), QChar('\n'));
+  crlf.replace(QChar('\n'), QStringLiteral("\r\n"));
+  return ToBase(crlf);
+}
+
+QString CharactersOutsideBase(const QString& text) {
+  QString outside;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString one = text.mid(i, length);
+    if (!platform::fits_cp1251(one.toStdString()) && !outside.contains(one)) outside += one;
+    i += length;
+  }
+  return outside;
+}
+
+}  // namespace pelinor

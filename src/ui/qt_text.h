@@ -1,0 +1,27 @@
+// The one place where text crosses between the base (code page 1251 bytes,
+// notes with CR LF line breaks) and the widgets (QString, "\n").
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace pelinor {
+
+// 1251 bytes as shown in a widget.
+QString FromBase(std::string_view cp1251);
+// Widget text as 1251 bytes; a character 1251 cannot hold becomes '?'.
+std::string ToBase(const QString& text);
+
+// Note text: the base keeps CR LF, the editor "\n". A lone CR or LF in the
+// base becomes "\n" too; ToBase then writes CR LF, so text typed in the
+// editor round-trips to the same bytes.
+QString NoteTextFromBase(std::string_view cp1251);
+std::string NoteTextToBase(const QString& text);
+
+// The distinct characters of text that 1251 cannot hold, in order of first
+// appearance ("" when all fit).
+QString CharactersOutsideBase(const QString& text);
+
+}  // namespace pelinor

@@ -1,0 +1,33 @@
+// The one crossing of text between the base and the widgets.
+#include <gtest/gtest.h>
+
+#include "platform/cp1251.h"
+#include "ui/qt_text.h"
+
+namespace pelinor::testing {
+namespace {
+
+TEST(QtText, EveryByteOf1251SurvivesTheWidgets) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(ToBase(FromBase(all)), all);
+}
+
+TEST(QtText, NoteTextKeepsCrLfInTheBaseAndNewlinesInTheEditor) {
+  const std::string stored = platform::utf8_to_cp1251("Первая\r\nвторая\r\n\r\nконец");
+  const QString shown = NoteTextFromBase(stored);
+  EXPECT_EQ(shown, QString::fromUtf8("Первая\nвторая\n\nконец"));
+  EXPECT_EQ(NoteTextToBase(shown), stored);
+  // Lone breaks from other writers are shown as line breaks and stored as CR LF.
+  EXPECT_EQ(NoteTextFromBase("a\nb\rc"), QString("a\nb\nc"));
+  EXPECT_EQ(NoteTextToBase(QString("a\r\nb\rc\n")), "a\r\nb\r\nc\r\n");
+}
+
+TEST(QtText, NamesTheCharactersThatBecomeQuestionMarks) {
+  EXPECT_EQ(CharactersOutsideBase(QString::fromUtf8("Привет — №1 «ok»")), QString());
+  EXPECT_EQ(CharactersOutsideBase(QString::fromUtf8("a😀b中😀c")), QString::fromUtf8("😀中"));
+  EXPECT_EQ(ToBase(QString::fromUtf8("a😀b")), "a?b");
+}
+
+}  // namespace
+}  // namespace pelinor::testing
