@@ -25,6 +25,11 @@ TEST(NoteDatesTest, PatternsOfTheTexts) {
   EXPECT_EQ(U(FormatNoteTimeWithWeekday(kCreated)), "05.03.2024г. (9:07), вторник");
   EXPECT_EQ(U(FormatNoteTimeWithWeekday(kExpiry)), "20.10.2025г. (14:30), понедельник");
   EXPECT_EQ(U(FormatNoteTimeWithWeekday(encode_date_time(2025, 3, 2))), "02.03.2025г. (0:00), воскресенье");
+  EXPECT_EQ(U(FormatDate(kModified)), "31.12.2024");
+  EXPECT_EQ(U(FormatDayMonthYear(kCreated)), "05 марта 2024г.");
+  EXPECT_EQ(U(FormatDayMonthYear(kReminder)), "02 января 2025г.");
+  EXPECT_EQ(U(FormatLongDateTime(kExpiry)), "понедельник, 20 октября 2025 (14:30)");
+  EXPECT_EQ(U(FormatLongDateTime(kModified)), "вторник, 31 декабря 2024 (23:59)");
   EXPECT_EQ(U(CategoryName(1)), "мало значимая");
   EXPECT_EQ(U(CategoryName(4)), "незабываемая");
   EXPECT_EQ(CategoryName(0), "?");
