@@ -150,6 +150,10 @@ class TGUILogix {
   bool IsAlive(const TZIP& z);
   void RenameObject(const TZIP& z, const std::string& name);
   std::string GetObjectName(const TZIP& z);
+  // Reads what the tree and the list show of an object without telling the
+  // user about a failure (they draw many rows at a time); false when it
+  // could not be read. The edited note answers from the buffer.
+  bool ReadObject(const TZIP& z, TObjectProperties& properties);
   // The new folder, or _NoZIP when it could not be made.
   TZIP CreateFolder(const TZIP& parent, const std::string& name);
   TZIP GetRootFolder();
@@ -182,7 +186,10 @@ class TGUILogix {
   // --- State for the windows ----------------------------------------------
   TProjector* Projector() const { return FProjector.get(); }
   TUserDialogs& Dialogs() const { return FDialogs; }
+  // The logic's copy of the general settings; the windows change it (the
+  // "always" answers, sorting, margins) and copy it back at exit.
   const TSettingsRec& Settings() const { return FSettings; }
+  TSettingsRec& Settings() { return FSettings; }
   TInterfaceSettings& Options() { return FOptions; }
 
   const TZIP& NoteZIP() const { return FNoteZIP; }

@@ -96,6 +96,24 @@ std::string TGUILogix::GetObjectName(const TZIP& z) {
   return name;
 }
 
+bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) {
+  if (SameZIP(z, FNoteZIP) && !IsNoZIP(z)) {
+    p.Name = FNoteName;
+    p.Topic = FNoteTopic;
+    p.Participants = FNoteParticipants;
+    p.Created = FCreated;
+    p.Modified = FModified;
+    p.Buried = FBuried;
+    p.Reminder = FReminder;
+    p.Expiry = FExpiry;
+    p.Category = FCategory;
+    return true;
+  }
+  if (IsNoZIP(z) || !FProjector) return false;
+  FProjector->GetProperties(z, p);
+  return FProjector->ErrorText().empty();
+}
+
 TZIP TGUILogix::CreateFolder(const TZIP& parent, const std::string& name) {
   TZIP created;
   if (!FProjector) return created;

@@ -53,7 +53,7 @@ inline constexpr TMessage kNameCodesExhausted{
     "Переполнение базы",
     "Служебные записи базы данных переполнены.\r\nПопробуйте очистить базу, а при повторении\r\nошибки "
     "- обратитесь к разработчику."};
-inline constexpr std::string_view kKernelTitle = "Kernel32 error";
+inline constexpr std::string_view kKernelTitle = "Ошибка ядра программы";
 inline constexpr std::string_view kKernelError =
     "Ошибка в ядре программы !\r\nВ случае повторения обратитесь к разработчику\r\n\r\nТЕКСТ ОШИБКИ "
     "ЯДРА:\n\r";

@@ -1,13 +1,26 @@
 #include "logic/settings.h"
 
+#include <cstdlib>
+
+#include "storage/media_bank.h"
+
 namespace pelinor {
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? home : "/";
+}
+
+void ApplyEngineOptions(const TInterfaceSettings& options) {
+  WriteThroughEnabled = options.ESFWriteThrough;
+}
 
 std::string DefaultBasePath(const std::string& xdg_data_home, const std::string& home) {
   // A relative XDG_DATA_HOME is invalid and must be ignored.
   if (!xdg_data_home.empty() && xdg_data_home.front() == '/') {
-    return xdg_data_home + "/pelinor/" + kDefaultBaseName;
+    return xdg_data_home + "/Pelinor/" + kDefaultBaseName;
   }
-  if (!home.empty()) return home + "/.local/share/pelinor/" + kDefaultBaseName;
+  if (!home.empty()) return home + "/.local/share/Pelinor/" + kDefaultBaseName;
   return kDefaultBaseName;
 }
 

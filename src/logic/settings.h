@@ -27,7 +27,13 @@ struct TInterfaceSettings {
 
 inline constexpr std::int32_t kInterfaceSettingsVersion = 11;
 
-// The general settings ("Settings").
+// The user's home folder ($HOME), "/" when unset: where the whole-base
+// copy is proposed by default.
+std::string HomeFolder();
+
+// The general settings ("Settings"). Strings are code page 1251 like all text
+// below the windows, except the two paths (ExportPath, DefaultDataPath),
+// which are file names as the file system takes them (UTF-8 on Linux).
 struct TSettingsRec {
   bool LookReminders = true;
   bool LookAutoRecycling = true;
@@ -38,7 +44,7 @@ struct TSettingsRec {
   bool NoteSaveConfirm = true;
   bool NoteBuryConfirm = true;
   bool ShowTreeAtStart = false;
-  std::string ExportPath = "a:\\";
+  std::string ExportPath = HomeFolder();
   std::int32_t PrnLeftBorder = 200;
   std::int32_t PrnRightBorder = 100;
   std::int32_t PrnTopBorder = 150;
@@ -51,10 +57,14 @@ struct TSettingsRec {
 
 inline constexpr const char* kDefaultBaseName = "Pel!.esf";
 
-// Where the default base lives on this system: $XDG_DATA_HOME/pelinor/Pel!.esf,
-// else $HOME/.local/share/pelinor/Pel!.esf, else the bare name. The two
+// Where the default base lives on this system: $XDG_DATA_HOME/Pelinor/Pel!.esf,
+// else $HOME/.local/share/Pelinor/Pel!.esf, else the bare name. The two
 // variables are passed in so that callers (and tests) decide where they
 // come from; empty means unset.
 std::string DefaultBasePath(const std::string& xdg_data_home, const std::string& home);
+
+// Puts the options that belong to the storage engine into its process-wide
+// switches (ESFWriteThrough); bases opened afterwards follow them.
+void ApplyEngineOptions(const TInterfaceSettings& options);
 
 }  // namespace pelinor

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "objectstore/hooks.h"
+
 namespace pelinor {
 
 enum class TMsgIcon { Information, Warning, Error, Question };
@@ -29,13 +31,17 @@ class TUserDialogs {
 
 // Installs the object store's process-wide confirm-create and damaged-data
 // hooks so that they reach `dialogs`, for as long as this object lives; the
-// defaults come back when it is destroyed.
+// hooks it replaced come back when it is destroyed, so scopes may nest.
 class TUserHooksScope {
  public:
   explicit TUserHooksScope(TUserDialogs& dialogs);
   ~TUserHooksScope();
   TUserHooksScope(const TUserHooksScope&) = delete;
   TUserHooksScope& operator=(const TUserHooksScope&) = delete;
+
+ private:
+  TConfirmCreateHook FPreviousConfirmCreate;
+  TDamagedDataHook FPreviousDamagedData;
 };
 
 }  // namespace pelinor

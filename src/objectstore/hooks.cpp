@@ -20,16 +20,23 @@ F Copy(const F& hook) {
 }
 
 template <typename F>
-void Replace(F& hook, F value) {
+F Replace(F& hook, F value) {
   std::lock_guard<std::mutex> lock(g_hooks_mutex);
-  hook = std::move(value);
+  std::swap(hook, value);
+  return value;
 }
 
 }  // namespace
 
-void SetMessageHook(TMessageHook hook) { Replace(g_message_hook, std::move(hook)); }
-void SetDamagedDataHook(TDamagedDataHook hook) { Replace(g_damaged_hook, std::move(hook)); }
-void SetConfirmCreateHook(TConfirmCreateHook hook) { Replace(g_confirm_hook, std::move(hook)); }
+TMessageHook SetMessageHook(TMessageHook hook) {
+  return Replace(g_message_hook, std::move(hook));
+}
+TDamagedDataHook SetDamagedDataHook(TDamagedDataHook hook) {
+  return Replace(g_damaged_hook, std::move(hook));
+}
+TConfirmCreateHook SetConfirmCreateHook(TConfirmCreateHook hook) {
+  return Replace(g_confirm_hook, std::move(hook));
+}
 
 void CallMessageHook(std::uint16_t code, const std::string& text) {
   if (auto hook = Copy(g_message_hook)) hook(code, text);

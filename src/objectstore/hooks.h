@@ -1,7 +1,8 @@
 // Process-wide hooks through which the object store tells the user interface
 // about things it cannot decide or show itself. Each has a silent default;
 // the user interface installs its own while a base is open. Passing an empty
-// function restores the default.
+// function restores the default. Each setter returns the hook it replaced, so
+// that whoever installs a hook for a while can put the previous one back.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,9 @@ using TDamagedDataHook = std::function<void(const std::string& text, const std::
 // Asks whether a missing base file shall be created; default answers true.
 using TConfirmCreateHook = std::function<bool(const std::string& file_name)>;
 
-void SetMessageHook(TMessageHook hook);
-void SetDamagedDataHook(TDamagedDataHook hook);
-void SetConfirmCreateHook(TConfirmCreateHook hook);
+TMessageHook SetMessageHook(TMessageHook hook);
+TDamagedDataHook SetDamagedDataHook(TDamagedDataHook hook);
+TConfirmCreateHook SetConfirmCreateHook(TConfirmCreateHook hook);
 
 void CallMessageHook(std::uint16_t code, const std::string& text);
 void CallDamagedDataHook(const std::string& text, const std::string& caption);

@@ -56,7 +56,7 @@ TEST_F(CheckErrorTest, RefusalsShowTheirOwnTexts) {
        [](CheckErrorTest& t) {
          EXPECT_TRUE(IsNoZIP(t.logix->CreateFolder(MakeZIP(kCellFolder, 9999, 0), "x")));
        },
-       "Kernel32 error",
+       "Ошибка ядра программы",
        "Ошибка в ядре программы !\r\nВ случае повторения обратитесь к разработчику\r\n\r\n"
        "ТЕКСТ ОШИБКИ ЯДРА:\n\rE20020 "},
   };

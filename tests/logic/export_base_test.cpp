@@ -139,7 +139,7 @@ TEST_F(ExportBaseTest, AVanishedBaseIsReportedAndLeavesTheLogicWithoutABase) {
             "По неизвестной причине экспортировать\r\nбазу данных невозможно.");
   EXPECT_EQ(logix->Projector(), nullptr);
   EXPECT_FALSE(fs.exists(kBase));  // not created anew
-  dialogs.Expect("Kernel32 error");
+  dialogs.Expect("Ошибка ядра программы");
   EXPECT_TRUE(logix->CheckError());
 }
 

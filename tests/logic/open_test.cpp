@@ -197,6 +197,20 @@ TEST_F(OpenTest, MissingBaseIsCreatedOnlyWhenTheUserAgrees) {
   EXPECT_TRUE(fs.exists(kBase));
 }
 
+TEST_F(OpenTest, NestedHookScopesGiveTheOuterDialogsBack) {
+  TUserHooksScope outer(dialogs);
+  {
+    TScriptedDialogs inner_dialogs;
+    TUserHooksScope inner(inner_dialogs);
+    inner_dialogs.ExpectConfirmCreate(false);
+    EXPECT_THROW(TGUILogix(kBase, "", false, inner_dialogs, {}, NoBackup(), fs), ELogixOpenError);
+    inner_dialogs.VerifyDone();
+  }
+  dialogs.ExpectConfirmCreate(true);
+  TGUILogix created(kBase, "", false, dialogs, {}, NoBackup(), fs);
+  EXPECT_TRUE(fs.exists(kBase));
+}
+
 TEST_F(OpenTest, UserNameIsPutIntoTheFileName) {
   TGUILogix opened("/bases/<username>.esf", "anna", true, dialogs, {}, NoBackup(), fs);
   EXPECT_TRUE(fs.exists("/bases/anna.esf"));

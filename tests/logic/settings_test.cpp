@@ -31,7 +31,7 @@ TEST(SettingsTest, FirstStartGivesTheDefaultsOfBothRecords) {
   EXPECT_TRUE(s.NoteSaveConfirm);
   EXPECT_TRUE(s.NoteBuryConfirm);
   EXPECT_FALSE(s.ShowTreeAtStart);
-  EXPECT_EQ(s.ExportPath, "a:\\");
+  EXPECT_EQ(s.ExportPath, HomeFolder());
   EXPECT_EQ(s.PrnLeftBorder, 200);
   EXPECT_EQ(s.PrnRightBorder, 100);
   EXPECT_EQ(s.PrnTopBorder, 150);
@@ -42,10 +42,19 @@ TEST(SettingsTest, FirstStartGivesTheDefaultsOfBothRecords) {
   EXPECT_EQ(s.DefaultDataPath, "Pel!.esf");
 }
 
+TEST(SettingsTest, TheWholeBaseCopyGoesToTheHomeFolderByDefault) {
+  const std::string saved = HomeFolder();
+  setenv("HOME", "/home/anna", 1);
+  EXPECT_EQ(TSettingsRec().ExportPath, "/home/anna");
+  unsetenv("HOME");
+  EXPECT_EQ(TSettingsRec().ExportPath, "/");
+  setenv("HOME", saved.c_str(), 1);
+}
+
 TEST(SettingsTest, DefaultBaseLivesInTheUsersDataFolder) {
-  EXPECT_EQ(DefaultBasePath("/x/data", "/home/u"), "/x/data/pelinor/Pel!.esf");
-  EXPECT_EQ(DefaultBasePath("", "/home/u"), "/home/u/.local/share/pelinor/Pel!.esf");
-  EXPECT_EQ(DefaultBasePath("relative", "/home/u"), "/home/u/.local/share/pelinor/Pel!.esf");
+  EXPECT_EQ(DefaultBasePath("/x/data", "/home/u"), "/x/data/Pelinor/Pel!.esf");
+  EXPECT_EQ(DefaultBasePath("", "/home/u"), "/home/u/.local/share/Pelinor/Pel!.esf");
+  EXPECT_EQ(DefaultBasePath("relative", "/home/u"), "/home/u/.local/share/Pelinor/Pel!.esf");
   EXPECT_EQ(DefaultBasePath("", ""), "Pel!.esf");
 }
 

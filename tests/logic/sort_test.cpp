@@ -132,7 +132,7 @@ TEST_F(SortTest, UnreadableEntryLeavesTheListUnchanged) {
   TZIPList list;
   list.Add(MakeZIP(kCellNote, 99999, 0));
   list.Add(a);
-  dialogs.Expect("Kernel32 error");
+  dialogs.Expect("Ошибка ядра программы");
   logix->SortNoteList(list, kSortNameTopic, false, false);
   EXPECT_EQ(list.Count(), 2);
 }
