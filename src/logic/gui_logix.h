@@ -119,6 +119,8 @@ class TGUILogix {
 
   // The distinct topics of the notes of the base, collected at opening.
   const std::vector<std::string>& KnownTopics() const { return FKnownTopics; }
+  // Adds a topic a note was saved with, unless it is known (exact compare).
+  void AddKnownTopic(const std::string& topic);
 
   // --- Edit buffer ---------------------------------------------------------
   // Starts a new, unsaved note; a continuation of ancestor unless _NoZIP.

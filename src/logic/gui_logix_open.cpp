@@ -1,4 +1,5 @@
 // Opening a base: backup, projector, password, lists and known topics.
+#include <algorithm>
 #include <unordered_set>
 
 #include "logic/backup_files.h"
@@ -88,6 +89,12 @@ void TGUILogix::CollectTopics(const TNoteData& notes) {
   std::unordered_set<std::string> seen;
   for (const auto& [z, p] : notes) {
     if (seen.insert(p.Topic).second) FKnownTopics.push_back(p.Topic);
+  }
+}
+
+void TGUILogix::AddKnownTopic(const std::string& topic) {
+  if (std::find(FKnownTopics.begin(), FKnownTopics.end(), topic) == FKnownTopics.end()) {
+    FKnownTopics.push_back(topic);
   }
 }
 

@@ -10,15 +10,12 @@
 
 #include "logic/logic_texts.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
 
 namespace pelinor {
 namespace {
 
 constexpr int kDotsPerInch = 600;
-
-QString FromBase(const std::string& cp1251) {
-  return QString::fromStdString(platform::cp1251_to_utf8(cp1251));
-}
 
 void OpenWithDesktop(const std::string& path) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));

@@ -1,0 +1,225 @@
+// Construction of the main window: the note editor, the tool bar, the frames
+// on ControlPanel, the menus and the status bar.
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/list_frame.h"
+#include "ui/object_icons.h"
+#include "ui/qt_text.h"
+#include "ui/ui_texts.h"
+
+namespace pelinor {
+namespace {
+
+QLabel* RowLabel(const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return label;
+}
+
+// A row at the bottom of the editor: a caption and the "изменить" button.
+QWidget* ChangeRow(const char* name, const char* caption, const char* button_name,
+                   QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QLatin1String(name));
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->addWidget(new QLabel(QString::fromUtf8(caption), panel));
+  row->addStretch(1);
+  auto* button = new QToolButton(panel);
+  button->setObjectName(QLatin1String(button_name));
+  button->setIcon(GlyphIcon("edit"));
+  button->setToolTip(QStringLiteral("изменить"));
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  row->addWidget(button);
+  return panel;
+}
+
+}  // namespace
+
+TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialogs& windows,
+                 TTransferDialogs& transfer, QWidget* parent)
+    : QMainWindow(parent),
+      Now(platform::now),
+      FProgramSettings(settings),
+      FDialogs(dialogs),
+      FWindows(windows),
+      FTransfer(transfer) {
+  setObjectName(QStringLiteral("vnForm"));
+  setWindowIcon(ProgramIcon());
+  resize(392, 405);
+  setMinimumSize(192, 150);
+  BuildEditor();
+  BuildToolPanel();
+  BuildFrames();
+
+  Splitter2 = new QSplitter(Qt::Horizontal, this);
+  Splitter2->setObjectName(QStringLiteral("Splitter2"));
+  Splitter2->setChildrenCollapsible(false);
+  Splitter2->addWidget(LeftPanel);
+  Splitter2->addWidget(ControlPanel);
+  Splitter2->setStretchFactor(0, 0);
+  Splitter2->setStretchFactor(1, 1);
+  Splitter2->setSizes({270, 122});
+  setCentralWidget(Splitter2);
+
+  CreateActions();
+  BuildMenus();
+  BuildStatusBar();
+
+  MinuteTimer = new QTimer(this);
+  MinuteTimer->setObjectName(QStringLiteral("MinuteTimer"));
+  MinuteTimer->setInterval(30000);
+  connect(MinuteTimer, &QTimer::timeout, this, [this] { Guarded([this] { UpdateCaption(); }); });
+  MinuteTimer->start();
+
+  FHooks = std::make_unique<TUserHooksScope>(FDialogs);
+  ApplySettings();
+  ResetBaseFlags();
+  UpdateCaption();
+  RefreshNoteEditor();
+}
+
+TvnForm::~TvnForm() = default;
+
+void TvnForm::BuildEditor() {
+  LeftPanel = new QWidget(this);
+  LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+  LeftPanel->setMinimumSize(210, 170);
+  NotePanel = new QWidget(LeftPanel);
+  NotePanel->setObjectName(QStringLiteral("NotePanel"));
+  NotePanel->setMinimumSize(180, 130);
+
+  Panel3 = new QWidget(NotePanel);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  auto* rows = new QGridLayout(Panel3);
+  rows->setContentsMargins(2, 2, 2, 0);
+  rows->setVerticalSpacing(2);
+  NoteNameEdit = new QLineEdit(Panel3);
+  NoteNameEdit->setObjectName(QStringLiteral("NoteNameEdit"));
+  NoteTopicEdit = new QComboBox(Panel3);
+  NoteTopicEdit->setObjectName(QStringLiteral("NoteTopicEdit"));
+  NoteTopicEdit->setEditable(true);
+  NoteTopicEdit->setInsertPolicy(QComboBox::NoInsert);
+  NoteTopicEdit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  NoteTopicEdit->setMinimumContentsLength(8);
+  rows->addWidget(RowLabel("Название:", Panel3), 0, 0);
+  rows->addWidget(NoteNameEdit, 0, 1);
+  rows->addWidget(RowLabel("Тема:", Panel3), 1, 0);
+  rows->addWidget(NoteTopicEdit, 1, 1);
+
+  Panel4 = new QWidget(NotePanel);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  auto* subject_row = new QGridLayout(Panel4);
+  subject_row->setContentsMargins(2, 0, 2, 0);
+  NoteSubjEdit = new QLineEdit(Panel4);
+  NoteSubjEdit->setObjectName(QStringLiteral("NoteSubjEdit"));
+  subject_row->addWidget(RowLabel("Участники:", Panel4), 0, 0);
+  subject_row->addWidget(NoteSubjEdit, 0, 1);
+
+  NoteMemo = new QPlainTextEdit(NotePanel);
+  NoteMemo->setObjectName(QStringLiteral("NoteMemo"));
+  NoteMemo->setMinimumSize(70, 40);
+  NoteMemo->setTabChangesFocus(false);
+
+  NoteInfoPanel = new QWidget(NotePanel);
+  NoteInfoPanel->setObjectName(QStringLiteral("NoteInfoPanel"));
+  auto* info_row = new QHBoxLayout(NoteInfoPanel);
+  info_row->setContentsMargins(2, 0, 2, 0);
+  CrModInfoLabel = new QLabel(NoteInfoPanel);
+  CrModInfoLabel->setObjectName(QStringLiteral("CrModInfoLabel"));
+  info_row->addWidget(CrModInfoLabel);
+  NoteAttachsPanel = ChangeRow("NoteAttachsPanel", "Приложения:", "AttachsChangeBtn", NotePanel);
+  NotePropertiesPanel =
+      ChangeRow("NotePropertiesPanel", "Свойства:", "PropertiesChangeBtn", NotePanel);
+
+  auto* editor = new QVBoxLayout(NotePanel);
+  editor->setContentsMargins(0, 0, 0, 0);
+  editor->setSpacing(2);
+  editor->addWidget(Panel3);
+  editor->addWidget(Panel4);
+  editor->addWidget(NoteMemo, 1);
+  editor->addWidget(NoteInfoPanel);
+  editor->addWidget(NoteAttachsPanel);
+  editor->addWidget(NotePropertiesPanel);
+
+  for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteTopicEdit),
+                         static_cast<QWidget*>(NoteSubjEdit), static_cast<QWidget*>(NoteMemo)}) {
+    field->installEventFilter(this);
+  }
+}
+
+void TvnForm::BuildToolPanel() {
+  ToolPanel = new QWidget(LeftPanel);
+  ToolPanel->setObjectName(QStringLiteral("ToolPanel"));
+  auto* column = new QVBoxLayout(ToolPanel);
+  column->setContentsMargins(1, 2, 1, 2);
+  column->setSpacing(1);
+  for (const TToolButtonText& b : kToolButtons) {
+    auto* button = new QToolButton(ToolPanel);
+    button->setObjectName(QLatin1String(b.name));
+    button->setIcon(GlyphIcon(b.glyph));
+    button->setToolTip(QString::fromUtf8(b.hint));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(26, 26);
+    button->setIconSize(QSize(20, 20));
+    column->addWidget(button);
+    FToolButtons[button->objectName()] = button;
+  }
+  column->addStretch(1);
+  ToolPanel->setFixedWidth(29);
+
+  auto* halves = new QHBoxLayout(LeftPanel);
+  halves->setContentsMargins(0, 0, 0, 0);
+  halves->setSpacing(0);
+  halves->addWidget(NotePanel, 1);
+  halves->addWidget(ToolPanel);
+}
+
+void TvnForm::BuildFrames() {
+  ControlPanel = new QStackedWidget(this);
+  ControlPanel->setObjectName(QStringLiteral("ControlPanel"));
+  ControlPanel->setMinimumSize(100, 50);
+  FListFrame = new TVNListFrame(
+      [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObject(z, p); },
+      [this] { return Now(); }, ControlPanel);
+  ControlPanel->addWidget(FListFrame);
+  FListFrame->hide();
+  connect(FListFrame, &TVNListFrame::Clicked, this,
+          [this] { Guarded([this] { OpenListSelection(); }); });
+  connect(FListFrame, &TVNListFrame::NavigationKeyReleased, this,
+          [this] { Guarded([this] { OpenListSelection(); }); });
+  connect(FListFrame, &TVNListFrame::Entered, this,
+          [this] { Guarded([this] { EnterListSelection(); }); });
+}
+
+void TvnForm::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("MainStatusBar"));
+  StatusPosition = new QLabel(bar);
+  StatusPosition->setObjectName(QStringLiteral("StatusPosition"));
+  StatusPosition->setMinimumWidth(60);
+  StatusLocation = new QLabel(bar);
+  StatusLocation->setObjectName(QStringLiteral("StatusLocation"));
+  StatusLocation->setMinimumWidth(50);
+  bar->addWidget(StatusPosition);
+  bar->addWidget(StatusLocation, 1);
+}
+
+}  // namespace pelinor

@@ -1,0 +1,230 @@
+// TvnForm: the one main window. The left half is the note editor with its
+// vertical tool bar, the right half (ControlPanel) shows one frame at a time.
+// Every command is an action of one list; menus and buttons are bound to the
+// actions, and UpdateActions decides what is enabled everywhere. The window
+// owns the logic object of the open base and turns commands into calls on it.
+//
+// The class is split over files by concern:
+//   main_window.cpp           construction: editor, tool bar, frames, menus
+//   main_window_actions.cpp   the action table, UpdateActions, key handling
+//   main_window_notes.cpp     the edited note: save, navigation, properties
+//   main_window_places.cpp    places, folders, burying, the list frame
+//   main_window_views.cpp     frames, view modes, caption, status bar
+//   main_window_settings.cpp  settings dialogs, ApplySettings, geometry
+//   main_window_base.cpp      opening the base, closing, printing, help
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "logic/gui_logix.h"
+#include "logic/logic_texts.h"
+#include "ui/settings_store.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QAbstractButton;
+
+namespace pelinor {
+
+class TTransferDialogs;
+class TVNListFrame;
+class TWindowDialogs;
+
+inline constexpr std::uint8_t kStoreView = 0;
+inline constexpr std::uint8_t kReminderView = 1;
+inline constexpr std::uint8_t kRecycleView = 2;
+
+class TvnForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialogs& windows,
+          TTransferDialogs& transfer, QWidget* parent = nullptr);
+  ~TvnForm() override;
+
+  // --- The base ------------------------------------------------------------
+  // The base named on the command line: opened at the first showing
+  // instead of the last base.
+  void SetCommandLineBase(const std::string& path) { FCommandLineBase = path; }
+  // Opens path (creating it when create) as the window's base and shows the
+  // first view; the base open before stays open when this fails. True when
+  // the base was opened.
+  bool OpenBase(const std::string& path, bool create);
+  TGUILogix* Logix() const { return FLogix.get(); }
+  const std::string& DataPath() const { return FDataPath; }
+
+  // --- Operations of the design --------------------------------------------
+  // Copies the editor into the logic and stores the note when it changed
+  // (asking first when confirm and the settings say so). False when the
+  // note could not be stored or the user stopped: then the command that
+  // wanted to leave the note must stay, so no typed text is lost.
+  bool SaveNote(bool confirm);
+  TZIP CurrentObject() const;
+  bool RequireNote(bool allow_new);
+  void RefreshNoteEditor();
+  void UpdateActions();
+  void UpdateCaption();
+  void ShowPlace(TZIP place);
+  void SelectNote(const TZIP& note);
+  void RefreshObject(const TZIP& z);
+  void RefreshPlaceNode(const TZIP& place);
+  void RebuildPlaceList();
+  void SetActiveFrame(QWidget* frame);
+  void SetViewMode(std::uint8_t mode);
+  void ShowStore();
+  void BuryResurrect(const TZIP& z);
+  void ResetBaseFlags();
+  void FillTopicList();
+  void OpenHelp(const QString& name);
+  void NewNote(bool progeny);
+  void NextNote();
+  void PrevNote();
+  void CreateFolder();
+  void RenameFolder();
+  void ApplySettings();
+  void ApplyEditorFont();
+
+  // The clock of every "now" of the window (tests set it).
+  std::function<platform::TDateTime()> Now;
+
+  // --- For the program and the tests ---------------------------------------
+  QAction* Action(const QString& name) const;
+  TVNListFrame* ListFrame() const { return FListFrame; }
+  QWidget* ActiveFrame() const { return FActiveFrame; }
+  std::uint8_t ViewMode() const { return FViewMode; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Construction (main_window.cpp).
+  void BuildEditor();
+  void BuildToolPanel();
+  void BuildFrames();
+  void BuildMenus();
+  void BuildStatusBar();
+
+  // Actions (main_window_actions.cpp).
+  void CreateActions();
+  void BindButton(QAbstractButton* button, const char* action);
+  bool FocusInEditor() const;
+  bool EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers modifiers);
+  // Runs a command; an exception becomes the error box and the window stays.
+  void Guarded(const std::function<void()>& command);
+
+  // Notes (main_window_notes.cpp).
+  void CopyEditorIntoLogic();
+  bool EditorFitsBase();
+  void ChangeProperties();
+  void SetCategory(std::uint8_t category);
+  void SetReminderCommand(int days);  // 0 none, -1 exact
+  void SetExpiryCommand(int days);
+  bool PropertyTarget(TZIP& target);
+  void StoreProperties(const TZIP& target, const TNoteProperties& properties);
+  void CallCalendar();
+  void ChooseRelated(bool ancestors);
+  void ChangeAttachments();
+
+  // Places (main_window_places.cpp).
+  void OpenListSelection();
+  void EnterListSelection();
+  void BuryResurrectCommand();
+  void BuryResurrectFolderCommand();
+  void BuryResurrectNoteCommand();
+  bool BelongsToList(const TZIP& z);
+
+  // Views (main_window_views.cpp).
+  // The settings in force: the logic's copies while a base is open, else
+  // the program's records.
+  const TSettingsRec& GeneralSettings() const;
+  const TInterfaceSettings& InterfaceSettings() const;
+  // A message the user may switch off (MinimalDialogs): suppressed, it
+  // counts as answered Yes.
+  TMsgAnswer ShowQuiet(const TMessage& message, TMsgIcon icon,
+                       TMsgButtons buttons = TMsgButtons::Ok);
+  bool AskRecycle();
+  bool AskReminders();
+  void ShowReminders();
+  void ShowRecycle();
+  void UpdateStatusBar();
+  void UpdatePropertyChecks();
+
+  // Settings (main_window_settings.cpp).
+  void MainSettings();
+  void SortSettings();
+  void ApplyPlacement();
+  void StorePlacement();
+
+  // Base (main_window_base.cpp).
+  void FormShow();
+  bool OpenStartDatabase();
+  void StartupViews();
+  void PrintOrExport(bool print);
+  bool CloseQuery();
+
+  TProgramSettings& FProgramSettings;
+  TUserDialogs& FDialogs;
+  TWindowDialogs& FWindows;
+  TTransferDialogs& FTransfer;
+
+  std::unique_ptr<TGUILogix> FLogix;
+  std::uint8_t FViewMode = kStoreView;
+  bool FRemindersSeen = false;
+  bool FRecycleSeen = false;
+  QWidget* FActiveFrame = nullptr;
+  bool FAutoRecycleDone = false;
+  bool FTreeScanned = false;
+  std::string FDataPath;
+  std::string FUserName;
+  std::string FCommandLineBase;
+  bool FShownOnce = false;
+  // The lower layers' questions reach this window's dialogs while it lives.
+  std::unique_ptr<TUserHooksScope> FHooks;
+
+  // What the editor fields showed when the note was loaded: a field is
+  // copied into the logic only when the user changed it.
+  std::array<QString, 4> FLoadedTexts;
+
+  // Widgets.
+  QSplitter* Splitter2 = nullptr;
+  QWidget* LeftPanel = nullptr;
+  QWidget* NotePanel = nullptr;
+  QWidget* ToolPanel = nullptr;
+  QWidget* Panel3 = nullptr;
+  QWidget* Panel4 = nullptr;
+  QLineEdit* NoteNameEdit = nullptr;
+  QComboBox* NoteTopicEdit = nullptr;
+  QLineEdit* NoteSubjEdit = nullptr;
+  QPlainTextEdit* NoteMemo = nullptr;
+  QWidget* NoteInfoPanel = nullptr;
+  QLabel* CrModInfoLabel = nullptr;
+  QWidget* NoteAttachsPanel = nullptr;
+  QWidget* NotePropertiesPanel = nullptr;
+  QStackedWidget* ControlPanel = nullptr;
+  TVNListFrame* FListFrame = nullptr;
+  QLabel* StatusPosition = nullptr;
+  QLabel* StatusLocation = nullptr;
+  QTimer* MinuteTimer = nullptr;
+  std::map<QString, QToolButton*> FToolButtons;
+  std::map<QString, QAction*> FActions;
+  std::map<QString, QAction*> FMenuItems;  // by objectName: submenus, items that are not actions
+  std::map<QString, QMenu*> FMenus;
+};
+
+}  // namespace pelinor

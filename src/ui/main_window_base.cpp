@@ -1,0 +1,192 @@
+// The base of the window: opening it at the first showing and on demand,
+// the first view after opening, printing and exporting notes, closing, and
+// the help pages.
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "ui/data_files.h"
+#include "ui/list_frame.h"
+#include "ui/main_window.h"
+#include "ui/qt_print_canvas.h"
+#include "ui/qt_text.h"
+#include "ui/ui_texts.h"
+#include "ui/window_dialogs.h"
+
+namespace pelinor {
+namespace {
+
+QString FolderOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).absolutePath();
+}
+
+}  // namespace
+
+bool TvnForm::OpenBase(const std::string& path, bool create) {
+  if (FLogix) {
+    if (!SaveNote(true)) return false;
+    // The answers the user gave while this base was open ("always") and the
+    // sort order live in the logic's copy; the next base starts from them.
+    FProgramSettings.General = FLogix->Settings();
+  }
+  std::unique_ptr<TGUILogix> opened;
+  {
+    TProgressScope progress(FWindows, create ? QStringLiteral("по созданию новой базы данных")
+                                             : QStringLiteral("по открытию базы данных"));
+    try {
+      opened = std::make_unique<TGUILogix>(path, FUserName, create, FDialogs,
+                                           FProgramSettings.General, FProgramSettings.Options);
+    } catch (const ELogixOpenError&) {
+      return false;
+    } catch (const EAccessDenied&) {
+      return false;
+    }
+  }
+  FLogix = std::move(opened);
+  FDataPath = path;
+  FListFrame->Model().Clear();
+  UpdateCaption();
+  ResetBaseFlags();
+  FillTopicList();
+  return true;
+}
+
+void TvnForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShownOnce) return;
+  FShownOnce = true;
+  // After the window has painted once, as a started program does.
+  QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
+}
+
+void TvnForm::FormShow() {
+  ApplyPlacement();
+  FProgramSettings.WindowShown = true;
+  if (!OpenStartDatabase()) {
+    close();
+    return;
+  }
+  ApplyEditorFont();
+  UpdateCaption();
+  if (FProgramSettings.Placement.WindowState == 1) showMinimized();
+  if (FProgramSettings.Placement.WindowState == 2) showMaximized();
+  ApplySettings();
+  StartupViews();
+}
+
+// The base named on the command line, else the last base used.
+bool TvnForm::OpenStartDatabase() {
+  FLogix.reset();
+  FUserName.clear();
+  const std::string wanted =
+      FCommandLineBase.empty() ? FProgramSettings.General.DefaultDataPath : FCommandLineBase;
+  FDataPath = ResolveBasePath(wanted);
+  if (OpenBase(FDataPath, false)) return true;
+  Show(FDialogs,
+       {":(", "Программе не удается открыть базу данных.\r\nВозможно, введен неверный путь, "
+              "имя или пароль."},
+       TMsgIcon::Warning);
+  return false;
+}
+
+void TvnForm::StartupViews() {
+  FillTopicList();
+  RefreshNoteEditor();
+  if (AskReminders()) {
+    ShowReminders();
+  } else if (AskRecycle()) {
+    ShowRecycle();
+  } else {
+    ShowStore();
+  }
+}
+
+void TvnForm::closeEvent(QCloseEvent* event) {
+  bool allowed = true;
+  Guarded([&] { allowed = CloseQuery(); });
+  if (allowed) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+// Settings go back to the store; the edited note is saved. A note that
+// could not be saved keeps the window open, so its text is not lost.
+bool TvnForm::CloseQuery() {
+  if (FLogix) FProgramSettings.General = FLogix->Settings();
+  if (!FDataPath.empty()) FProgramSettings.General.DefaultDataPath = FDataPath;
+  if (FProgramSettings.WindowShown) StorePlacement();
+  SaveSettings(FProgramSettings);
+  if (FLogix && !SaveNote(true)) {
+    Show(FDialogs, ui_msg::kNoteKeptOpen, TMsgIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+void TvnForm::PrintOrExport(bool print) {
+  if (!FLogix) return;
+  const int choice =
+      FWindows.ChooseOutput(print ? QStringLiteral("Печать") : QStringLiteral("Экспорт"),
+                            print ? QStringLiteral("Выберите, что нужно напечатать:")
+                                  : QStringLiteral("Выберите, что нужно экспортировать:"));
+  if (choice == 0) return;
+  TZIPList list;
+  if (choice == 1) {
+    list.Add(FLogix->NoteZIP());
+  } else if (choice == 2) {
+    list.AddList(&FLogix->NoteList());
+  } else {
+    list.AddList(&FLogix->Pocket());
+  }
+  if (choice != 3 && list.IndexOf(CurrentObject()) < 0) {
+    Show(FDialogs, print ? ui_msg::kPrintAmbiguous : ui_msg::kExportAmbiguous,
+         TMsgIcon::Information);
+    return;
+  }
+  if (print) {
+    if (!SaveNote(true)) return;
+    TProgressScope progress(FWindows, QStringLiteral("по печати данных"));
+    TQtPrintCanvas canvas({PrintoutPdfPath(FDataPath), true, {}, &FDialogs});
+    const QFont font = NoteMemo->font();
+    FLogix->PrintNotes(&list, {font.family().toStdString(), font.pointSize(), font.bold(),
+                               font.italic()},
+                       canvas);
+    return;
+  }
+  QString file;
+  for (;;) {
+    file = FWindows.ChooseExportFile(FolderOf(FDataPath));
+    if (file.isEmpty()) return;
+    if (!QFileInfo::exists(file) ||
+        Show(FDialogs, ui_msg::kExportAppend, TMsgIcon::Question, TMsgButtons::YesNo) ==
+            TMsgAnswer::Yes) {
+      break;
+    }
+  }
+  if (!SaveNote(true)) return;
+  TProgressScope progress(FWindows, QStringLiteral("по экспорту данных"));
+  FLogix->ExportNotes(&list, file.toStdString());
+}
+
+void TvnForm::OpenHelp(const QString& name) {
+  const QString site = QString::fromUtf8(kWebSite.data(), static_cast<qsizetype>(kWebSite.size()));
+  QString target = name;
+  if (name != site) {
+    target = HelpDir() + QStringLiteral("/") + name;
+    if (!QFileInfo::exists(target)) {
+      FDialogs.MessageBox(Cp(ui_msg::kHelpMissingTitle),
+                          Cp(ui_msg::kHelpMissingText) + std::string(kWebSite) +
+                              Cp(ui_msg::kHelpMissingTail),
+                          TMsgIcon::Error, TMsgButtons::Ok);
+      return;
+    }
+  }
+  if (!FWindows.OpenExternally(target)) Show(FDialogs, ui_msg::kHelpFailed, TMsgIcon::Error);
+}
+
+}  // namespace pelinor

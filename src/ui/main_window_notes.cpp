@@ -1,0 +1,332 @@
+// The edited note: saving with its confirmation, the editor fields, new
+// notes and continuations, paging, and the note's properties.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+#include <cmath>
+
+#include "logic/note_dates.h"
+#include "ui/list_frame.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+#include "ui/ui_texts.h"
+#include "ui/window_dialogs.h"
+
+namespace pelinor {
+namespace {
+
+constexpr platform::TDateTime kTwoSeconds = 2.3148148148148147e-05;
+
+// A one-line field shows the buffer's value unless it already holds it (a
+// character the base cannot keep stays as typed until the note is saved).
+void LoadField(QLineEdit* edit, const std::string& value, QString& loaded) {
+  if (ToBase(edit->text()) != value) edit->setText(FromBase(value));
+  loaded = edit->text();
+}
+
+// "dd.mm (h:nn)" within the present year, else "dd.mm.yyyy".
+std::string ShortTime(platform::TDateTime time, platform::TDateTime now) {
+  if (platform::decode_date_time(time).year == platform::decode_date_time(now).year) {
+    return FormatShortNoteTime(time);
+  }
+  return FormatDate(time);
+}
+
+QString CodePoints(const QString& characters) {
+  QStringList names;
+  for (const char32_t c : characters.toUcs4()) {
+    names << QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
+  }
+  return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void TvnForm::CopyEditorIntoLogic() {
+  if (!FLogix) return;
+  if (NoteNameEdit->text() != FLoadedTexts[0]) FLogix->SetNoteName(ToBase(NoteNameEdit->text()));
+  if (NoteTopicEdit->currentText() != FLoadedTexts[1]) {
+    FLogix->SetNoteTopic(ToBase(NoteTopicEdit->currentText()));
+  }
+  if (NoteSubjEdit->text() != FLoadedTexts[2]) {
+    FLogix->SetNoteParticipants(ToBase(NoteSubjEdit->text()));
+  }
+  const QString text = NoteMemo->toPlainText();
+  if (text != FLoadedTexts[3]) FLogix->SetNoteText(NoteTextToBase(text));
+}
+
+// Characters that code page 1251 cannot hold would reach the base as "?".
+// The user is told which ones before the note is stored, and may go back
+// and change them: the text in the editor stays as typed.
+bool TvnForm::EditorFitsBase() {
+  const QString outside = CharactersOutsideBase(NoteNameEdit->text() +
+                                                NoteTopicEdit->currentText() +
+                                                NoteSubjEdit->text() + NoteMemo->toPlainText());
+  if (outside.isEmpty()) return true;
+  const std::string text =
+      Cp("В заметке есть символы, которые нельзя сохранить\r\nв базе: ") +
+      ToBase(CodePoints(outside)) +
+      Cp(".\r\nОни будут сохранены как знак \"?\".\r\n\r\nСохранить заметку так ?");
+  return FDialogs.MessageBox(Cp(ui_msg::kOutsideCodePageTitle), text, TMsgIcon::Warning,
+                             TMsgButtons::YesNo) == TMsgAnswer::Yes;
+}
+
+bool TvnForm::SaveNote(bool confirm) {
+  if (!FLogix) return true;
+  CopyEditorIntoLogic();
+  if (!FLogix->Changed()) {
+    if (!confirm) ShowQuiet(ui_msg::kNothingToSave, TMsgIcon::Information);
+    return true;
+  }
+  if (confirm && FLogix->Settings().NoteSaveConfirm) {
+    const std::uint8_t answer = FWindows.AskSave();
+    if (answer == kConfirmNo) return true;
+    if (answer == kConfirmAlways) FLogix->Settings().NoteSaveConfirm = false;
+  }
+  if (!EditorFitsBase()) return false;
+  FLogix->AddKnownTopic(FLogix->NoteTopic());
+  FillTopicList();
+  if (!FLogix->SaveNote()) return false;
+  RefreshObject(FLogix->NoteZIP());
+  RefreshNoteEditor();
+  return true;
+}
+
+void TvnForm::RefreshNoteEditor() {
+  if (!FLogix) {
+    NoteNameEdit->setText(FromBase(Cp(msg::kUnnamed)));
+    NoteTopicEdit->setEditText(FromBase(Cp(msg::kNone)));
+    NoteSubjEdit->clear();
+    NoteMemo->clear();
+    FLoadedTexts = {NoteNameEdit->text(), NoteTopicEdit->currentText(), QString(), QString()};
+    CrModInfoLabel->clear();
+    StatusPosition->clear();
+    StatusLocation->clear();
+    UpdateActions();
+    return;
+  }
+  LoadField(NoteNameEdit, FLogix->NoteName(), FLoadedTexts[0]);
+  if (ToBase(NoteTopicEdit->currentText()) != FLogix->NoteTopic()) {
+    NoteTopicEdit->setEditText(FromBase(FLogix->NoteTopic()));
+  }
+  FLoadedTexts[1] = NoteTopicEdit->currentText();
+  LoadField(NoteSubjEdit, FLogix->NoteParticipants(), FLoadedTexts[2]);
+  if (NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
+    NoteMemo->setPlainText(NoteTextFromBase(FLogix->NoteText()));
+  }
+  FLoadedTexts[3] = NoteMemo->toPlainText();
+  for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteSubjEdit),
+                         static_cast<QWidget*>(NoteMemo)}) {
+    field->setEnabled(true);
+  }
+
+  const platform::TDateTime now = Now();
+  const std::string created = ShortTime(FLogix->Created(), now);
+  if (std::fabs(FLogix->Modified() - FLogix->Created()) > kTwoSeconds) {
+    CrModInfoLabel->setText(QStringLiteral("Созд. ") + FromBase(created) +
+                            QStringLiteral(", изм. ") +
+                            FromBase(ShortTime(FLogix->Modified(), now)));
+  } else {
+    CrModInfoLabel->setText(QStringLiteral("Созд. ") + FromBase(created) +
+                            QStringLiteral(", не изменялась"));
+  }
+  UpdateStatusBar();
+  FListFrame->SelectZIP(FLogix->NoteZIP());
+  UpdateActions();
+}
+
+void TvnForm::FillTopicList() {
+  const QString text = NoteTopicEdit->currentText();
+  NoteTopicEdit->clear();
+  if (FLogix) {
+    for (const std::string& topic : FLogix->KnownTopics()) NoteTopicEdit->addItem(FromBase(topic));
+  }
+  NoteTopicEdit->setEditText(text);
+}
+
+TZIP TvnForm::CurrentObject() const {
+  if (FLogix == nullptr) return _NoZIP;
+  if (FocusInEditor()) return FLogix->NoteZIP();
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && focus == FListFrame->List()) return FListFrame->SelectedZIP();
+  return _NoZIP;
+}
+
+bool TvnForm::RequireNote(bool allow_new) {
+  const TZIP obj = CurrentObject();
+  const TZIP note = FLogix ? FLogix->NoteZIP() : _NoZIP;
+  bool ok = false;
+  if (IsNoZIP(obj) && !allow_new) {
+    ok = false;
+  } else if (!IsNoZIP(obj) && SameZIP(obj, note)) {
+    ok = true;
+  } else if (!FocusInEditor()) {
+    ok = false;
+  } else {
+    ok = SameZIP(obj, note);
+  }
+  if (!ok) Show(FDialogs, ui_msg::kRequireNote, TMsgIcon::Information);
+  return ok;
+}
+
+void TvnForm::NewNote(bool progeny) {
+  if (!FLogix) return;
+  if (FViewMode != kStoreView) {
+    ShowQuiet(ui_msg::kCannotCreateNoteHere, TMsgIcon::Warning);
+    return;
+  }
+  if (!SaveNote(true)) return;
+  if (progeny && IsNoZIP(FLogix->NoteZIP())) {
+    ShowQuiet(ui_msg::kProgenyOfUnsaved, TMsgIcon::Warning);
+    return;
+  }
+  FLogix->NewNote(progeny ? FLogix->NoteZIP() : _NoZIP);
+  RefreshNoteEditor();
+  NoteNameEdit->setFocus();
+  NoteNameEdit->selectAll();
+}
+
+void TvnForm::NextNote() {
+  if (!FLogix) return;
+  if (FLogix->NotePos() < FLogix->NoteList().Count() - 1) {
+    if (!SaveNote(true)) return;
+    FLogix->NextNote();
+    RefreshNoteEditor();
+    return;
+  }
+  if (FViewMode == kStoreView) return;
+  if (FViewMode == kReminderView && !FRecycleSeen && AskRecycle()) {
+    if (SaveNote(true)) ShowRecycle();
+    return;
+  }
+  if (SaveNote(true)) ShowStore();
+}
+
+void TvnForm::PrevNote() {
+  if (!FLogix || FLogix->NotePos() <= 0) return;
+  if (!SaveNote(true)) return;
+  FLogix->PrevNote();
+  RefreshNoteEditor();
+}
+
+// The note a property command works on: the edited note, or a note chosen
+// in the list or the tree.
+bool TvnForm::PropertyTarget(TZIP& target) {
+  if (!FLogix || !RequireNote(true)) return false;
+  target = CurrentObject();
+  if (SameZIP(target, FLogix->NoteZIP())) return true;
+  if (IsNoZIP(target) || target.CellType != kCellNote) {
+    Show(FDialogs, ui_msg::kRequireNoteObject, TMsgIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+void TvnForm::StoreProperties(const TZIP& target, const TNoteProperties& properties) {
+  FLogix->SetNoteProperties(target, properties);
+  CopyEditorIntoLogic();
+  RefreshObject(target);
+  RefreshNoteEditor();
+}
+
+void TvnForm::ChangeProperties() {
+  TZIP target;
+  if (!PropertyTarget(target)) return;
+  TNoteProperties properties = FLogix->GetNoteProperties(target);
+  if (!FWindows.EditProperties(properties)) return;
+  StoreProperties(target, properties);
+}
+
+void TvnForm::SetCategory(std::uint8_t category) {
+  TZIP target;
+  if (!PropertyTarget(target)) return;
+  TNoteProperties properties = FLogix->GetNoteProperties(target);
+  if (category == kCategoryUnforgettable && properties.Expiry != 0) {
+    Show(FDialogs, ui_msg::kUnforgettableWithExpiry, TMsgIcon::Warning);
+    return;
+  }
+  properties.Category = category;
+  StoreProperties(target, properties);
+}
+
+void TvnForm::SetReminderCommand(int days) {
+  TZIP target;
+  if (!PropertyTarget(target)) return;
+  TNoteProperties properties = FLogix->GetNoteProperties(target);
+  platform::TDateTime reminder = days > 0 ? Now() + days : 0;
+  if (days < 0 && !FWindows.ChooseDate(reminder, kDateModeExact)) return;
+  if (properties.Expiry != 0 && properties.Expiry < reminder) {
+    Show(FDialogs, ui_msg::kReminderAfterExpiry, TMsgIcon::Warning);
+    return;
+  }
+  properties.Reminder = reminder;
+  StoreProperties(target, properties);
+}
+
+void TvnForm::SetExpiryCommand(int days) {
+  TZIP target;
+  if (!PropertyTarget(target)) return;
+  TNoteProperties properties = FLogix->GetNoteProperties(target);
+  platform::TDateTime expiry = days > 0 ? Now() + days : 0;
+  if (days < 0 && !FWindows.ChooseDate(expiry, kDateModeExact)) return;
+  if (expiry != 0 && expiry < properties.Reminder) {
+    Show(FDialogs, ui_msg::kExpiryBeforeReminder, TMsgIcon::Warning);
+    return;
+  }
+  if (expiry != 0 && properties.Category == kCategoryUnforgettable) {
+    Show(FDialogs, ui_msg::kExpiryOfUnforgettable, TMsgIcon::Warning);
+    return;
+  }
+  properties.Expiry = expiry;
+  StoreProperties(target, properties);
+}
+
+void TvnForm::CallCalendar() {
+  if (FLogix && FocusInEditor() && !IsNoZIP(FLogix->NoteZIP())) {
+    platform::TDateTime date = FLogix->Reminder() != 0 ? FLogix->Reminder() : Now();
+    if (!FWindows.ChooseDate(date, kDateModeCalendar)) return;
+    TNoteProperties properties = FLogix->GetNoteProperties(FLogix->NoteZIP());
+    if (properties.Expiry != 0 && properties.Expiry < date) {
+      Show(FDialogs, ui_msg::kReminderAfterExpiry, TMsgIcon::Warning);
+      return;
+    }
+    properties.Reminder = date;
+    StoreProperties(FLogix->NoteZIP(), properties);
+    return;
+  }
+  platform::TDateTime date = Now();
+  FWindows.ChooseDate(date, kDateModeViewOnly);
+}
+
+void TvnForm::ChooseRelated(bool ancestors) {
+  if (!FLogix || !RequireNote(false)) return;
+  TZIP chosen;
+  const TZIP note = FLogix->NoteZIP();
+  if (ancestors) {
+    FWindows.ShowAncestors(FLogix->Projector(), note, chosen);
+  } else {
+    FWindows.ShowProgeny(FLogix->Projector(), note, chosen);
+  }
+  if (IsNoZIP(chosen) || chosen.CellType != kCellNote) return;
+  const TZIP folder = FLogix->GetParentFolder(chosen);
+  if (FViewMode != kStoreView) {
+    if (!SaveNote(true)) return;
+    ShowStore();
+  }
+  if (!SameZIP(folder, FLogix->PlaceZIP())) ShowPlace(folder);
+  SelectNote(chosen);
+}
+
+void TvnForm::ChangeAttachments() {
+  const std::string text = Cp(ui_msg::kAttachmentsText) + "  " + std::string(kWebSite) +
+                           "\r\n  " + std::string(kWebSiteMirror);
+  FDialogs.MessageBox(Cp(ui_msg::kAttachmentsTitle), text, TMsgIcon::Information,
+                      TMsgButtons::Ok);
+}
+
+}  // namespace pelinor

@@ -1,0 +1,124 @@
+// Settings in the window: the two settings dialogs, ApplySettings, the
+// editor font and the window's saved place on the screen.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "ui/list_frame.h"
+#include "ui/main_window.h"
+#include "ui/window_dialogs.h"
+
+namespace pelinor {
+
+void TvnForm::ApplySettings() {
+  const bool full = !GeneralSettings().GUI_ReducedMode;
+  for (QWidget* w : {NoteInfoPanel, NoteAttachsPanel, NotePropertiesPanel}) w->setVisible(full);
+  for (const char* button : {"BtnExport", "BtnImport", "BtnNewProgeny"}) {
+    FToolButtons.at(button)->setVisible(full);
+  }
+  for (const char* action :
+       {"ActionCreateDB", "ActionChangeDB", "ActionRefreshTreeView", "ActionExportBase",
+        "ActionImportBase", "ActionAddNoteToPocket", "ActionChooseAncestor",
+        "ActionChooseProgeny", "ActionChangeAttachments"}) {
+    FActions.at(action)->setVisible(full);
+  }
+  for (const char* separator : {"SepChangeDB", "SepNotePocket"}) {
+    FMenuItems.at(separator)->setVisible(full);
+  }
+  FMenus.at("PocketMenu")->menuAction()->setVisible(full);
+
+  const TInterfaceSettings& o = InterfaceSettings();
+  NoteMemo->setLineWrapMode(o.HorScrollBar ? QPlainTextEdit::NoWrap
+                                           : QPlainTextEdit::WidgetWidth);
+  NoteMemo->setHorizontalScrollBarPolicy(o.HorScrollBar ? Qt::ScrollBarAsNeeded
+                                                        : Qt::ScrollBarAlwaysOff);
+  NoteMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Panel4->setVisible(o.SubjectField);
+}
+
+void TvnForm::ApplyEditorFont() {
+  const QFont font = InterfaceSettings().UserFont
+                         ? ToQFont(FProgramSettings.Font, QApplication::font())
+                         : QApplication::font();
+  for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteTopicEdit),
+                         static_cast<QWidget*>(NoteSubjEdit), static_cast<QWidget*>(NoteMemo)}) {
+    field->setFont(font);
+  }
+}
+
+void TvnForm::MainSettings() {
+  TSettingsRec general = GeneralSettings();
+  TInterfaceSettings options = InterfaceSettings();
+  TUserFont font = FProgramSettings.Font;
+  if (!FWindows.EditSettings(general, options, font)) return;
+  FProgramSettings.General = general;
+  FProgramSettings.Options = options;
+  FProgramSettings.Font = font;
+  if (FLogix) {
+    FLogix->Settings() = general;
+    FLogix->Options() = options;
+  }
+  ApplySettings();
+  ApplyEditorFont();
+}
+
+void TvnForm::SortSettings() {
+  TSettingsRec& s = FLogix ? FLogix->Settings() : FProgramSettings.General;
+  std::uint8_t sort_by = s.SortBy;
+  bool descending = s.InvertSortSequence;
+  bool show_buried = s.ShowBuried;
+  if (!FWindows.EditSort(sort_by, descending, show_buried)) return;
+  for (TSettingsRec* record : {&s, &FProgramSettings.General}) {
+    record->SortBy = sort_by;
+    record->InvertSortSequence = descending;
+    record->ShowBuried = show_buried;
+  }
+  FTreeScanned = false;
+  if (FLogix && FViewMode == kStoreView) ShowPlace(FLogix->PlaceZIP());
+}
+
+// The saved bounds count only when they were taken on a screen of the
+// present size and fit it; a column width of 5 or less is ignored.
+void TvnForm::ApplyPlacement() {
+  const TWindowPlacement& p = FProgramSettings.Placement;
+  const QSize screen = this->screen()->geometry().size();
+  const bool fits = p.ScreenWidth == screen.width() && p.ScreenHeight == screen.height() &&
+                    p.FormLeft < screen.width() && p.FormTop < screen.height() &&
+                    p.FormWidth >= minimumWidth() && p.FormHeight >= minimumHeight() &&
+                    p.LeftPanelWidth >= LeftPanel->minimumWidth();
+  if (fits) {
+    setGeometry(p.FormLeft, p.FormTop, p.FormWidth, p.FormHeight);
+    Splitter2->setSizes({p.LeftPanelWidth, std::max(1, p.FormWidth - p.LeftPanelWidth)});
+  }
+  for (int c = 0; c < kListColumnCount; ++c) {
+    const int width = p.ColumnWidths[static_cast<std::size_t>(c)];
+    if (width > 5) FListFrame->List()->setColumnWidth(c, width);
+  }
+}
+
+void TvnForm::StorePlacement() {
+  TWindowPlacement& p = FProgramSettings.Placement;
+  p.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  const QRect normal = p.WindowState == 0 ? geometry() : normalGeometry();
+  const QSize screen = this->screen()->geometry().size();
+  p.ScreenWidth = screen.width();
+  p.ScreenHeight = screen.height();
+  p.FormLeft = normal.left();
+  p.FormTop = normal.top();
+  p.FormWidth = normal.width();
+  p.FormHeight = normal.height();
+  p.LeftPanelWidth = LeftPanel->width();
+  for (int c = 0; c < kListColumnCount; ++c) {
+    p.ColumnWidths[static_cast<std::size_t>(c)] = FListFrame->List()->columnWidth(c);
+  }
+}
+
+}  // namespace pelinor

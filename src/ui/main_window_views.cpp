@@ -1,0 +1,150 @@
+// The frame shown in ControlPanel, the view modes, the caption, the status
+// bar and the check marks of the property submenus.
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+
+#include <cmath>
+
+#include "logic/note_dates.h"
+#include "ui/list_frame.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+#include "ui/ui_texts.h"
+
+namespace pelinor {
+
+const TSettingsRec& TvnForm::GeneralSettings() const {
+  return FLogix ? FLogix->Settings() : FProgramSettings.General;
+}
+
+const TInterfaceSettings& TvnForm::InterfaceSettings() const {
+  return FLogix ? static_cast<const TInterfaceSettings&>(FLogix->Options())
+                : FProgramSettings.Options;
+}
+
+TMsgAnswer TvnForm::ShowQuiet(const TMessage& message, TMsgIcon icon, TMsgButtons buttons) {
+  if (InterfaceSettings().MinimalDialogs) return TMsgAnswer::Yes;
+  return Show(FDialogs, message, icon, buttons);
+}
+
+void TvnForm::ResetBaseFlags() {
+  FRemindersSeen = false;
+  FRecycleSeen = false;
+  FAutoRecycleDone = false;
+  FTreeScanned = false;
+}
+
+void TvnForm::SetActiveFrame(QWidget* frame) {
+  if (frame == nullptr || frame == FActiveFrame) return;
+  if (FActiveFrame != nullptr) FActiveFrame->hide();
+  FActiveFrame = frame;
+  ControlPanel->setCurrentWidget(frame);
+  frame->show();
+  ControlPanel->setMinimumSize(frame->minimumSizeHint().expandedTo(frame->minimumSize()));
+  UpdateActions();
+}
+
+void TvnForm::SetViewMode(std::uint8_t mode) {
+  if (mode == FViewMode) return;
+  if (FViewMode == kRecycleView && !FAutoRecycleDone && FLogix &&
+      FLogix->Settings().RecycleNoConfirm) {
+    FAutoRecycleDone = true;
+    FLogix->BuryExpiredNotes();
+    RefreshPlaceNode(RecycleZIP);
+  }
+  FViewMode = mode;
+  UpdateActions();
+}
+
+void TvnForm::ShowStore() {
+  SetActiveFrame(FListFrame);
+  SetViewMode(kStoreView);
+  if (FLogix) ShowPlace(FLogix->GetRootFolder());
+  NoteMemo->setFocus();
+}
+
+bool TvnForm::AskReminders() {
+  if (!FLogix) return false;
+  const int count = FLogix->ReminderList().Count();
+  if (!FLogix->Settings().LookReminders || count == 0) return false;
+  FRemindersSeen = true;
+  const std::string text = Cp("В базе обнаружено ") + std::to_string(count) +
+                           Cp(" заметок, у которых\r\nсегодня наступило время напоминания.\r\n"
+                              "Вы будете просматривать их ?");
+  return FDialogs.MessageBox(Cp("Напоминания"), text, TMsgIcon::Question, TMsgButtons::YesNo) ==
+         TMsgAnswer::Yes;
+}
+
+bool TvnForm::AskRecycle() {
+  if (!FLogix) return false;
+  const int count = FLogix->DeletionQueue().Count();
+  if (!FLogix->Settings().LookAutoRecycling || count == 0) return false;
+  FRecycleSeen = true;
+  const std::string text = Cp("В базе обнаружено ") + std::to_string(count) +
+                           Cp(" заметок, у которых\r\nсегодня вышел срок годности.\r\n"
+                              "Вы будете просматривать их ?");
+  return FDialogs.MessageBox(Cp("Очередь на удаление"), text, TMsgIcon::Question,
+                             TMsgButtons::YesNo) == TMsgAnswer::Yes;
+}
+
+void TvnForm::ShowReminders() {
+  SetActiveFrame(FListFrame);
+  SetViewMode(kReminderView);
+  ShowPlace(RemindersZIP);
+  FRemindersSeen = true;
+  NoteMemo->setFocus();
+}
+
+void TvnForm::ShowRecycle() {
+  SetActiveFrame(FListFrame);
+  SetViewMode(kRecycleView);
+  ShowPlace(RecycleZIP);
+  FRecycleSeen = true;
+  NoteMemo->setFocus();
+}
+
+void TvnForm::UpdateCaption() {
+  QString file = QFileInfo(QString::fromStdString(FDataPath)).fileName();
+  if (file.size() > 12) file = QStringLiteral("...") + file.left(12);
+  setWindowTitle(QStringLiteral("Pelinor (") + file + QStringLiteral(") : ") +
+                 FromBase(FormatLongDateTime(Now())));
+}
+
+void TvnForm::UpdateStatusBar() {
+  const int position = FLogix->NotePos();
+  if (position >= 0) {
+    StatusPosition->setText(QString::number(position + 1) + QStringLiteral(" из ") +
+                            QString::number(FLogix->NoteList().Count()));
+  } else {
+    StatusPosition->setText(QStringLiteral("Новая"));
+  }
+  StatusLocation->setText(QStringLiteral("Местонахождение: ") +
+                          FromBase(FLogix->GetFolderLocationText()));
+}
+
+// The check marks of the category, reminder and expiry submenus.
+void TvnForm::UpdatePropertyChecks() {
+  const std::uint8_t category = FLogix ? FLogix->Category() : 0;
+  const char* const kCategoryItems[] = {"N32", "N33", "N34", "N35"};
+  for (int i = 0; i < 4; ++i) FMenuItems.at(kCategoryItems[i])->setChecked(category == i + 1);
+
+  const auto check = [this](platform::TDateTime time, const char* never, const char* day,
+                            const char* week, const char* month, const char* exact) {
+    const char* checked = never;
+    if (time != 0) {
+      const auto days = static_cast<long>(std::floor(time) - std::floor(Now()));
+      checked = days == 1 ? day : days == 7 ? week : days == 30 ? month : exact;
+    }
+    for (const char* item : {never, day, week, month, exact}) {
+      FMenuItems.at(item)->setChecked(item == checked);
+    }
+  };
+  check(FLogix ? FLogix->Reminder() : 0, "N25", "N8", "N23", "N24", "N57");
+  check(FLogix ? FLogix->Expiry() : 0, "N30", "N27", "N28", "N29", "N67");
+}
+
+}  // namespace pelinor

@@ -1,0 +1,31 @@
+// The logic's message boxes and questions as Qt windows: QMessageBox with
+// Russian button texts, the password prompt, the question whether a missing
+// base is to be created, the damaged-data notice.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "logic/user_dialogs.h"
+
+namespace pelinor {
+
+class TQtUserDialogs : public TUserDialogs {
+ public:
+  // Asks a password with the given caption; false when cancelled. The
+  // program installs its password prompt here; by default a masked line.
+  using TPasswordPrompt = std::function<bool(const std::string& caption, std::string& password)>;
+
+  TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon icon,
+                        TMsgButtons buttons) override;
+  std::string AskPassword() override;
+  bool ConfirmCreate(const std::string& file_name) override;
+  void DamagedData(const std::string& text, const std::string& caption) override;
+
+  void SetPasswordPrompt(TPasswordPrompt prompt) { FPasswordPrompt = std::move(prompt); }
+
+ private:
+  TPasswordPrompt FPasswordPrompt;
+};
+
+}  // namespace pelinor

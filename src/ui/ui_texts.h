@@ -1,0 +1,142 @@
+// The main window's own texts: the tool bar, the menus and the messages, in
+// UTF-8 (messages go through the logic's Show, which converts them).
+#pragma once
+
+#include <string_view>
+
+#include "logic/logic_texts.h"
+
+namespace pelinor {
+
+// The maker's web site: the last item of the help menu and the addresses in
+// the messages that send the user there.
+inline constexpr std::string_view kWebSite = "http://pelinor.example.org/";
+inline constexpr std::string_view kWebSiteMirror = "http://www.pelinor.example.org/";
+
+struct TToolButtonText {
+  const char* name;
+  const char* glyph;
+  const char* hint;
+  const char* action;
+};
+
+// The vertical tool bar, top to bottom, with the action each button runs.
+inline constexpr TToolButtonText kToolButtons[] = {
+    {"BtnHelp", "help", "Помощь по работе с программой", "ActionHlpGeneral"},
+    {"BtnCalendar", "calendar", "Смотреть календарь", "ActionCallCalendar"},
+    {"BtnNewNote", "note-new", "Новая заметка", "ActionNewNote"},
+    {"BtnNewProgeny", "note-continue", "Продолжение заметки", "ActionNewProgeny"},
+    {"BtnSaveNote", "note-save", "Сохранить заметку", "ActionSaveNote"},
+    {"BtnPrevNote", "note-prev", "Предыдущая заметка", "ActionPrevNote"},
+    {"BtnNextNote", "note-next", "Следующая заметка", "ActionNextNote"},
+    {"BtnBuryResurrect", "bury-resurrect", "Удалить / восстановить", "ActionBuryResurrect"},
+    {"BtnActivateList", "view-list", "Показать список заметок", "ActionActivateList"},
+    {"BtnActivateTree", "view-tree", "Показать дерево заметок", "ActionActivateTree"},
+    {"BtnChoose", "search", "Выбрать (искать) заметки", "ActionChooseSelection"},
+    {"BtnExport", "export-base", "Хранилище заметок - на вынос !", "ActionExportBase"},
+    {"BtnImport", "sync", "Синхронизировать с другой базой", "ActionImportBase"},
+};
+
+namespace ui_msg {
+
+inline constexpr TMessage kNothingToSave{"Сохранение заметки",
+                                         "Заметка не изменялась, сохранять нечего."};
+inline constexpr TMessage kRequireNote{
+    "Неверное действие",
+    "Для данной операции требуется выбрать заметку\r\nв окне редактирования заметки."};
+inline constexpr TMessage kCannotCreateNoteHere{
+    "Невозможно создать заметку",
+    "Когда вы просматриваете напоминания, список\r\nудалений или карман,  нельзя создать новую "
+    "за-\r\nметку, потому что ее место назначения не опре-\r\nделено. Вызовите просмотр "
+    "какой-либо папки и\r\nтогда станет возможно создание новой заметки."};
+inline constexpr TMessage kProgenyOfUnsaved{
+    "Невозможно создать заметку",
+    "Вы пытаетесь написать продолжение для несоздан-\r\nной заметки. Выберите существующую "
+    "заметку, либо\r\nсоздайте и сохраните новую - тогда сможете напи-\r\nсать продолжение к "
+    "ней."};
+inline constexpr TMessage kCannotBuryThisFolder{"Неверная операция",
+                                                "Данную папку удалить невозможно."};
+inline constexpr TMessage kCannotBuryNothing{
+    "Неверная операция",
+    "Невозможно удалить/восстановить несуществующую\r\nзаметку или заметку в момент ее "
+    "создания."};
+inline constexpr TMessage kRequireFolder{
+    "Неверное действие",
+    "Для данной операции требуется выбрать папку.\r\nВоспользуйтесь списком или деревом."};
+inline constexpr TMessage kRequireParentFolder{
+    "Неверное действие",
+    "Для данной операции требуется выбрать папку,\r\nв которой будет создана новая. "
+    "Воспользовавшись\r\nсписком, зайдите в нужную папку, либо укажите\r\nее на дереве."};
+inline constexpr TMessage kCannotCreateFolderHere{"Неверная операция",
+                                                  "Невозможно создать папку в выбранном месте."};
+inline constexpr TMessage kCannotRenameFolder{"Неверная операция",
+                                              "Данную папку переименовать невозможно."};
+inline constexpr TMessage kRequireNoteObject{"Неверное действие",
+                                             "Для данной операции требуется выбрать заметку."};
+inline constexpr TMessage kUnforgettableWithExpiry{
+    "Неверное действие",
+    "Невозможно придать тип \"Незабываемая\" заметке,\r\nу которой установлен ограниченный "
+    "срок годности."};
+inline constexpr TMessage kReminderAfterExpiry{
+    "Неверное действие",
+    "Невозможно установить время напоминания позже,\r\nчем истечет срок годности заметки."};
+inline constexpr TMessage kExpiryBeforeReminder{
+    "Неверное действие",
+    "Невозможно установить время истечения срока годности\r\nболее раннее, чем время "
+    "напоминания о заметке."};
+inline constexpr TMessage kExpiryOfUnforgettable{
+    "Неверное действие",
+    "Невозможно установить срока годности для заметки,\r\nимеющей тип \"Незабываемая\"."};
+inline constexpr TMessage kPocketEnterRefused{
+    "Неверная операция",
+    "Внутри кармана переход в подкаталоги, содер-\r\nжащиеся в нем, не осуществляется во "
+    "избежание\r\nнеоднозначности и затруднений в навигации."};
+inline constexpr TMessage kNotImplemented{"No implementation",
+                                          "Данная функция пока не реализована."};
+inline constexpr std::string_view kAttachmentsTitle = "Функция будет реализована позже";
+inline constexpr std::string_view kAttachmentsText =
+    "Извините, но функция поддержки файлов-приложений\r\nк заметкам будет реализована в "
+    "следующих версиях\r\nпрограммы.\r\n\r\nСамую свежую бесплатно распространяемую "
+    "версию\r\nпрограммы Вы всегда можете получить по Internet :\r\n";
+inline constexpr std::string_view kHelpMissingTitle = "Отсутствуют файлы помощи";
+inline constexpr std::string_view kHelpMissingText =
+    "Файлы помощи удалены, либо перемещены !\r\nПомощь должна располагаться в "
+    "каталоге\r\nHELP рядом с программой. Если это не так,\r\nобратитесь на сайт ";
+inline constexpr std::string_view kHelpMissingTail =
+    ",\r\nна котором располагается бесплатная вер-\r\nсия программы \"Pelinor!\"";
+inline constexpr TMessage kHelpFailed{
+    "Ошибка вызова помощи",
+    "Не удается запустить программу просмотра\r\nпомощи. Возможная причина - на "
+    "компьютере\r\nне установлен Internet Explorer."};
+
+inline constexpr TMessage kPrintAmbiguous{
+    "Объект печати определен неоднозначно",
+    "Вы заказали печать объекта, но маркер находится\r\nв месте, где невозможно однозначно "
+    "определить\r\nпредмет печати. Выберите объект явно: переместитесь\r\nв поле "
+    "редактирования заметки, дважды щелкните\r\nмышью на дереве, либо воспользуйтесь списком "
+    "заме-\r\nток. Можете также использовать карман, содержимое\r\nкоторого однозначно "
+    "печатается всегда."};
+inline constexpr TMessage kExportAmbiguous{
+    "Объект экспорта определен неоднозначно",
+    "Вы заказали экспорт объекта, но маркер находится\r\nв месте, где невозможно однозначно "
+    "определить\r\nпредмет экспорта. Выберите объект явно: переместитесь\r\nв поле "
+    "редактирования заметки, дважды щелкните\r\nмышью на дереве, либо воспользуйтесь списком "
+    "заме-\r\nток. Можете также использовать карман, содержимое\r\nкоторого однозначно "
+    "экспортируется всегда."};
+inline constexpr TMessage kExportAppend{
+    "Подтвердите операцию",
+    "Вы выбрали для экспорта существующий файл.\r\nОперация экспорта в этом случае "
+    "произведет\r\nдобавление экспортируемых данных в конец\r\nфайла. Подтвердите "
+    "это.\r\n\r\nДобавить экспортируемый данные в конец файла ?"};
+
+// Texts of our own where the window must say more than the design did.
+inline constexpr std::string_view kOutsideCodePageTitle = "Сохранение заметки";
+inline constexpr TMessage kNoteKeptOpen{
+    "Заметка не сохранена",
+    "Изменения заметки сохранить не удалось, поэтому\r\nокно остается открытым, чтобы "
+    "набранный текст\r\nне пропал. Исправьте заметку и сохраните ее,\r\nлибо откажитесь от "
+    "изменений."};
+inline constexpr TMessage kUnexpectedError{"Ошибка программы", ""};
+
+}  // namespace ui_msg
+}  // namespace pelinor

@@ -1,0 +1,77 @@
+// The windows that the main window asks the user through: the note dialogs,
+// the name, sort, output and settings dialogs, the file dialogs, the
+// progress window and the desktop's opener. The program implements it with
+// the Qt forms (TQtWindowDialogs); tests answer from a script, so every rule
+// of the main window runs without a modal window.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "logic/gui_logix.h"
+#include "logic/settings.h"
+#include "ui/user_font.h"
+
+namespace pelinor {
+
+// Answers of the save and bury confirmation.
+inline constexpr std::uint8_t kConfirmYes = 1;
+inline constexpr std::uint8_t kConfirmNo = 2;
+inline constexpr std::uint8_t kConfirmAlways = 3;
+
+// Modes of the date dialog.
+inline constexpr std::uint8_t kDateModeExact = 0;
+inline constexpr std::uint8_t kDateModeCalendar = 1;
+inline constexpr std::uint8_t kDateModeViewOnly = 2;
+
+class TWindowDialogs {
+ public:
+  virtual ~TWindowDialogs() = default;
+
+  virtual std::uint8_t AskSave() = 0;
+  virtual std::uint8_t AskBury() = 0;
+  virtual bool EditProperties(TNoteProperties& properties) = 0;
+  virtual bool ChooseDate(platform::TDateTime& date, std::uint8_t mode) = 0;
+  virtual bool ShowAncestors(TProjector* projector, const TZIP& note, TZIP& chosen) = 0;
+  virtual bool ShowProgeny(TProjector* projector, const TZIP& note, TZIP& chosen) = 0;
+  // True only when confirmed with a change; then all three are written.
+  virtual bool EditSort(std::uint8_t& sort_by, bool& descending, bool& show_buried) = 0;
+  // 0 cancelled, 1 the current note, 2 the current list, 3 the pocket.
+  virtual int ChooseOutput(const QString& caption, const QString& prompt) = 0;
+  // True on OK; text receives the edited text in every case.
+  virtual bool EditName(const QString& caption, const QString& prompt, QString& text) = 0;
+  virtual bool EditSettings(TSettingsRec& general, TInterfaceSettings& options,
+                            TUserFont& font) = 0;
+
+  // A base file to open (title given), starting in folder; a name that does
+  // not exist yet is accepted. Empty when cancelled.
+  virtual QString ChooseBaseFile(const QString& title, const QString& folder) = 0;
+  // A text file for the export, starting in folder; empty when cancelled.
+  virtual QString ChooseExportFile(const QString& folder) = 0;
+
+  // The progress window of long operations (shown, its line changed, real
+  // progress where the work can count it, hidden).
+  virtual void ShowProgress(const QString& what) = 0;
+  virtual void SetProgress(qint64 done, qint64 total) = 0;
+  virtual void HideProgress() = 0;
+
+  // Opens a file or an address with the desktop's opener; false on failure.
+  virtual bool OpenExternally(const QString& target) = 0;
+};
+
+// Shows the progress window for the life of the scope.
+class TProgressScope {
+ public:
+  TProgressScope(TWindowDialogs& windows, const QString& what) : FWindows(windows) {
+    FWindows.ShowProgress(what);
+  }
+  ~TProgressScope() { FWindows.HideProgress(); }
+  TProgressScope(const TProgressScope&) = delete;
+  TProgressScope& operator=(const TProgressScope&) = delete;
+
+ private:
+  TWindowDialogs& FWindows;
+};
+
+}  // namespace pelinor

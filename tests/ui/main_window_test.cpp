@@ -1,0 +1,432 @@
+// Rules that live in the main window, driven through its actions with
+// scripted dialogs on a real base.
+#include <QAction>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "logic/note_dates.h"
+#include "main_window_fixture.h"
+#include "ui/qt_text.h"
+#include "ui/window_dialogs.h"
+
+namespace pelinor::testing {
+namespace {
+
+TEST_F(MainWindowTest, StartsInTheStoreOnANewNoteOfTheRootFolder) {
+  Start();
+  EXPECT_EQ(window->ViewMode(), kStoreView);
+  EXPECT_EQ(window->ActiveFrame(), window->ListFrame());
+  EXPECT_TRUE(SameZIP(L().PlaceZIP(), L().GetRootFolder()));
+  EXPECT_EQ(NameEdit()->text(), Q("<безымянная>"));
+  EXPECT_EQ(Text("StatusPosition"), Q("Новая"));
+  EXPECT_EQ(Text("StatusLocation"), Q("Местонахождение: корневая папка"));
+  EXPECT_EQ(window->windowTitle(), Q("Pelinor (notes.esf) : суббота, 12 декабря 2026 (10:30)"));
+  // Only "..", up to the four places above the store.
+  ASSERT_EQ(window->ListFrame()->Model().rowCount(), 1);
+  EXPECT_TRUE(SameZIP(window->ListFrame()->Model().ZipAt(0), TopZIP));
+}
+
+TEST_F(MainWindowTest, CaptionShortensLongFileNames) {
+  base = (dir.path() + "/abcdefghijklmno.esf").toStdString();
+  Start();
+  EXPECT_TRUE(window->windowTitle().startsWith(Q("Pelinor (...abcdefghijkl) : ")))
+      << window->windowTitle().toStdString();
+}
+
+// Which actions the focus, the view and the edited note enable.
+TEST_F(MainWindowTest, EnabledActionsFollowFocusViewAndNote) {
+  settings.General.GUI_ReducedMode = false;
+  const TZIP folder = Folder(Root(), "Дела");
+  Note(Root(), "Одна");
+  Start();
+  struct Case {
+    const char* what;
+    bool editor_focus;
+    std::uint8_t view;
+    bool has_note;
+    std::vector<std::pair<const char*, bool>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"editor, store, note", true, kStoreView, true,
+       {{"ActionNewNote", true}, {"ActionNextNote", true}, {"ActionBuryResurrect", true},
+        {"ActionNewProgeny", true}, {"ActionCreateFolder", false}, {"ActionRenameFolder", false},
+        {"ActionChooseAncestor", true}, {"ActionBuryResurrectNote", true},
+        {"ActionInsertFromPocket", false}, {"ActionAddNoteToPocket", true},
+        {"ActionRemoveFromPocket", false}, {"ActionSaveNote", true}}},
+      {"editor, store, new note", true, kStoreView, false,
+       {{"ActionBuryResurrect", false}, {"ActionChooseAncestor", false},
+        {"ActionBuryResurrectNote", false}, {"ActionAddNoteToPocket", false},
+        {"ActionAddToPocket", false}}},
+      {"list, store", false, kStoreView, true,
+       {{"ActionNextNote", false}, {"ActionBuryResurrect", true}, {"ActionNewProgeny", false},
+        {"ActionCreateFolder", true}, {"ActionRenameFolder", true},
+        {"ActionBuryResurrectFolder", true}, {"ActionInsertFromPocket", true},
+        {"ActionRemoveFromPocket", true}, {"ActionChooseAncestor", false}}},
+      {"editor, reminder view", true, kReminderView, true,
+       {{"ActionNewNote", false}, {"ActionNextNote", true}, {"ActionBuryResurrect", false},
+        {"ActionChangeProperties", true}, {"ActionAddToPocket", true},
+        {"ActionLookPocket", false}, {"ActionCreateFolder", false},
+        {"ActionClearPocket", true}, {"ActionChangeDB", true}}},
+      {"list, reminder view", false, kReminderView, true,
+       {{"ActionChangeProperties", false}, {"ActionAddToPocket", false},
+        {"ActionNextNote", false}, {"ActionBuryResurrectNote", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.has_note) {
+      window->SelectNote(NoteAt(0));
+    } else {
+      window->NewNote(false);
+    }
+    window->SetViewMode(c.view);
+    if (c.editor_focus) {
+      Focus(Memo());
+    } else {
+      FocusListRow(folder);
+    }
+    for (const auto& [action, enabled] : c.expected) EXPECT_EQ(Enabled(action), enabled) << action;
+    // The property submenus follow the properties action.
+    EXPECT_EQ(Child<QMenu>("CategoryMenu")->menuAction()->isEnabled(),
+              Enabled("ActionChangeProperties"));
+    window->SetViewMode(kStoreView);
+  }
+}
+
+TEST_F(MainWindowTest, SaveConfirmationYesNoAndAlways) {
+  const TZIP first = Note(Root(), "А", 2, "раз");
+  Note(Root(), "Б", 2, "два");
+  Start();
+  window->SelectNote(first);
+
+  TypeText(Q("изменено, но нет"));
+  windows.saves.push_back(kConfirmNo);
+  Trigger("ActionNextNote");
+  window->SelectNote(first);
+  EXPECT_EQ(Memo()->toPlainText(), Q("раз"));
+
+  TypeText(Q("изменено, да"));
+  windows.saves.push_back(kConfirmYes);
+  Trigger("ActionNextNote");
+  window->SelectNote(first);
+  EXPECT_EQ(Memo()->toPlainText(), Q("изменено, да"));
+
+  TypeText(Q("всегда"));
+  windows.saves.push_back(kConfirmAlways);
+  Trigger("ActionNextNote");
+  EXPECT_FALSE(L().Settings().NoteSaveConfirm);
+  TypeText(Q("без вопроса"));
+  Trigger("ActionPrevNote");  // saved without asking
+  Focus(Memo());
+  Trigger("ActionNextNote");
+  EXPECT_EQ(Memo()->toPlainText(), Q("без вопроса"));
+}
+
+TEST_F(MainWindowTest, AlwaysAnswerSurvivesAChangeOfBase) {
+  Note(Root(), "Первая", 2, "раз");
+  Start();
+  TypeText(Q("всегда"));
+  windows.saves.push_back(kConfirmAlways);
+  window->SelectNote(NoteAt(0));
+  const std::string other = (dir.path() + "/other.esf").toStdString();
+  ASSERT_TRUE(window->OpenBase(other, true));
+  EXPECT_FALSE(L().Settings().NoteSaveConfirm);
+  window->close();
+  EXPECT_FALSE(settings.General.NoteSaveConfirm);
+  EXPECT_EQ(settings.General.DefaultDataPath, other);
+}
+
+TEST_F(MainWindowTest, EnterInAOneLineFieldSavesAndIsSwallowed) {
+  Note(Root(), "Первая", 2, "раз");
+  Start();
+  Focus(NameEdit());
+  NameEdit()->setCursorPosition(0);
+  dialogs.Expect("Сохранение заметки");  // nothing changed
+  QTest::keyClick(NameEdit(), Qt::Key_Return);
+  EXPECT_EQ(NameEdit()->text(), Q("Первая"));
+  EXPECT_EQ(dialogs.shown.back().text, "Заметка не изменялась, сохранять нечего.");
+
+  L().Options().MinimalDialogs = true;  // the message is a quiet one
+  QTest::keyClick(NameEdit(), Qt::Key_Return);
+
+  NameEdit()->insert(Q("Н"));
+  QTest::keyClick(NameEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(W("НПервая"), L().GetObjectName(L().NoteZIP()));
+}
+
+TEST_F(MainWindowTest, NumericPadPlusAndMinusPageThroughTheNotes) {
+  Note(Root(), "А");
+  Note(Root(), "Б");
+  Start();
+  window->SelectNote(NoteAt(0));
+  Focus(Memo());
+  QTest::keyClick(Memo(), Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(NameEdit()->text(), Q("Б"));
+  EXPECT_EQ(Text("StatusPosition"), Q("2 из 2"));
+  QTest::keyClick(Memo(), Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_EQ(NameEdit()->text(), Q("А"));
+  EXPECT_EQ(Memo()->toPlainText(), QString());  // the keys typed nothing
+  L().Options().ApplyGreyPlusMinus = false;
+  QTest::keyClick(Memo(), Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(NameEdit()->text(), Q("А"));
+  EXPECT_EQ(Memo()->toPlainText(), Q("+"));
+}
+
+TEST_F(MainWindowTest, CreationLineAndStatusBar) {
+  Note(Root(), "Старая");
+  Start();
+  const TZIP note = NoteAt(0);
+  TNoteProperties p = L().GetNoteProperties(note);
+  struct Case {
+    platform::TDateTime created, modified;
+    const char* line;
+  };
+  const Case cases[] = {
+      {platform::encode_date_time(2026, 3, 5, 9, 7), platform::encode_date_time(2026, 3, 5, 9, 7, 1),
+       "Созд. 05.03 (9:07), не изменялась"},
+      {platform::encode_date_time(2026, 3, 5, 9, 7), platform::encode_date_time(2026, 11, 2, 17, 45),
+       "Созд. 05.03 (9:07), изм. 02.11 (17:45)"},
+      {platform::encode_date_time(2024, 3, 5, 9, 7), platform::encode_date_time(2026, 1, 2, 8, 0),
+       "Созд. 05.03.2024, изм. 02.01 (8:00)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    L().Projector()->SetTimes(note, c.created, c.modified, 0);
+    window->SelectNote(note);
+    L().GoToNote(0);
+    window->RefreshNoteEditor();
+    EXPECT_EQ(Text("CrModInfoLabel"), Q(c.line));
+  }
+  EXPECT_EQ(Text("StatusPosition"), Q("1 из 1"));
+  (void)p;
+}
+
+TEST_F(MainWindowTest, PropertyCommandsRefuseImpossibleSchedules) {
+  const TZIP note = Note(Root(), "Заметка");
+  Start();
+  window->SelectNote(note);
+  Focus(Memo());
+  const auto item = [&](const char* name) { window->Action(Q(name))->trigger(); };
+  item("N27");  // expiry tomorrow
+  EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Expiry, now + 1);
+  EXPECT_TRUE(window->Action(Q("N27"))->isChecked());
+
+  dialogs.Expect("Неверное действие");  // unforgettable with an expiry
+  item("N35");
+  EXPECT_EQ(L().GetNoteProperties(note).Category, 2);
+
+  dialogs.Expect("Неверное действие");  // reminder after the expiry
+  item("N23");
+  EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Reminder, 0);
+
+  item("N30");  // no expiry: always allowed
+  item("N35");
+  EXPECT_EQ(L().GetNoteProperties(note).Category, 4);
+  EXPECT_TRUE(window->Action(Q("N35"))->isChecked());
+  dialogs.Expect("Неверное действие");  // expiry on an unforgettable note
+  item("N29");
+  EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Expiry, 0);
+
+  item("N24");  // reminder in a month
+  dialogs.Expect("Неверное действие");  // an expiry before the reminder
+  item("N33");
+  item("N28");
+  EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Expiry, 0);
+  EXPECT_TRUE(window->Action(Q("N24"))->isChecked());
+
+  windows.dates.push_back(now);  // "Время точно ...": today is none of the three
+  item("N57");
+  EXPECT_TRUE(window->Action(Q("N57"))->isChecked());
+  EXPECT_EQ(windows.date_modes.back(), kDateModeExact);
+}
+
+TEST_F(MainWindowTest, ReminderChecksCountCalendarDays) {
+  const TZIP note = Note(Root(), "Заметка");
+  Start();
+  window->SelectNote(note);
+  Focus(Memo());
+  struct Case {
+    platform::TDateTime reminder;
+    const char* checked;
+  };
+  const platform::TDateTime today = platform::date_of(now);
+  const Case cases[] = {{0, "N25"},
+                        {today + 1 + 0.01, "N8"},
+                        {today + 1 + 0.99, "N8"},
+                        {today + 7, "N23"},
+                        {today + 30.5, "N24"},
+                        {today + 0.9, "N57"},
+                        {today + 2, "N57"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.checked);
+    L().SetNoteReminder(c.reminder);
+    window->UpdateActions();
+    for (const char* item : {"N25", "N8", "N23", "N24", "N57"}) {
+      EXPECT_EQ(window->Action(Q(item))->isChecked(), std::string(item) == c.checked) << item;
+    }
+  }
+}
+
+TEST_F(MainWindowTest, FoldersAreCreatedWhereTheListIs) {
+  const TZIP work = Folder(Root(), "Работа");
+  Start();
+  Focus(Memo());
+  EXPECT_FALSE(Enabled("ActionCreateFolder"));
+
+  // In the store root, from the list.
+  FocusListRow(work);
+  windows.names.push_back(Q("Новая папка"));
+  Trigger("ActionCreateFolder");
+  EXPECT_EQ(windows.name_prompts.back().second, Q("Введите имя папки | <безымянная>"));
+  const TZIP created = L().PlaceZIP();
+  EXPECT_EQ(L().GetObjectName(created), W("Новая папка"));
+  EXPECT_TRUE(SameZIP(L().GetParentFolder(created), L().GetRootFolder()));
+
+  // Inside that folder: the list shows it now.
+  FocusListRow(_NoZIP);
+  windows.names.push_back(Q("Вложенная"));
+  Trigger("ActionCreateFolder");
+  EXPECT_TRUE(SameZIP(L().GetParentFolder(L().PlaceZIP()), created));
+
+  // Not in the pocket or the virtual folders.
+  window->ShowPlace(PocketZIP);
+  FocusListRow(_NoZIP);
+  dialogs.Expect("Неверная операция");
+  Trigger("ActionCreateFolder");
+  EXPECT_EQ(dialogs.shown.back().text, "Невозможно создать папку в выбранном месте.");
+
+  // Cancelled name dialog: nothing made.
+  window->ShowPlace(work);
+  FocusListRow(_NoZIP);
+  windows.names.push_back(std::nullopt);
+  Trigger("ActionCreateFolder");
+  EXPECT_EQ(L().GetFolderContents(work, kKindFolders)->Count(), 0);
+}
+
+TEST_F(MainWindowTest, RenameAndBuryRefuseTheFixedPlaces) {
+  Folder(Root(), "Работа");
+  Start();
+  window->ShowPlace(TopZIP);
+  FocusListRow(L().GetRootFolder());
+  dialogs.Expect("Неверная операция");
+  Trigger("ActionRenameFolder");
+  EXPECT_EQ(dialogs.shown.back().text, "Данную папку переименовать невозможно.");
+  dialogs.Expect("Неверная операция");
+  Trigger("ActionBuryResurrect");
+  EXPECT_EQ(dialogs.shown.back().text, "Данную папку удалить невозможно.");
+  FocusListRow(PocketZIP);
+  dialogs.Expect("Неверная операция");
+  Trigger("ActionBuryResurrectFolder");
+}
+
+TEST_F(MainWindowTest, BuryingAskesUnlessAlwaysAndResurrectsWithoutAsking) {
+  const TZIP a = Note(Root(), "А");
+  const TZIP b = Note(Root(), "Б");
+  Start();
+  FocusListRow(a);
+  windows.buries.push_back(kConfirmNo);
+  Trigger("ActionBuryResurrect");
+  EXPECT_TRUE(L().IsAlive(a));
+  windows.buries.push_back(kConfirmAlways);
+  Trigger("ActionBuryResurrect");
+  EXPECT_FALSE(L().IsAlive(a));
+  EXPECT_FALSE(L().Settings().NoteBuryConfirm);
+  FocusListRow(b);
+  Trigger("ActionBuryResurrect");  // no question any more
+  EXPECT_FALSE(L().IsAlive(b));
+  Trigger("ActionBuryResurrect");  // already buried: brought back
+  EXPECT_TRUE(L().IsAlive(b));
+}
+
+TEST_F(MainWindowTest, NewNoteInTheStoreIsSavedIntoTheShownFolder) {
+  const TZIP work = Folder(Root(), "Работа");
+  Start();
+  window->ShowPlace(work);
+  Trigger("ActionNewNote");
+  EXPECT_EQ(QApplication::focusWidget(), NameEdit());
+  NameEdit()->setText(Q("План"));
+  TypeText(Q("строка 1\nстрока 2"));
+  Trigger("ActionSaveNote");
+  const auto notes = L().GetFolderContents(work, kKindNotes);
+  ASSERT_EQ(notes->Count(), 1);
+  std::string text, name, topic, participants;
+  L().GetNoteTexts(notes->GetZIPs()[0], text, name, topic, participants);
+  EXPECT_EQ(name, W("План"));
+  EXPECT_EQ(text, W("строка 1\r\nстрока 2"));
+  EXPECT_EQ(window->ListFrame()->Model().RowOf(notes->GetZIPs()[0]), 1);  // after ".."
+
+  // A continuation is refused in the reminder view and for a new note.
+  window->SetViewMode(kReminderView);
+  dialogs.Expect("Невозможно создать заметку");
+  window->NewNote(false);
+  L().Options().MinimalDialogs = true;  // a quiet message
+  window->NewNote(false);
+}
+
+TEST_F(MainWindowTest, CharactersOutsideTheCodePageAreNamedBeforeSaving) {
+  const TZIP note = Note(Root(), "Заметка");
+  Start();
+  window->SelectNote(note);
+  TypeText(Q("улыбка 😀 и 中"));
+  dialogs.Expect("Сохранение заметки", TMsgAnswer::No);
+  Trigger("ActionSaveNote");
+  EXPECT_NE(dialogs.shown.back().text.find("U+1F600, U+4E2D"), std::string::npos)
+      << dialogs.shown.back().text;
+  EXPECT_EQ(Memo()->toPlainText(), Q("улыбка 😀 и 中"));  // kept as typed
+  std::string text, name, topic, participants;
+  L().GetNoteTexts(note, text, name, topic, participants);
+
+  dialogs.Expect("Сохранение заметки", TMsgAnswer::Yes);
+  Trigger("ActionSaveNote");
+  L().GoToNote(0);
+  L().GetNoteTexts(note, text, name, topic, participants);
+  EXPECT_EQ(text, W("улыбка ? и ?"));
+}
+
+TEST_F(MainWindowTest, ANoteThatCannotBeSavedKeepsTheWindowOpen) {
+  Note(Root(), "Заметка");
+  Start();
+  window->SelectNote(NoteAt(0));
+  TypeText(QString(70000, QChar('x')));
+  windows.saves.push_back(kConfirmYes);
+  dialogs.Expect("Заметка не сохранена");  // the logic: too long
+  dialogs.Expect("Заметка не сохранена");  // the window: stays open
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(Memo()->toPlainText().size(), 70000);
+  // Giving up the change lets it close.
+  windows.saves.push_back(kConfirmNo);
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, AttachmentsAndDefaultsSayTheyComeLater) {
+  settings.General.GUI_ReducedMode = false;
+  Start();
+  Focus(Memo());
+  dialogs.Expect("Функция будет реализована позже");
+  Trigger("ActionChangeAttachments");
+  dialogs.Expect("No implementation");
+  Trigger("ActionDefaultsSettings");
+}
+
+TEST_F(MainWindowTest, HelpPagesOpenOrSayWhyNot) {
+  Start();
+  qputenv("PELINOR_DATA_DIR", dir.path().toUtf8());
+  dialogs.Expect("Отсутствуют файлы помощи");
+  Trigger("ActionHlpGeneral");
+  QDir(dir.path()).mkpath("help");
+  QFile page(dir.path() + "/help/General Help.html");
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  Trigger("ActionHlpGeneral");
+  EXPECT_EQ(windows.opened.back(), dir.path() + "/help/General Help.html");
+  windows.open_result = false;
+  dialogs.Expect("Ошибка вызова помощи");
+  Trigger("ActionHlpGeneral");
+  windows.open_result = true;
+  Trigger("ActionHlpOurSite");  // the site needs no file
+  EXPECT_EQ(windows.opened.back(), Q("http://pelinor.example.org/"));
+  qunsetenv("PELINOR_DATA_DIR");
+}
+
+}  // namespace
+}  // namespace pelinor::testing
