@@ -37,13 +37,6 @@ constexpr TMessage kWriteThroughLater{
     "Опция вступит в силу позже",
     "Изменения в опции \"Сквозная запись данных на диск\"\r\nвступят в силу при следующем "
     "запуске программы."};
-// The records keep text in code page 1251: a path with other characters
-// would be stored with "?" in their place and name another folder.
-constexpr TMessage kExportPathNotStorable{
-    "Неверный путь экспорта",
-    "Путь экспорта базы содержит символы, которые\r\nпрограмма не может сохранить. Выберите "
-    "путь\r\nиз латинских и русских букв, цифр и знаков."};
-
 constexpr const char* kFontSample = "АБВГДЕ * 012345 * ABCDE";
 constexpr int kListIndex = 0, kTreeIndex = 1;
 
@@ -263,7 +256,7 @@ void TMainSetForm::Fill(const TSettingsRec& general, const TInterfaceSettings& o
   SetChecked("cbRecycleNoConfirm", general.RecycleNoConfirm);
   SetChecked("cbBackupAtOpen", options.BackupAtOpen);
   SetChecked("cbStoreAllBackup", options.StoreAllBackup);
-  export_path_->setText(FromBase(general.ExportPath));
+  export_path_->setText(FromFilePath(general.ExportPath));
   SetChecked("cbWriteThrough", options.ESFWriteThrough);
 
   // setChecked does not signal when the state stays; set the dependants here.
@@ -281,7 +274,7 @@ void TMainSetForm::Read(TSettingsRec& general, TInterfaceSettings& options) {
   general.NoteSaveConfirm = Checked("cbSaveConfirm");
   general.NoteBuryConfirm = Checked("cbBuryConfirm");
   general.ShowTreeAtStart = list_or_tree_->checkedId() == kTreeIndex;
-  general.ExportPath = ToBase(export_path_->text());
+  general.ExportPath = ToFilePath(export_path_->text());
   general.GUI_ReducedMode = !Checked("cbGUIReduced");
 
   options.ShowSplashWeekly = Checked("cbSplashWeekly");
@@ -315,16 +308,6 @@ bool TMainSetForm::Execute(TSettingsRec& general, TInterfaceSettings& options) {
   }
   Read(general, options);
   return true;
-}
-
-void TMainSetForm::accept() {
-  if (!CharactersOutsideBase(export_path_->text()).isEmpty()) {
-    Show(dialogs_, kExportPathNotStorable, TMsgIcon::Warning);
-    pages_->setCurrentWidget(export_path_->parentWidget());
-    export_path_->setFocus();
-    return;
-  }
-  QDialog::accept();
 }
 
 void TMainSetForm::SetUserFont(const TUserFont& font) {

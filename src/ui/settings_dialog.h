@@ -47,9 +47,6 @@ class TMainSetForm : public QDialog {
   // user cancels. A QFontDialog by default; tests put their own here.
   std::function<bool(QFont&)> choose_font;
 
- protected:
-  void accept() override;
-
  private:
   QWidget* BuildInterfacePage();
   QWidget* BuildOptionsPage();

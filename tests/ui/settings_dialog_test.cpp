@@ -16,9 +16,7 @@
 
 #include <functional>
 
-#include "logic/logic_texts.h"
 #include "screens.h"
-#include "ui/qt_text.h"
 #include "ui/settings_dialog.h"
 #include "../logic/scripted_dialogs.h"
 
@@ -127,7 +125,7 @@ TEST_F(SettingsDialogTest, EveryCheckBoxShowsAndTakesBackItsField) {
 
 TEST_F(SettingsDialogTest, ViewModeAndExportPathRoundTripAndOtherFieldsStay) {
   general.ShowTreeAtStart = true;
-  general.ExportPath = Cp("/home/анна/Экспорт");
+  general.ExportPath = "/home/анна/Экспорт";
   general.SortBy = 4;
   general.DefaultDataPath = "base.esf";
   options.SplashLastShowed = 45000;
@@ -135,24 +133,13 @@ TEST_F(SettingsDialogTest, ViewModeAndExportPathRoundTripAndOtherFieldsStay) {
     EXPECT_TRUE(Find<QRadioButton>("ShowTreeRadio")->isChecked());
     EXPECT_EQ(Find<QLineEdit>("ExportPathEdit")->text(), QString::fromUtf8("/home/анна/Экспорт"));
     Find<QRadioButton>("ShowListRadio")->click();
-    Find<QLineEdit>("ExportPathEdit")->setText(QString::fromUtf8("/mnt/флешка"));
+    Find<QLineEdit>("ExportPathEdit")->setText(QString::fromUtf8("/mnt/флешка/中文"));
   }));
   EXPECT_FALSE(general.ShowTreeAtStart);
-  EXPECT_EQ(general.ExportPath, Cp("/mnt/флешка"));
+  EXPECT_EQ(general.ExportPath, "/mnt/флешка/中文");
   EXPECT_EQ(general.SortBy, 4);
   EXPECT_EQ(general.DefaultDataPath, "base.esf");
   EXPECT_EQ(options.SplashLastShowed, 45000);
-}
-
-TEST_F(SettingsDialogTest, ExportPathOutsideTheBaseCodePageIsRefused) {
-  dialogs.Expect("Неверный путь экспорта");
-  ASSERT_TRUE(Run([&] {
-    Find<QLineEdit>("ExportPathEdit")->setText(QString::fromUtf8("/home/中文"));
-    Find<QPushButton>("OKBtn")->click();
-    EXPECT_TRUE(form.isVisible());
-    Find<QLineEdit>("ExportPathEdit")->setText(QStringLiteral("/home/x"));
-  }));
-  EXPECT_EQ(general.ExportPath, "/home/x");
 }
 
 TEST_F(SettingsDialogTest, MessagesOnOkComeInOrderAndKeepTheChoices) {
@@ -268,7 +255,7 @@ TEST(Screens, SettingsDialog) {
   TMainSetForm form(dialogs);
   form.SetUserFont({"DejaVu Serif", 12});
   TSettingsRec general;
-  general.ExportPath = Cp("/home/анна/Документы/Pelinor");
+  general.ExportPath = "/home/анна/Документы/Pelinor";
   TInterfaceSettings options;
   options.UserFont = true;
   QTimer::singleShot(0, &form, [&] {
