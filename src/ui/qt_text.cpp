@@ -1,5 +1,7 @@
 #include "ui/qt_text.h"
 
+#include <QFile>
+
 #include "platform/cp1251.h"
 
 namespace pelinor {
@@ -35,5 +37,9 @@ QString CharactersOutsideBase(const QString& text) {
   }
   return outside;
 }
+
+QString FromFilePath(const std::string& path) { return QFile::decodeName(path.c_str()); }
+
+std::string ToFilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace pelinor

@@ -1,5 +1,6 @@
 // The one place where text crosses between the base (code page 1251 bytes,
-// notes with CR LF line breaks) and the widgets (QString, "\n").
+// notes with CR LF line breaks) and the widgets (QString, "\n"), and where
+// file paths of the settings (the file system's bytes) do.
 #pragma once
 
 #include <QString>
@@ -23,5 +24,10 @@ std::string NoteTextToBase(const QString& text);
 // The distinct characters of text that 1251 cannot hold, in order of first
 // appearance ("" when all fit).
 QString CharactersOutsideBase(const QString& text);
+
+// A file path as the settings keep it (the file system's encoding, UTF-8 on
+// Linux), shown and typed as is.
+QString FromFilePath(const std::string& path);
+std::string ToFilePath(const QString& path);
 
 }  // namespace pelinor

@@ -29,5 +29,11 @@ TEST(QtText, NamesTheCharactersThatBecomeQuestionMarks) {
   EXPECT_EQ(ToBase(QString::fromUtf8("a😀b")), "a?b");
 }
 
+TEST(QtText, FilePathsKeepEveryCharacter) {
+  const std::string path = "/home/анна/中文 😀/Pel!.esf";
+  EXPECT_EQ(FromFilePath(path), QString::fromUtf8("/home/анна/中文 😀/Pel!.esf"));
+  EXPECT_EQ(ToFilePath(FromFilePath(path)), path);
+}
+
 }  // namespace
 }  // namespace pelinor::testing
