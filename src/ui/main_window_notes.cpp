@@ -85,8 +85,8 @@ bool TvnForm::SaveNote(bool confirm) {
   }
   if (confirm && FLogix->Settings().NoteSaveConfirm) {
     const std::uint8_t answer = FWindows.AskSave();
-    if (answer == kConfirmNo) return true;
-    if (answer == kConfirmAlways) FLogix->Settings().NoteSaveConfirm = false;
+    if (answer == kAnswerNo) return true;
+    if (answer == kAnswerAlways) FLogix->Settings().NoteSaveConfirm = false;
   }
   if (!EditorFitsBase()) return false;
   FLogix->AddKnownTopic(FLogix->NoteTopic());
@@ -259,7 +259,7 @@ void TvnForm::SetReminderCommand(int days) {
   if (!PropertyTarget(target)) return;
   TNoteProperties properties = FLogix->GetNoteProperties(target);
   platform::TDateTime reminder = days > 0 ? Now() + days : 0;
-  if (days < 0 && !FWindows.ChooseDate(reminder, kDateModeExact)) return;
+  if (days < 0 && !FWindows.ChooseDate(reminder, kDateExact)) return;
   if (properties.Expiry != 0 && properties.Expiry < reminder) {
     Show(FDialogs, ui_msg::kReminderAfterExpiry, TMsgIcon::Warning);
     return;
@@ -273,7 +273,7 @@ void TvnForm::SetExpiryCommand(int days) {
   if (!PropertyTarget(target)) return;
   TNoteProperties properties = FLogix->GetNoteProperties(target);
   platform::TDateTime expiry = days > 0 ? Now() + days : 0;
-  if (days < 0 && !FWindows.ChooseDate(expiry, kDateModeExact)) return;
+  if (days < 0 && !FWindows.ChooseDate(expiry, kDateExact)) return;
   if (expiry != 0 && expiry < properties.Reminder) {
     Show(FDialogs, ui_msg::kExpiryBeforeReminder, TMsgIcon::Warning);
     return;
@@ -289,7 +289,7 @@ void TvnForm::SetExpiryCommand(int days) {
 void TvnForm::CallCalendar() {
   if (FLogix && FocusInEditor() && !IsNoZIP(FLogix->NoteZIP())) {
     platform::TDateTime date = FLogix->Reminder() != 0 ? FLogix->Reminder() : Now();
-    if (!FWindows.ChooseDate(date, kDateModeCalendar)) return;
+    if (!FWindows.ChooseDate(date, kDateCalendar)) return;
     TNoteProperties properties = FLogix->GetNoteProperties(FLogix->NoteZIP());
     if (properties.Expiry != 0 && properties.Expiry < date) {
       Show(FDialogs, ui_msg::kReminderAfterExpiry, TMsgIcon::Warning);
@@ -300,7 +300,7 @@ void TvnForm::CallCalendar() {
     return;
   }
   platform::TDateTime date = Now();
-  FWindows.ChooseDate(date, kDateModeViewOnly);
+  FWindows.ChooseDate(date, kDateViewOnly);
 }
 
 void TvnForm::ChooseRelated(bool ancestors) {

@@ -136,8 +136,8 @@ void TvnForm::BuryResurrect(const TZIP& z) {
   if (FLogix->IsAlive(z)) {
     if (FLogix->Settings().NoteBuryConfirm) {
       const std::uint8_t answer = FWindows.AskBury();
-      if (answer == kConfirmNo) return;
-      if (answer == kConfirmAlways) FLogix->Settings().NoteBuryConfirm = false;
+      if (answer == kAnswerNo) return;
+      if (answer == kAnswerAlways) FLogix->Settings().NoteBuryConfirm = false;
     }
     FLogix->BuryObject(z);
   } else {

@@ -11,27 +11,21 @@
 
 #include "logic/gui_logix.h"
 #include "logic/settings.h"
+#include "ui/confirm_dialog.h"
+#include "ui/date_dialog.h"
 #include "ui/user_font.h"
 
 namespace pelinor {
-
-// Answers of the save and bury confirmation.
-inline constexpr std::uint8_t kConfirmYes = 1;
-inline constexpr std::uint8_t kConfirmNo = 2;
-inline constexpr std::uint8_t kConfirmAlways = 3;
-
-// Modes of the date dialog.
-inline constexpr std::uint8_t kDateModeExact = 0;
-inline constexpr std::uint8_t kDateModeCalendar = 1;
-inline constexpr std::uint8_t kDateModeViewOnly = 2;
 
 class TWindowDialogs {
  public:
   virtual ~TWindowDialogs() = default;
 
+  // kAnswerYes, kAnswerNo or kAnswerAlways.
   virtual std::uint8_t AskSave() = 0;
   virtual std::uint8_t AskBury() = 0;
   virtual bool EditProperties(TNoteProperties& properties) = 0;
+  // mode: kDateExact, kDateCalendar or kDateViewOnly.
   virtual bool ChooseDate(platform::TDateTime& date, std::uint8_t mode) = 0;
   virtual bool ShowAncestors(TProjector* projector, const TZIP& note, TZIP& chosen) = 0;
   virtual bool ShowProgeny(TProjector* projector, const TZIP& note, TZIP& chosen) = 0;

@@ -100,19 +100,19 @@ TEST_F(MainWindowTest, SaveConfirmationYesNoAndAlways) {
   window->SelectNote(first);
 
   TypeText(Q("изменено, но нет"));
-  windows.saves.push_back(kConfirmNo);
+  windows.saves.push_back(kAnswerNo);
   Trigger("ActionNextNote");
   window->SelectNote(first);
   EXPECT_EQ(Memo()->toPlainText(), Q("раз"));
 
   TypeText(Q("изменено, да"));
-  windows.saves.push_back(kConfirmYes);
+  windows.saves.push_back(kAnswerYes);
   Trigger("ActionNextNote");
   window->SelectNote(first);
   EXPECT_EQ(Memo()->toPlainText(), Q("изменено, да"));
 
   TypeText(Q("всегда"));
-  windows.saves.push_back(kConfirmAlways);
+  windows.saves.push_back(kAnswerAlways);
   Trigger("ActionNextNote");
   EXPECT_FALSE(L().Settings().NoteSaveConfirm);
   TypeText(Q("без вопроса"));
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, AlwaysAnswerSurvivesAChangeOfBase) {
   Note(Root(), "Первая", 2, "раз");
   Start();
   TypeText(Q("всегда"));
-  windows.saves.push_back(kConfirmAlways);
+  windows.saves.push_back(kAnswerAlways);
   window->SelectNote(NoteAt(0));
   const std::string other = (dir.path() + "/other.esf").toStdString();
   ASSERT_TRUE(window->OpenBase(other, true));
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, PropertyCommandsRefuseImpossibleSchedules) {
   windows.dates.push_back(now);  // "Время точно ...": today is none of the three
   item("N57");
   EXPECT_TRUE(window->Action(Q("N57"))->isChecked());
-  EXPECT_EQ(windows.date_modes.back(), kDateModeExact);
+  EXPECT_EQ(windows.date_modes.back(), kDateExact);
 }
 
 TEST_F(MainWindowTest, ReminderChecksCountCalendarDays) {
@@ -324,10 +324,10 @@ TEST_F(MainWindowTest, BuryingAskesUnlessAlwaysAndResurrectsWithoutAsking) {
   const TZIP b = Note(Root(), "Б");
   Start();
   FocusListRow(a);
-  windows.buries.push_back(kConfirmNo);
+  windows.buries.push_back(kAnswerNo);
   Trigger("ActionBuryResurrect");
   EXPECT_TRUE(L().IsAlive(a));
-  windows.buries.push_back(kConfirmAlways);
+  windows.buries.push_back(kAnswerAlways);
   Trigger("ActionBuryResurrect");
   EXPECT_FALSE(L().IsAlive(a));
   EXPECT_FALSE(L().Settings().NoteBuryConfirm);
@@ -388,13 +388,13 @@ TEST_F(MainWindowTest, ANoteThatCannotBeSavedKeepsTheWindowOpen) {
   Start();
   window->SelectNote(NoteAt(0));
   TypeText(QString(70000, QChar('x')));
-  windows.saves.push_back(kConfirmYes);
+  windows.saves.push_back(kAnswerYes);
   dialogs.Expect("Заметка не сохранена");  // the logic: too long
   dialogs.Expect("Заметка не сохранена");  // the window: stays open
   EXPECT_FALSE(window->close());
   EXPECT_EQ(Memo()->toPlainText().size(), 70000);
   // Giving up the change lets it close.
-  windows.saves.push_back(kConfirmNo);
+  windows.saves.push_back(kAnswerNo);
   EXPECT_TRUE(window->close());
 }
 
