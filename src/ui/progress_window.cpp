@@ -111,13 +111,12 @@ void TTreeLoadForm::reject() {}
 void TTreeLoadForm::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 TProgressScope::TProgressScope(TTreeLoadForm& form, const QString& what)
-    : form_(form), outer_line_(form.Operation()) {
-  ++form_.scopes_;
+    : form_(form), outer_shown_(form.isVisible()), outer_line_(form.Operation()) {
   form_.ShowProgress(what);
 }
 
 TProgressScope::~TProgressScope() {
-  if (--form_.scopes_ > 0) {
+  if (outer_shown_) {
     form_.ShowProgress(outer_line_);
   } else {
     form_.HideProgress();

@@ -42,15 +42,13 @@ class TTreeLoadForm : public QDialog {
   QLabel* operation_;
   QProgressBar* bar_;
   QElapsedTimer since_paint_;
-
-  friend class TProgressScope;
-  int scopes_ = 0;
 };
 
 // Shows the progress window for the lifetime of the scope. Scopes nest: an
-// inner one shows its own line and gives the outer's line back when it ends
-// (the bar is hidden again, it measured the inner operation); the window
-// hides when the outermost scope ends.
+// inner one (or one opened while the window was shown otherwise) shows its
+// own line and gives the outer's line back when it ends (the bar is hidden
+// again, it measured the inner operation); the window hides when the
+// outermost scope ends.
 class TProgressScope {
  public:
   TProgressScope(TTreeLoadForm& form, const QString& what);
@@ -60,7 +58,8 @@ class TProgressScope {
 
  private:
   TTreeLoadForm& form_;
-  QString outer_line_;
+  const bool outer_shown_;
+  const QString outer_line_;
 };
 
 }  // namespace pelinor

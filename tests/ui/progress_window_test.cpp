@@ -42,6 +42,13 @@ TEST_F(ProgressWindow, NestedScopesRestoreTheOuterLineAndHideAtTheEnd) {
     EXPECT_FALSE(Bar().isVisible()) << "the bar measured the inner operation";
   }
   EXPECT_FALSE(form.isVisible());
+
+  // A scope inside a showing of the caller's own leaves that showing open.
+  form.ShowProgress(kImport);
+  { TProgressScope inner(form, kSearch); }
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.Operation(), kImport);
+  form.HideProgress();
 }
 
 TEST_F(ProgressWindow, TheBarShowsTheFirstAndTheLastStepWhateverTheTotal) {
