@@ -29,10 +29,6 @@ QLabel* AddCentredLabel(QWidget* parent, QBoxLayout& layout, const char* name, c
   return label;
 }
 
-// Paints what is pending without taking the user's clicks and keys: the
-// program is in the middle of an operation.
-void PaintPending() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
 }  // namespace
 
 TTreeLoadForm::TTreeLoadForm(QWidget* parent) : QDialog(parent, kDialogWithoutSystemButtons) {
@@ -72,7 +68,11 @@ void TTreeLoadForm::ShowProgress(const QString& what) {
   operation_->setText(what);
   bar_->hide();
   show();
-  Paint();
+  // A window just shown needs the events that map it before it can paint.
+  // The user's clicks and keys wait: the program is inside an operation.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  repaint();
+  since_paint_.start();
 }
 
 void TTreeLoadForm::SetProgress(qint64 done, qint64 total) {
@@ -89,7 +89,10 @@ void TTreeLoadForm::SetProgress(qint64 done, qint64 total) {
     bar_->setValue(static_cast<int>(static_cast<double>(bounded) / total * kBarSteps));
   }
   bar_->show();
-  Paint();
+  // Painted at once, without running other events in the middle of the
+  // operation (a timer could start something else).
+  repaint();
+  since_paint_.start();
 }
 
 void TTreeLoadForm::HideProgress() {
@@ -98,12 +101,6 @@ void TTreeLoadForm::HideProgress() {
 }
 
 QString TTreeLoadForm::Operation() const { return operation_->text(); }
-
-void TTreeLoadForm::Paint() {
-  PaintPending();
-  if (isVisible()) repaint();
-  since_paint_.start();
-}
 
 // The operations cannot be interrupted: neither Esc nor the window
 // manager's close hides the window, only HideProgress does.

@@ -37,8 +37,6 @@ class TTreeLoadForm : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Paint();
-
   QLabel* operation_;
   QProgressBar* bar_;
   QElapsedTimer since_paint_;
