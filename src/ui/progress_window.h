@@ -23,8 +23,8 @@ class TTreeLoadForm : public QDialog {
   // until SetProgress is called.
   void ShowProgress(const QString& what);
   // done of total steps (total <= 0: an unknown amount); shows the bar.
-  // Cheap enough for every step: the
-  // window is painted again at most every kRepaintMs, and at the end.
+  // Cheap enough for every step: the window is painted again at most every
+  // kRepaintMs, and at the end.
   void SetProgress(qint64 done, qint64 total);
   void HideProgress();
 
