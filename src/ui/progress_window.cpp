@@ -65,6 +65,7 @@ TTreeLoadForm::TTreeLoadForm(QWidget* parent) : QDialog(parent, kDialogWithoutSy
 }
 
 void TTreeLoadForm::ShowProgress(const QString& what) {
+  lines_.append(what);
   operation_->setText(what);
   bar_->hide();
   show();
@@ -96,8 +97,14 @@ void TTreeLoadForm::SetProgress(qint64 done, qint64 total) {
 }
 
 void TTreeLoadForm::HideProgress() {
-  hide();
+  if (!lines_.isEmpty()) lines_.removeLast();
   bar_->hide();
+  if (lines_.isEmpty()) {
+    hide();
+    return;
+  }
+  operation_->setText(lines_.last());
+  repaint();
 }
 
 QString TTreeLoadForm::Operation() const { return operation_->text(); }
@@ -106,18 +113,5 @@ QString TTreeLoadForm::Operation() const { return operation_->text(); }
 // manager's close hides the window, only HideProgress does.
 void TTreeLoadForm::reject() {}
 void TTreeLoadForm::closeEvent(QCloseEvent* event) { event->ignore(); }
-
-TProgressScope::TProgressScope(TTreeLoadForm& form, const QString& what)
-    : form_(form), outer_shown_(form.isVisible()), outer_line_(form.Operation()) {
-  form_.ShowProgress(what);
-}
-
-TProgressScope::~TProgressScope() {
-  if (outer_shown_) {
-    form_.ShowProgress(outer_line_);
-  } else {
-    form_.HideProgress();
-  }
-}
 
 }  // namespace pelinor

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 
 class QLabel;
 class QProgressBar;
@@ -20,7 +21,10 @@ class TTreeLoadForm : public QDialog {
 
   // Shows the window with what as the third line ("по экспорту данных")
   // and lets it paint before the operation starts. The bar stays hidden
-  // until SetProgress is called.
+  // until SetProgress is called. Showings nest: each ShowProgress is ended
+  // by one HideProgress, which gives the line of the showing around it
+  // back (the bar is hidden again, it measured the inner operation); the
+  // window hides when the outermost showing ends.
   void ShowProgress(const QString& what);
   // done of total steps (total <= 0: an unknown amount); shows the bar.
   // Cheap enough for every step: the window is painted again at most every
@@ -41,24 +45,22 @@ class TTreeLoadForm : public QDialog {
   QLabel* operation_;
   QProgressBar* bar_;
   QElapsedTimer since_paint_;
+  QStringList lines_;  // the line of every open showing, outermost first
 };
 
-// Shows the progress window for the lifetime of the scope. Scopes nest: an
-// inner one (or one opened while the window was shown otherwise) shows its
-// own line and gives the outer's line back when it ends (the bar is hidden
-// again, it measured the inner operation); the window hides when the
-// outermost scope ends.
-class TProgressScope {
+// Shows the progress window for the lifetime of the scope (ShowProgress,
+// then HideProgress); scopes nest like the showings.
+class TProgressWindowScope {
  public:
-  TProgressScope(TTreeLoadForm& form, const QString& what);
-  ~TProgressScope();
-  TProgressScope(const TProgressScope&) = delete;
-  TProgressScope& operator=(const TProgressScope&) = delete;
+  TProgressWindowScope(TTreeLoadForm& form, const QString& what) : form_(form) {
+    form_.ShowProgress(what);
+  }
+  ~TProgressWindowScope() { form_.HideProgress(); }
+  TProgressWindowScope(const TProgressWindowScope&) = delete;
+  TProgressWindowScope& operator=(const TProgressWindowScope&) = delete;
 
  private:
   TTreeLoadForm& form_;
-  const bool outer_shown_;
-  const QString outer_line_;
 };
 
 }  // namespace pelinor

@@ -1,4 +1,4 @@
-// The progress window: nested scopes, the bar, and that the user cannot
+// The progress window: nested showings, the bar, and that the user cannot
 // close it while an operation runs.
 #include <gtest/gtest.h>
 
@@ -23,16 +23,16 @@ class ProgressWindow : public ::testing::Test {
   TTreeLoadForm form;
 };
 
-TEST_F(ProgressWindow, NestedScopesRestoreTheOuterLineAndHideAtTheEnd) {
+TEST_F(ProgressWindow, NestedShowingsRestoreTheOuterLineAndHideAtTheEnd) {
   EXPECT_FALSE(form.isVisible());
   {
-    TProgressScope outer(form, kImport);
+    TProgressWindowScope outer(form, kImport);
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.isModal());
     EXPECT_EQ(form.Operation(), kImport);
     EXPECT_FALSE(Bar().isVisible());
     {
-      TProgressScope inner(form, kSearch);
+      TProgressWindowScope inner(form, kSearch);
       EXPECT_EQ(form.Operation(), kSearch);
       form.SetProgress(10, 20);
       EXPECT_TRUE(Bar().isVisible());
@@ -43,12 +43,19 @@ TEST_F(ProgressWindow, NestedScopesRestoreTheOuterLineAndHideAtTheEnd) {
   }
   EXPECT_FALSE(form.isVisible());
 
-  // A scope inside a showing of the caller's own leaves that showing open.
+  // The same with the calls themselves; an extra HideProgress only hides.
   form.ShowProgress(kImport);
-  { TProgressScope inner(form, kSearch); }
+  form.ShowProgress(kSearch);
+  form.HideProgress();
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.Operation(), kImport);
   form.HideProgress();
+  form.HideProgress();
+  EXPECT_FALSE(form.isVisible());
+  form.ShowProgress(kSearch);
+  EXPECT_TRUE(form.isVisible());
+  form.HideProgress();
+  EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(ProgressWindow, TheBarShowsTheFirstAndTheLastStepWhateverTheTotal) {
@@ -80,7 +87,7 @@ TEST_F(ProgressWindow, NeitherEscNorTheWindowManagerClosesIt) {
 TEST(Screens, ProgressWindow) {
   if (!ScreensWanted()) GTEST_SKIP();
   TTreeLoadForm form;
-  TProgressScope scope(form, QString::fromUtf8("по открытию новой базы данных"));
+  TProgressWindowScope scope(form, QString::fromUtf8("по открытию новой базы данных"));
   SaveScreen(form, "progress_window");
   form.SetProgress(41'000, 100'000);
   SaveScreen(form, "progress_window_bar");
