@@ -1,0 +1,38 @@
+// "Подтвердите добавление заметки (i из n)": during the import, a note of
+// the other base that has no counterpart here; the user adds or skips it.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+#include "logic/gui_logix.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pelinor {
+
+class TImportConfirmForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TImportConfirmForm(QWidget* parent = nullptr);
+
+  // Shows the index-th (from 1) of count unmatched notes (1251 values; Key
+  // holds the text) and the folder it would go to; true = "ДОБАВИТЬ".
+  // Closing without a button is "ПРОПУСТИТЬ".
+  bool Execute(const TAttr& note, int index, int count, const std::string& folder_name);
+
+ private:
+  QLabel* folder_;
+  QLineEdit *name_, *topic_, *participants_;
+  QPlainTextEdit* text_;
+  QLineEdit *created_, *modified_, *category_;
+  QLabel* buried_;
+  QPushButton* add_;
+};
+
+}  // namespace pelinor

@@ -1,0 +1,77 @@
+#include "ui/qt_transfer_dialogs.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include "ui/import_confirm_dialog.h"
+#include "ui/import_dialog.h"
+#include "ui/name_dialog.h"
+#include "ui/qt_text.h"
+
+namespace pelinor {
+namespace {
+
+QString PathFromBytes(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathToBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Characters the message boxes (1251 as well) cannot show either, by their
+// numbers: "U+4E2D, U+1F600".
+QString CodePoints(const QString& characters) {
+  QStringList numbers;
+  for (char32_t c : characters.toUcs4()) {
+    numbers << QString("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
+  }
+  return numbers.join(", ");
+}
+
+TMsgAnswer Ask(TUserDialogs& dialogs, const QString& title, const QString& text, TMsgIcon icon,
+               TMsgButtons buttons) {
+  return dialogs.MessageBox(ToBase(title), ToBase(text), icon, buttons);
+}
+
+}  // namespace
+
+TQtTransferDialogs::TQtTransferDialogs(TUserDialogs& dialogs, TNameEditForm& names,
+                                       TImportForm& match, TImportConfirmForm& confirm)
+    : dialogs_(dialogs), names_(names), match_(match), confirm_(confirm) {}
+
+bool TQtTransferDialogs::EditName(const std::string& caption, const std::string& prompt,
+                                  std::string& text) {
+  const QString shown = PathFromBytes(text);
+  QString edited = shown;
+  const bool ok = names_.Execute(FromBase(caption), FromBase(prompt), edited);
+  // Bytes that are not UTF-8 would not survive the way through QString.
+  if (edited != shown) text = PathToBytes(edited);
+  return ok;
+}
+
+bool TQtTransferDialogs::ConfirmReplace(const std::string& target) {
+  const QString text = QString::fromUtf8("Файл\r\n%1\r\nуже существует. Заменить его копией базы ?")
+                           .arg(PathFromBytes(target));
+  return Ask(dialogs_, QString::fromUtf8("Экспорт базы данных"), text, TMsgIcon::Question,
+             TMsgButtons::YesNo) == TMsgAnswer::Yes;
+}
+
+TImportFormResult TQtTransferDialogs::MatchNotes(const TAttr& imported, const TAttr& current) {
+  TImportFormResult result = match_.Execute(imported, current);
+  const QString unsavable = match_.UnsavableCharacters();
+  if (!unsavable.isEmpty()) {
+    Ask(dialogs_, QString::fromUtf8("Недопустимые символы"),
+        QString::fromUtf8("Символы, которых нет в кодировке базы (%1),\r\n"
+                          "будут сохранены в заметке как \"?\".")
+            .arg(CodePoints(unsavable)),
+        TMsgIcon::Warning, TMsgButtons::Ok);
+  }
+  return result;
+}
+
+bool TQtTransferDialogs::ConfirmAdd(const TAttr& note, int index, int count,
+                                    const std::string& folder_name) {
+  return confirm_.Execute(note, index, count, folder_name);
+}
+
+}  // namespace pelinor
