@@ -63,6 +63,11 @@ inline constexpr TZIP RemindersZIP{0, kCellFolder, 0, 65000, 0, 0};
 inline constexpr TZIP RecycleZIP{0, kCellFolder, 0, 65001, 0, 0};
 inline constexpr TZIP TopZIP{0, kCellFolder, 0, 65002, 0, 0};
 inline constexpr TZIP PocketZIP{0, kCellFolder, 0, 65003, 0, 0};
+// The two markers of a scan list (the whole tree in pre-order): the entries
+// after a down marker are children of the entry before it, until the
+// matching up marker. Never equal to an object of a base.
+inline constexpr TZIP ScanDownZIP{0, kCellFolder, 0, 65004, 0, 0};
+inline constexpr TZIP ScanUpZIP{0, kCellFolder, 0, 65005, 0, 0};
 // The service object whose name and topic strings hold the scrambled password.
 inline constexpr TZIP PasswordZIP{0, kCellService, 1, 200, 0, 0};
 
@@ -128,6 +133,9 @@ class TGUILogix {
   // Stores the buffer; true when it was stored. A field too long for the
   // base is reported and the buffer kept unchanged.
   bool SaveNote();
+  // Drops the changes of the buffer: a stored note is read again, a new one
+  // starts over.
+  void DiscardChanges();
   void SetNoteName(const std::string& s);
   void SetNoteTopic(const std::string& s);
   void SetNoteParticipants(const std::string& s);
@@ -166,6 +174,8 @@ class TGUILogix {
   std::string GetFolderLocationText();
   // The location text of any folder (the path below the root).
   std::string GetLocationText(const TZIP& place);
+  // The folder and every folder below it; reports a failure (CheckError).
+  std::unique_ptr<TZIPList> GetFolderTree(const TZIP& folder);
   // Moves every object of the pocket into folder.
   void InsertPocketInto(const TZIP& folder);
 

@@ -206,6 +206,16 @@ bool TGUILogix::SaveNote() {
   return true;
 }
 
+void TGUILogix::DiscardChanges() {
+  if (IsNoZIP(FNoteZIP)) {
+    NewNote(FAncestorZIP);
+    return;
+  }
+  const int index = FNoteIndex;
+  LoadNote(FNoteZIP);
+  FNoteIndex = index;
+}
+
 bool TGUILogix::StoreBuffer(const TZIP& folder) {
   if (IsNoZIP(FNoteZIP)) {
     TZIP created;

@@ -193,6 +193,16 @@ std::string TGUILogix::GetLocationText(const TZIP& place) {
   return path;
 }
 
+std::unique_ptr<TZIPList> TGUILogix::GetFolderTree(const TZIP& folder) {
+  auto result = std::make_unique<TZIPList>();
+  if (!FProjector || IsNoZIP(folder) || folder.CellType != kCellFolder) return result;
+  result->Add(folder);
+  std::unique_ptr<TZIPList> below = FProjector->GetChildren(folder, true, kKindFolders);
+  if (below) result->AddList(below.get());
+  CheckError();
+  return result;
+}
+
 void TGUILogix::InsertPocketInto(const TZIP& folder) {
   if (FPocket.Count() == 0 || !FProjector) return;
   TZIP parent;

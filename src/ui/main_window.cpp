@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -15,9 +17,13 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "ui/list_frame.h"
+#include "ui/recycle_frame.h"
+#include "ui/reminder_frame.h"
+#include "ui/tree_frame.h"
 #include "ui/object_icons.h"
 #include "ui/qt_text.h"
 #include "ui/ui_texts.h"
@@ -56,6 +62,14 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
                  TTransferDialogs& transfer, QWidget* parent)
     : QMainWindow(parent),
       Now(platform::now),
+      Ticks([] {
+        static QElapsedTimer clock = [] {
+          QElapsedTimer started;
+          started.start();
+          return started;
+        }();
+        return clock.elapsed();
+      }),
       FProgramSettings(settings),
       FDialogs(dialogs),
       FWindows(windows),
@@ -162,6 +176,7 @@ void TvnForm::BuildEditor() {
                          static_cast<QWidget*>(NoteSubjEdit), static_cast<QWidget*>(NoteMemo)}) {
     field->installEventFilter(this);
   }
+  NoteTopicEdit->lineEdit()->installEventFilter(this);
 }
 
 void TvnForm::BuildToolPanel() {
@@ -196,6 +211,23 @@ void TvnForm::BuildFrames() {
   ControlPanel = new QStackedWidget(this);
   ControlPanel->setObjectName(QStringLiteral("ControlPanel"));
   ControlPanel->setMinimumSize(100, 50);
+  FReminderFrame = new TVNReminder(ControlPanel);
+  ControlPanel->addWidget(FReminderFrame);
+  FReminderFrame->hide();
+  FRecycleFrame = new TVNRecycle(ControlPanel);
+  ControlPanel->addWidget(FRecycleFrame);
+  FRecycleFrame->hide();
+  const auto wire = [this](QAbstractButton* button, void (TvnForm::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  wire(FReminderFrame->ReminderYesBtn, &TvnForm::PostponeReminder);
+  wire(FReminderFrame->ReminderYesAllBtn, &TvnForm::PostponeAllReminders);
+  wire(FRecycleFrame->RecycleYesBtn, &TvnForm::PostponeDeletion);
+  wire(FRecycleFrame->RecycleYesAllBtn, &TvnForm::PostponeAllDeletions);
+  wire(FRecycleFrame->RecycleDelBtn, &TvnForm::BuryQueued);
+  wire(FRecycleFrame->RecycleDelAllBtn, &TvnForm::BuryAllQueued);
+
   FListFrame = new TVNListFrame(
       [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObject(z, p); },
       [this] { return Now(); }, ControlPanel);
@@ -207,6 +239,21 @@ void TvnForm::BuildFrames() {
           [this] { Guarded([this] { OpenListSelection(); }); });
   connect(FListFrame, &TVNListFrame::Entered, this,
           [this] { Guarded([this] { EnterListSelection(); }); });
+
+  FTreeFrame = new TVNTreeFrame(
+      [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObject(z, p); },
+      ControlPanel);
+  ControlPanel->addWidget(FTreeFrame);
+  FTreeFrame->hide();
+  connect(FTreeFrame, &TVNTreeFrame::SelectionChanged, this,
+          [this] { Guarded([this] { TreeSelectionChanged(); }); });
+  connect(FTreeFrame, &TVNTreeFrame::Clicked, this, [this] { Guarded([this] { TreeClicked(); }); });
+  connect(FTreeFrame, &TVNTreeFrame::Entered, this,
+          [this] { Guarded([this] { EnterTreeSelection(); }); });
+  for (QWidget* view : {static_cast<QWidget*>(FListFrame->List()),
+                        static_cast<QWidget*>(FTreeFrame->Tree())}) {
+    view->installEventFilter(this);
+  }
 }
 
 void TvnForm::BuildStatusBar() {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QModelIndex>
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,9 @@ namespace pelinor {
 
 class TTransferDialogs;
 class TVNListFrame;
+class TVNTreeFrame;
+class TVNReminder;
+class TVNRecycle;
 class TWindowDialogs;
 
 inline constexpr std::uint8_t kStoreView = 0;
@@ -98,12 +102,22 @@ class TvnForm : public QMainWindow {
   void ApplySettings();
   void ApplyEditorFont();
 
-  // The clock of every "now" of the window (tests set it).
+  void ScanTree();
+  // Lets the next slow scan of a big base warn again (the warning is given
+  // once per run).
+  static void ResetSizeWarning();
+
+  // The clock of every "now" of the window and the millisecond counter that
+  // times a scan (tests set them).
   std::function<platform::TDateTime()> Now;
+  std::function<qint64()> Ticks;
 
   // --- For the program and the tests ---------------------------------------
   QAction* Action(const QString& name) const;
   TVNListFrame* ListFrame() const { return FListFrame; }
+  TVNTreeFrame* TreeFrame() const { return FTreeFrame; }
+  TVNReminder* ReminderFrame() const { return FReminderFrame; }
+  TVNRecycle* RecycleFrame() const { return FRecycleFrame; }
   QWidget* ActiveFrame() const { return FActiveFrame; }
   std::uint8_t ViewMode() const { return FViewMode; }
 
@@ -148,6 +162,46 @@ class TvnForm : public QMainWindow {
   void BuryResurrectFolderCommand();
   void BuryResurrectNoteCommand();
   bool BelongsToList(const TZIP& z);
+  void RefreshListItem(const TZIP& z);
+
+  // The reminder and deletion-queue views (main_window_queues.cpp).
+  void PostponeReminder();
+  void PostponeAllReminders();
+  void PostponeDeletion();
+  void PostponeAllDeletions();
+  void BuryQueued();
+  void BuryAllQueued();
+  // Runs step while the view mode stays; stops when a step leaves the note
+  // where it was (a save the user declined).
+  void RepeatInView(std::uint8_t mode, const QString& progress, void (TvnForm::*step)());
+  void LookReminders();
+  void LookRecycle();
+
+  // The pocket (main_window_pocket.cpp).
+  void AddToPocket(const TZIP& z);
+  void AddToPocketCommand();
+  void AddNoteToPocketCommand();
+  void ClearPocket();
+  void RemoveFromPocketCommand();
+  void RemoveFromPocket(const TZIP& z);
+  void ReachPocketOrigin();
+  void LookPocket();
+  void InsertFromPocketCommand();
+  void InsertPocketContent(const TZIP& folder);
+  // The folder the list shows or the tree's selected node, by the focus.
+  TZIP FocusedFolder() const;
+
+  // The tree (main_window_tree.cpp).
+  void CollectChildren(const TZIP& place, std::vector<TZIP>& scan, std::int64_t& seen);
+  std::vector<TZIP> TreeChildren(const TZIP& place);
+  void ReconcileNode(const QModelIndex& node, bool recursive);
+  void RefreshTreeObject(const TZIP& z);
+  void RefreshTreeNode(const TZIP& place);
+  void SizeCheck(std::size_t entries, qint64 elapsed_ms);
+  void TreeSelectionChanged();
+  void TreeClicked();
+  void EnterTreeSelection();
+  bool FocusIn(const QWidget* widget) const;
 
   // Views (main_window_views.cpp).
   // The settings in force: the logic's copies while a base is open, else
@@ -218,6 +272,9 @@ class TvnForm : public QMainWindow {
   QWidget* NotePropertiesPanel = nullptr;
   QStackedWidget* ControlPanel = nullptr;
   TVNListFrame* FListFrame = nullptr;
+  TVNTreeFrame* FTreeFrame = nullptr;
+  TVNReminder* FReminderFrame = nullptr;
+  TVNRecycle* FRecycleFrame = nullptr;
   QLabel* StatusPosition = nullptr;
   QLabel* StatusLocation = nullptr;
   QTimer* MinuteTimer = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/tree_frame.h"
 #include "ui/ui_texts.h"
 #include "ui/window_dialogs.h"
 
@@ -127,6 +128,11 @@ void TvnForm::CreateActions() {
   BindButton(FListFrame->ClearPocketBtn, "ActionClearPocket");
   BindButton(FListFrame->NewFolderBtn, "ActionCreateFolder");
   BindButton(FListFrame->RenameFolderBtn, "ActionRenameFolder");
+  BindButton(FTreeFrame->ToPocketBtn, "ActionAddToPocket");
+  BindButton(FTreeFrame->FromPocketBtn, "ActionInsertFromPocket");
+  BindButton(FTreeFrame->ClearPocketBtn, "ActionClearPocket");
+  BindButton(FTreeFrame->NewFolderBtn, "ActionCreateFolder");
+  BindButton(FTreeFrame->RenameFolderBtn, "ActionRenameFolder");
   FToolButtons["BtnActivateList"]->setCheckable(true);
   FToolButtons["BtnActivateTree"]->setCheckable(true);
 
@@ -149,7 +155,29 @@ void TvnForm::CreateActions() {
     }
     SetActiveFrame(FListFrame);
   });
+  on("ActionActivateTree", [this] {
+    if (FViewMode != kStoreView) {
+      if (!SaveNote(true)) return;
+      ShowStore();
+    }
+    SetActiveFrame(FTreeFrame);
+  });
+  on("ActionRefreshTreeView", [this] {
+    if (!SaveNote(true)) return;
+    ScanTree();
+    SetActiveFrame(FTreeFrame);
+    RefreshNoteEditor();
+  });
   on("ActionChangeAttachments", [this] { ChangeAttachments(); });
+  on("ActionLookReminders", [this] { LookReminders(); });
+  on("ActionAddToPocket", [this] { AddToPocketCommand(); });
+  on("ActionAddNoteToPocket", [this] { AddNoteToPocketCommand(); });
+  on("ActionRemoveFromPocket", [this] { RemoveFromPocketCommand(); });
+  on("ActionClearPocket", [this] { ClearPocket(); });
+  on("ActionReachPocketOrigin", [this] { ReachPocketOrigin(); });
+  on("ActionLookPocket", [this] { LookPocket(); });
+  on("ActionInsertFromPocket", [this] { InsertFromPocketCommand(); });
+  on("ActionLookRecycle", [this] { LookRecycle(); });
   on("ActionRenameFolder", [this] { RenameFolder(); });
   on("ActionCreateFolder", [this] { CreateFolder(); });
   on("ActionChangeProperties", [this] { ChangeProperties(); });
@@ -335,17 +363,19 @@ void TvnForm::UpdateActions() {
     FMenus.at(QLatin1String(submenu))->menuAction()->setEnabled(properties);
   }
   FActions.at("ActionActivateList")->setChecked(FActiveFrame == FListFrame);
-  FActions.at("ActionActivateTree")->setChecked(FActiveFrame != nullptr &&
-                                                FActiveFrame != FListFrame &&
-                                                FActiveFrame->objectName() == "VNTreeFrame");
+  FActions.at("ActionActivateTree")->setChecked(FActiveFrame == FTreeFrame);
   UpdatePropertyChecks();
 }
 
 bool TvnForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  const bool editor_field = watched == NoteNameEdit || watched == NoteTopicEdit ||
+                            watched == NoteTopicEdit->lineEdit() || watched == NoteSubjEdit ||
+                            watched == NoteMemo;
+  if (event->type() == QEvent::KeyPress && editor_field) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (EditorHandlesKey(watched, key->key(), key->modifiers())) return true;
   } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    // Entering and leaving the editor fields, the list and the tree.
     UpdateActions();
   }
   return QMainWindow::eventFilter(watched, event);

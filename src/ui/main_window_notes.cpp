@@ -12,6 +12,7 @@
 
 #include "logic/note_dates.h"
 #include "ui/list_frame.h"
+#include "ui/tree_frame.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/ui_texts.h"
@@ -85,7 +86,12 @@ bool TvnForm::SaveNote(bool confirm) {
   }
   if (confirm && FLogix->Settings().NoteSaveConfirm) {
     const std::uint8_t answer = FWindows.AskSave();
-    if (answer == kAnswerNo) return true;
+    if (answer == kAnswerNo) {
+      // Not saved means given up: the next step must not ask again.
+      FLogix->DiscardChanges();
+      RefreshNoteEditor();
+      return true;
+    }
     if (answer == kAnswerAlways) FLogix->Settings().NoteSaveConfirm = false;
   }
   if (!EditorFitsBase()) return false;
@@ -152,8 +158,8 @@ void TvnForm::FillTopicList() {
 TZIP TvnForm::CurrentObject() const {
   if (FLogix == nullptr) return _NoZIP;
   if (FocusInEditor()) return FLogix->NoteZIP();
-  const QWidget* focus = QApplication::focusWidget();
-  if (focus != nullptr && focus == FListFrame->List()) return FListFrame->SelectedZIP();
+  if (FocusIn(FListFrame->List())) return FListFrame->SelectedZIP();
+  if (FocusIn(FTreeFrame->Tree())) return FTreeFrame->SelectedZIP();
   return _NoZIP;
 }
 

@@ -4,6 +4,7 @@
 #include <QTreeView>
 
 #include "ui/list_frame.h"
+#include "ui/tree_frame.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/ui_texts.h"
@@ -26,6 +27,7 @@ void TvnForm::ShowPlace(TZIP place) {
   FLogix->SortNoteList(*notes, s.SortBy, s.InvertSortSequence, s.ShowBuried);
   FLogix->SetNoteList(*notes, place);
   RebuildPlaceList();
+  if (FActiveFrame == FTreeFrame && !FTreeScanned) ScanTree();
   RefreshNoteEditor();
 }
 
@@ -73,6 +75,11 @@ bool TvnForm::BelongsToList(const TZIP& z) {
 
 void TvnForm::RefreshObject(const TZIP& z) {
   if (!FLogix || IsNoZIP(z)) return;
+  RefreshTreeObject(z);
+  RefreshListItem(z);
+}
+
+void TvnForm::RefreshListItem(const TZIP& z) {
   if (!BelongsToList(z)) return;
   TListModel& model = FListFrame->Model();
   if (model.Renew(z)) return;
@@ -97,6 +104,7 @@ void TvnForm::RefreshObject(const TZIP& z) {
 void TvnForm::RefreshPlaceNode(const TZIP& place) {
   if (!FLogix || !IsFolder(place)) return;
   if (SameZIP(place, FLogix->PlaceZIP())) RebuildPlaceList();
+  RefreshTreeNode(place);
 }
 
 void TvnForm::OpenListSelection() {
@@ -166,9 +174,9 @@ void TvnForm::BuryResurrectNoteCommand() {
 
 void TvnForm::CreateFolder() {
   if (!FLogix) return;
-  const QWidget* focus = QApplication::focusWidget();
   TZIP parent = _NoZIP;
-  if (focus != nullptr && focus == FListFrame->List()) parent = FLogix->PlaceZIP();
+  if (FocusIn(FListFrame->List())) parent = FLogix->PlaceZIP();
+  if (FocusIn(FTreeFrame->Tree())) parent = FTreeFrame->SelectedZIP();
   if (!IsFolder(parent)) {
     Show(FDialogs, ui_msg::kRequireParentFolder, TMsgIcon::Information);
     return;

@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "ui/list_frame.h"
+#include "ui/tree_frame.h"
 #include "ui/main_window.h"
 #include "ui/window_dialogs.h"
 
@@ -81,7 +82,11 @@ void TvnForm::SortSettings() {
     record->InvertSortSequence = descending;
     record->ShowBuried = show_buried;
   }
-  FTreeScanned = false;
+  if (FActiveFrame == FTreeFrame) {
+    ScanTree();
+  } else {
+    FTreeScanned = false;
+  }
   if (FLogix && FViewMode == kStoreView) ShowPlace(FLogix->PlaceZIP());
 }
 

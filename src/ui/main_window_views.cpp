@@ -11,6 +11,7 @@
 
 #include "logic/note_dates.h"
 #include "ui/list_frame.h"
+#include "ui/tree_frame.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/ui_texts.h"
@@ -41,6 +42,7 @@ void TvnForm::ResetBaseFlags() {
 void TvnForm::SetActiveFrame(QWidget* frame) {
   if (frame == nullptr || frame == FActiveFrame) return;
   if (FActiveFrame != nullptr) FActiveFrame->hide();
+  if (frame == FTreeFrame && !FTreeScanned) ScanTree();
   FActiveFrame = frame;
   ControlPanel->setCurrentWidget(frame);
   frame->show();
@@ -55,13 +57,16 @@ void TvnForm::SetViewMode(std::uint8_t mode) {
     FAutoRecycleDone = true;
     FLogix->BuryExpiredNotes();
     RefreshPlaceNode(RecycleZIP);
+    if (FActiveFrame == FTreeFrame) ScanTree();
   }
   FViewMode = mode;
   UpdateActions();
 }
 
 void TvnForm::ShowStore() {
-  SetActiveFrame(FListFrame);
+  if (!SaveNote(true)) return;
+  SetActiveFrame(GeneralSettings().ShowTreeAtStart ? static_cast<QWidget*>(FTreeFrame)
+                                                   : static_cast<QWidget*>(FListFrame));
   SetViewMode(kStoreView);
   if (FLogix) ShowPlace(FLogix->GetRootFolder());
   NoteMemo->setFocus();
@@ -89,22 +94,6 @@ bool TvnForm::AskRecycle() {
                               "Вы будете просматривать их ?");
   return FDialogs.MessageBox(Cp("Очередь на удаление"), text, TMsgIcon::Question,
                              TMsgButtons::YesNo) == TMsgAnswer::Yes;
-}
-
-void TvnForm::ShowReminders() {
-  SetActiveFrame(FListFrame);
-  SetViewMode(kReminderView);
-  ShowPlace(RemindersZIP);
-  FRemindersSeen = true;
-  NoteMemo->setFocus();
-}
-
-void TvnForm::ShowRecycle() {
-  SetActiveFrame(FListFrame);
-  SetViewMode(kRecycleView);
-  ShowPlace(RecycleZIP);
-  FRecycleSeen = true;
-  NoteMemo->setFocus();
 }
 
 void TvnForm::UpdateCaption() {

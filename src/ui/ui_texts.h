@@ -129,6 +129,54 @@ inline constexpr TMessage kExportAppend{
     "произведет\r\nдобавление экспортируемых данных в конец\r\nфайла. Подтвердите "
     "это.\r\n\r\nДобавить экспортируемый данные в конец файла ?"};
 
+inline constexpr TMessage kNoReminders{
+    "Список напоминаний пуст",
+    "Не обнаружено ни одной заметки, о которой\r\nсегодня следует напомнить."};
+inline constexpr TMessage kRecycleEmpty{"Очередь удаления пуста",
+                                        "В очереди удаления сегодня не стоит\r\nни одной заметки."};
+// The pocket.
+inline constexpr TMessage kCannotPocket{"Неверная операция",
+                                        "Данный объект невозможно вставить в карман."};
+inline constexpr TMessage kAlreadyInPocket{"Неверная операция",
+                                           "Данный объект уже присутствует в кармане."};
+inline constexpr TMessage kChooseForPocket{
+    "Неверное действие",
+    "Выберите сперва объект для вставки в карман,\r\nдля этого используйте дерево или список "
+    "Хра-\r\nнилища заметок"};
+inline constexpr TMessage kRequirePocketObject{
+    "Неверное действие",
+    "Для данной операции требуется выбрать объект,\r\nнаходящийся в кармане."};
+inline constexpr TMessage kRequireInsertFolder{
+    "Неверное действие",
+    "Для данной операции требуется выбрать папку,\r\nв которую следует вставить содержимое "
+    "кармана.\r\nВоспользовавшись списком, зайдите в эту папку,\r\nлибо укажите эту папку на "
+    "дереве."};
+inline constexpr TMessage kPocketEmpty{"Неверная операция", "Карман пуст."};
+inline constexpr TMessage kInsertOnlyIntoStore{
+    "Неверная операция",
+    "Содержимое кармана можно вставить только в\r\nодну из папок ХРАНИЛИЩА. Виртуальные "
+    "папки\r\nтакие как \"Напоминания\", \"Очередь удаления\",\r\n\"Карман\" - не подходят"};
+inline constexpr TMessage kPocketHoldsTarget{
+    "Содержимое кармана не может быть вставлено",
+    "В кармане присутствуют папки, в которых содержится\r\nпапка, выбранная местом вставки. "
+    "Это делает невоз-\r\nможной заказанную операцию. Операция вставки цели-\r\nком отменена."};
+inline constexpr TMessage kConfirmInsert{
+    "Подтвердите операцию",
+    "Все содержимое кармана будет перемещено в\r\nвыбранную папку. При этом оно исчезнет "
+    "в\r\nстаром месте - там, откуда было взято в карман.\r\nПодтвердите эту "
+    "операцию.\r\n\r\nПереместить содержимое кармана ?"};
+inline constexpr TMessage kInsertDone{"Операция выполнена",
+                                      "Операция вставки выполнена, очистить карман ?"};
+
+inline constexpr std::string_view kHugeBaseTitle = "Обновите программу !";
+inline constexpr std::string_view kHugeBaseText =
+    "Размер базы данных очень большой,\r\nданная версия программы будет ра-\r\nботать с ней "
+    "очень медленно. Об-\r\nратитесь за новой версией на сайт\r\n   ";
+inline constexpr std::string_view kBigBaseTitle = "Обновите программу";
+inline constexpr std::string_view kBigBaseText =
+    "Размер базы данных становится большим,\r\nпрограмма может недостаточно быстро ра-\r\nботать "
+    "с ней. Вы можете обратиться за\r\nновой версией на сайт\r\n   ";
+
 // Texts of our own where the window must say more than the design did.
 inline constexpr std::string_view kOutsideCodePageTitle = "Сохранение заметки";
 inline constexpr TMessage kNoteKeptOpen{

@@ -1,0 +1,34 @@
+// Pelinor: the application object, the windows, the loop.
+#include <QApplication>
+#include <QFileInfo>
+
+#include "objectstore/messages.h"
+#include "ui/main_window.h"
+#include "ui/object_icons.h"
+#include "ui/qt_transfer_dialogs.h"
+#include "ui/qt_user_dialogs.h"
+#include "ui/qt_window_dialogs.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Tarvik"));
+  QApplication::setApplicationName(QStringLiteral("Pelinor"));
+  QApplication::setWindowIcon(pelinor::ProgramIcon());
+  pelinor::SetMessageLanguage(pelinor::kLanguageRussian);
+
+  pelinor::TProgramSettings settings;
+  const std::string help_page = pelinor::LoadSettings(settings);
+  pelinor::TQtUserDialogs dialogs;
+  pelinor::TQtWindowDialogs windows(dialogs);
+  pelinor::TQtTransferDialogs transfer(dialogs, windows.NameForm(), windows.ImportForm(),
+                                       windows.ImportConfirmForm());
+  pelinor::TvnForm window(settings, dialogs, windows, transfer);
+  // A base named on the command line is taken from the current folder.
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) {
+    window.SetCommandLineBase(QFileInfo(arguments.at(1)).absoluteFilePath().toStdString());
+  }
+  if (!help_page.empty()) window.OpenHelp(QString::fromStdString(help_page));
+  window.show();
+  return QApplication::exec();
+}

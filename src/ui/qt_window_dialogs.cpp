@@ -1,0 +1,119 @@
+#include "ui/qt_window_dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+#include "ui/confirm_dialog.h"
+#include "ui/date_dialog.h"
+#include "ui/history_dialog.h"
+#include "ui/import_confirm_dialog.h"
+#include "ui/import_dialog.h"
+#include "ui/name_dialog.h"
+#include "ui/print_master_dialog.h"
+#include "ui/progress_window.h"
+#include "ui/properties_dialog.h"
+#include "ui/settings_dialog.h"
+#include "ui/sort_dialog.h"
+
+namespace pelinor {
+namespace {
+
+// A file dialog that also takes the name of a file not there yet (a new
+// base is made by naming it; an export creates its file).
+QString ChooseFile(const QString& title, const QString& folder, const QString& filters,
+                   const QString& suffix) {
+  QFileDialog dialog(nullptr, title, folder, filters);
+  dialog.setObjectName(QStringLiteral("OpenDialog"));
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDefaultSuffix(suffix);
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Открыть"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файлов:"));
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+TQtWindowDialogs::TQtWindowDialogs(TUserDialogs& dialogs)
+    : FConfirm(std::make_unique<TNoteEventConfirmForm>()),
+      FProgress(std::make_unique<TTreeLoadForm>()),
+      FName(std::make_unique<TNameEditForm>()),
+      FDate(std::make_unique<TSetDateForm>()),
+      FProperties(std::make_unique<TPropertiesEditorForm>(dialogs, *FDate)),
+      FHistory(std::make_unique<TNoteHistoryForm>(dialogs)),
+      FSort(std::make_unique<TSortSettingsForm>()),
+      FPrint(std::make_unique<TPrintMasterForm>()),
+      FSettings(std::make_unique<TMainSetForm>(dialogs)),
+      FImport(std::make_unique<TImportForm>()),
+      FImportConfirm(std::make_unique<TImportConfirmForm>()) {}
+
+TQtWindowDialogs::~TQtWindowDialogs() = default;
+
+std::uint8_t TQtWindowDialogs::AskSave() { return FConfirm->AskSave(); }
+std::uint8_t TQtWindowDialogs::AskBury() { return FConfirm->AskBury(); }
+
+bool TQtWindowDialogs::EditProperties(TNoteProperties& properties) {
+  return FProperties->Execute(properties);
+}
+
+bool TQtWindowDialogs::ChooseDate(platform::TDateTime& date, std::uint8_t mode) {
+  return FDate->Execute(date, mode);
+}
+
+bool TQtWindowDialogs::ShowAncestors(TProjector* projector, const TZIP& note, TZIP& chosen) {
+  return FHistory->ShowAncestors(projector, note, chosen);
+}
+
+bool TQtWindowDialogs::ShowProgeny(TProjector* projector, const TZIP& note, TZIP& chosen) {
+  return FHistory->ShowProgeny(projector, note, chosen);
+}
+
+bool TQtWindowDialogs::EditSort(std::uint8_t& sort_by, bool& descending, bool& show_buried) {
+  return FSort->Execute(sort_by, descending, show_buried);
+}
+
+int TQtWindowDialogs::ChooseOutput(const QString& caption, const QString& prompt) {
+  return FPrint->Execute(caption, prompt);
+}
+
+bool TQtWindowDialogs::EditName(const QString& caption, const QString& prompt, QString& text) {
+  return FName->Execute(caption, prompt, text);
+}
+
+bool TQtWindowDialogs::EditSettings(TSettingsRec& general, TInterfaceSettings& options,
+                                    TUserFont& font) {
+  FSettings->SetUserFont(font);
+  if (!FSettings->Execute(general, options)) return false;
+  font = FSettings->UserFont();
+  return true;
+}
+
+QString TQtWindowDialogs::ChooseBaseFile(const QString& title, const QString& folder) {
+  return ChooseFile(title, folder,
+                    QStringLiteral("Pelinor Data (*.esf *.ESF);;Pelinor BackUp (*.BAK.* *.bak.*)"),
+                    QStringLiteral("esf"));
+}
+
+QString TQtWindowDialogs::ChooseExportFile(const QString& folder) {
+  return ChooseFile(QStringLiteral("Выбор файла для экспорта"), folder,
+                    QStringLiteral("Text files (*.txt);;Any files (*)"), QStringLiteral("txt"));
+}
+
+void TQtWindowDialogs::ShowProgress(const QString& what) { FProgress->ShowProgress(what); }
+void TQtWindowDialogs::SetProgress(qint64 done, qint64 total) {
+  FProgress->SetProgress(done, total);
+}
+void TQtWindowDialogs::HideProgress() { FProgress->HideProgress(); }
+
+bool TQtWindowDialogs::OpenExternally(const QString& target) {
+  const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target)
+                                                            : QUrl::fromLocalFile(target);
+  return QDesktopServices::openUrl(url);
+}
+
+}  // namespace pelinor
