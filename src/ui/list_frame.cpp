@@ -1,5 +1,6 @@
 #include "ui/list_frame.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -70,7 +71,12 @@ TVNListFrame::TVNListFrame(TListModel::TReader reader, TListModel::TClock now, Q
   FList->setIconSize(QSize(16, 16));
   FList->header()->setStretchLastSection(false);
   FList->header()->setSectionsMovable(false);
-  for (int c = 0; c < TListModel::kColumnCount; ++c) FList->setColumnWidth(c, kColumnWidths[c]);
+  // The design's widths, or the header's caption where it needs more.
+  const QFontMetrics header(FList->header()->font());
+  for (int c = 0; c < TListModel::kColumnCount; ++c) {
+    const QString caption = FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    FList->setColumnWidth(c, std::max(kColumnWidths[c], header.horizontalAdvance(caption) + 12));
+  }
   FList->installEventFilter(this);
   connect(FList, &QTreeView::clicked, this, &TVNListFrame::Clicked);
   connect(FList, &QTreeView::doubleClicked, this, &TVNListFrame::Entered);

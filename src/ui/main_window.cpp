@@ -76,8 +76,10 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
       FTransfer(transfer) {
   setObjectName(QStringLiteral("vnForm"));
   setWindowIcon(ProgramIcon());
-  resize(392, 405);
-  setMinimumSize(192, 150);
+  // Larger than the classic 392 x 405: today's default fonts need the room
+  // to show the editor and a frame side by side. The smallest size follows
+  // from the minimum sizes of the two halves.
+  resize(720, 480);
   BuildEditor();
   BuildToolPanel();
   BuildFrames();
@@ -89,7 +91,7 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   Splitter2->addWidget(ControlPanel);
   Splitter2->setStretchFactor(0, 0);
   Splitter2->setStretchFactor(1, 1);
-  Splitter2->setSizes({270, 122});
+  Splitter2->setSizes({270, 450});
   setCentralWidget(Splitter2);
 
   CreateActions();

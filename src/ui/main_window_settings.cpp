@@ -97,7 +97,8 @@ void TvnForm::ApplyPlacement() {
   const QSize screen = this->screen()->geometry().size();
   const bool fits = p.ScreenWidth == screen.width() && p.ScreenHeight == screen.height() &&
                     p.FormLeft < screen.width() && p.FormTop < screen.height() &&
-                    p.FormWidth >= minimumWidth() && p.FormHeight >= minimumHeight() &&
+                    p.FormWidth >= minimumSizeHint().width() &&
+                    p.FormHeight >= minimumSizeHint().height() &&
                     p.LeftPanelWidth >= LeftPanel->minimumWidth();
   if (fits) {
     setGeometry(p.FormLeft, p.FormTop, p.FormWidth, p.FormHeight);

@@ -89,12 +89,11 @@ void TvnForm::SizeCheck(std::size_t entries, qint64 elapsed_ms) {
     g_size_warned = true;
     FDialogs.MessageBox(Cp(ui_msg::kHugeBaseTitle), Cp(ui_msg::kHugeBaseText) + site,
                         TMsgIcon::Warning, TMsgButtons::Ok);
-  } else if (entries > kBigBase && elapsed_ms > kSlowScanMs) {
+  } else if (entries > kBigBase && elapsed_ms > kSlowScanMs &&
+             !InterfaceSettings().MinimalDialogs) {
     g_size_warned = true;
-    if (!InterfaceSettings().MinimalDialogs) {
-      FDialogs.MessageBox(Cp(ui_msg::kBigBaseTitle), Cp(ui_msg::kBigBaseText) + site,
-                          TMsgIcon::Information, TMsgButtons::Ok);
-    }
+    FDialogs.MessageBox(Cp(ui_msg::kBigBaseTitle), Cp(ui_msg::kBigBaseText) + site,
+                        TMsgIcon::Information, TMsgButtons::Ok);
   }
 }
 

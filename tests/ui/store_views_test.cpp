@@ -1,0 +1,250 @@
+// The tree frame, the reminder and deletion-queue views and the pocket,
+// driven through the main window's actions with scripted dialogs.
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "main_window_fixture.h"
+#include "ui/recycle_frame.h"
+#include "ui/reminder_frame.h"
+#include "ui/tree_frame.h"
+#include "ui/window_dialogs.h"
+
+namespace pelinor::testing {
+namespace {
+
+class StoreViewsTest : public MainWindowTest {
+ protected:
+  // Gives a stored note a reminder or expiry that has come (a day ago).
+  void Due(const TZIP& note, bool reminder, bool expiry) {
+    TNoteProperties p = Build().GetNoteProperties(note);
+    if (reminder) p.Reminder = platform::now() - 1;
+    if (expiry) p.Expiry = platform::now() - 0.5;
+    Build().SetNoteProperties(note, p);
+  }
+  TTreeModel& Tree() { return window->TreeFrame()->Model(); }
+  // The captions of a node's children.
+  QStringList ChildTexts(const QModelIndex& node) {
+    QStringList texts;
+    for (int row = 0; row < Tree().rowCount(node); ++row) {
+      texts << Tree().data(Tree().index(row, 0, node), Qt::DisplayRole).toString();
+    }
+    return texts;
+  }
+  QModelIndex RootNode(int row) { return Tree().index(row, 0); }
+  void Click(QAbstractButton* button) { button->click(); }
+};
+
+TEST_F(StoreViewsTest, TheTreeShowsFourRootsAndThePocketWithoutFolderContent) {
+  const TZIP work = Folder(Root(), "Работа");
+  Folder(work, "Планы");
+  Note(work, "Отчет");
+  Note(Root(), "Список");
+  Start();
+  L().Pocket().Add(work);
+  Trigger("ActionActivateTree");
+  EXPECT_EQ(window->ActiveFrame(), static_cast<QWidget*>(window->TreeFrame()));
+  EXPECT_EQ(ChildTexts({}), (QStringList{Q("Напоминания"), Q("Хранилище заметок"), Q("Карман"),
+                                        Q("Очередь удаления")}));
+  EXPECT_EQ(ChildTexts(RootNode(1)), (QStringList{Q("Работа"), Q("Список")}));
+  const QModelIndex store_work = Tree().index(0, 0, RootNode(1));
+  EXPECT_EQ(ChildTexts(store_work), (QStringList{Q("Планы"), Q("Отчет")}));
+  // The folder in the pocket is there, its content is not.
+  EXPECT_EQ(ChildTexts(RootNode(2)), QStringList{Q("Работа")});
+  EXPECT_EQ(Tree().rowCount(Tree().index(0, 0, RootNode(2))), 0);
+  EXPECT_EQ(ChildTexts(RootNode(0)), QStringList{});
+}
+
+TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
+  const TZIP a = Note(Root(), "А");
+  Note(Root(), "Б");
+  Start();
+  Trigger("ActionActivateTree");
+  window->TreeFrame()->SelectZIP(a);
+  Focus(window->TreeFrame()->Tree());
+  windows.buries.push_back(kAnswerYes);
+  Trigger("ActionBuryResurrect");
+  EXPECT_EQ(ChildTexts(RootNode(1)), QStringList{Q("Б")});  // gone: deleted ones are not shown
+
+  L().Settings().ShowBuried = true;
+  window->RefreshPlaceNode(L().GetRootFolder());
+  EXPECT_EQ(ChildTexts(RootNode(1)), (QStringList{Q("Б"), Q("А")}));  // deleted ones last
+  window->TreeFrame()->SelectZIP(a);
+  Focus(window->TreeFrame()->Tree());
+  Trigger("ActionBuryResurrect");  // brought back, no question
+  EXPECT_TRUE(L().IsAlive(a));
+  EXPECT_EQ(ChildTexts(RootNode(1)), (QStringList{Q("Б"), Q("А")}));  // redrawn in place
+}
+
+TEST_F(StoreViewsTest, ANewNoteAppearsInTheTreeWhenSaved) {
+  const TZIP work = Folder(Root(), "Работа");
+  Start();
+  Trigger("ActionActivateTree");
+  window->ShowPlace(work);
+  Trigger("ActionNewNote");
+  NameEdit()->setText(Q("Новая"));
+  Trigger("ActionSaveNote");
+  EXPECT_EQ(ChildTexts(Tree().index(0, 0, RootNode(1))), QStringList{Q("Новая")});
+}
+
+TEST_F(StoreViewsTest, StartupWalksTheRemindersThenOffersTheQueueThenReturnsToTheStore) {
+  const TZIP first = Note(Root(), "Первая");
+  const TZIP second = Note(Root(), "Вторая");
+  const TZIP old = Note(Root(), "Старая");
+  Due(first, true, false);
+  Due(second, true, false);
+  Due(old, false, true);
+  dialogs.Expect("Напоминания", TMsgAnswer::Yes);
+  Start();
+  EXPECT_NE(dialogs.shown.back().text.find("В базе обнаружено 2 заметок, у которых"),
+            std::string::npos);
+  EXPECT_EQ(window->ViewMode(), kReminderView);
+  EXPECT_EQ(window->ActiveFrame(), static_cast<QWidget*>(window->ReminderFrame()));
+  Trigger("ActionNextNote");  // to the second reminder
+  EXPECT_EQ(Text("StatusPosition"), Q("2 из 2"));
+  dialogs.Expect("Очередь на удаление", TMsgAnswer::Yes);
+  Trigger("ActionNextNote");  // past the last: the queue is offered
+  EXPECT_EQ(window->ViewMode(), kRecycleView);
+  EXPECT_TRUE(SameZIP(L().NoteZIP(), old));
+  Trigger("ActionNextNote");  // past the last of the queue: the store
+  EXPECT_EQ(window->ViewMode(), kStoreView);
+  EXPECT_EQ(window->ActiveFrame(), static_cast<QWidget*>(window->ListFrame()));
+}
+
+TEST_F(StoreViewsTest, ForEverClearsTheReminderAndTheExpiry) {
+  const TZIP a = Note(Root(), "А");
+  Due(a, true, true);
+  dialogs.Expect("Напоминания", TMsgAnswer::Yes);
+  Start();
+  window->ReminderFrame()->findChild<QRadioButton*>("RemindRadio4")->click();
+  dialogs.Expect("Очередь на удаление", TMsgAnswer::Yes);
+  Click(window->ReminderFrame()->ReminderYesBtn);
+  EXPECT_DOUBLE_EQ(L().GetNoteProperties(a).Reminder, 0);
+  ASSERT_EQ(window->ViewMode(), kRecycleView);
+  window->RecycleFrame()->findChild<QRadioButton*>("RecycleRadio4")->click();
+  Click(window->RecycleFrame()->RecycleYesBtn);
+  EXPECT_DOUBLE_EQ(L().GetNoteProperties(a).Expiry, 0);
+  EXPECT_EQ(window->ViewMode(), kStoreView);
+}
+
+TEST_F(StoreViewsTest, YesForAllPostponesEveryReminderAndEndsInTheStore) {
+  const TZIP a = Note(Root(), "А");
+  const TZIP b = Note(Root(), "Б");
+  Due(a, true, false);
+  Due(b, true, false);
+  dialogs.Expect("Напоминания", TMsgAnswer::Yes);
+  Start();
+  Click(window->ReminderFrame()->ReminderYesAllBtn);  // a week, the default
+  EXPECT_EQ(window->ViewMode(), kStoreView);
+  for (const TZIP& z : {a, b}) EXPECT_DOUBLE_EQ(L().GetNoteProperties(z).Reminder, now + 7);
+  EXPECT_EQ(windows.progress.back(), Q("по изменению параметров заметок"));
+}
+
+TEST_F(StoreViewsTest, LeavingTheQueueBuriesWhatIsLeftOnlyWhenAsked) {
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    window.reset();
+    const TZIP a = Note(Root(), automatic ? "А2" : "А");
+    const TZIP b = Note(Root(), automatic ? "Б2" : "Б");
+    Due(a, false, true);
+    Due(b, false, true);
+    settings.General.RecycleNoConfirm = automatic;
+    dialogs.Expect("Очередь на удаление", TMsgAnswer::Yes);
+    Start();
+    ASSERT_EQ(window->ViewMode(), kRecycleView);
+    Trigger("ActionActivateList");  // leave after looking at one note
+    EXPECT_EQ(window->ViewMode(), kStoreView);
+    EXPECT_EQ(L().IsAlive(a), !automatic);
+    EXPECT_EQ(L().IsAlive(b), !automatic);
+  }
+}
+
+TEST_F(StoreViewsTest, DeleteAllBuriesTheQueueAndLooksFindNothingLeft) {
+  const TZIP a = Note(Root(), "А");
+  const TZIP b = Note(Root(), "Б");
+  Due(a, false, true);
+  Due(b, false, true);
+  dialogs.Expect("Очередь на удаление", TMsgAnswer::Yes);
+  Start();
+  Click(window->RecycleFrame()->RecycleDelAllBtn);
+  EXPECT_FALSE(L().IsAlive(a));
+  EXPECT_FALSE(L().IsAlive(b));
+  EXPECT_EQ(window->ViewMode(), kStoreView);
+  dialogs.Expect("Очередь удаления пуста");
+  Trigger("ActionLookRecycle");
+  dialogs.Expect("Список напоминаний пуст");
+  Trigger("ActionLookReminders");
+}
+
+TEST_F(StoreViewsTest, PocketInsertIntoItsOwnSubfolderIsRefusedWithNothingMoved) {
+  const TZIP work = Folder(Root(), "Работа");
+  const TZIP inner = Folder(work, "Планы");
+  const TZIP note = Note(Root(), "Отчет");
+  Start();
+  L().Pocket().Add(work);
+  L().Pocket().Add(note);
+  window->ShowPlace(inner);
+  FocusListRow(_NoZIP);
+  dialogs.Expect("Содержимое кармана не может быть вставлено");
+  Trigger("ActionInsertFromPocket");
+  EXPECT_TRUE(SameZIP(L().GetParentFolder(note), L().GetRootFolder()));
+  EXPECT_TRUE(SameZIP(L().GetParentFolder(work), L().GetRootFolder()));
+}
+
+TEST_F(StoreViewsTest, PocketInsertMovesAndClearsSilentlyWithMinimalDialogs) {
+  const TZIP target = Folder(Root(), "Архив");
+  const TZIP note = Note(Root(), "Отчет");
+  settings.Options.MinimalDialogs = true;
+  Start();
+  FocusListRow(note);
+  Trigger("ActionAddToPocket");
+  dialogs.Expect("Неверная операция");  // the same note again
+  Trigger("ActionAddToPocket");
+  EXPECT_EQ(L().Pocket().Count(), 1);
+  window->ShowPlace(target);
+  FocusListRow(_NoZIP);
+  Trigger("ActionInsertFromPocket");
+  EXPECT_TRUE(SameZIP(L().GetParentFolder(note), target));
+  EXPECT_EQ(L().Pocket().Count(), 0);
+}
+
+TEST_F(StoreViewsTest, SizeWarningsOnlyForABigBaseThatScansSlowly) {
+  for (int i = 0; i < 460; ++i) Note(Root(), ("Заметка " + std::to_string(i)).c_str());
+  Start();
+  qint64 clock = 0;
+  qint64 step = 0;  // how long the scan seems to take
+  window->Ticks = [&] { return clock += step; };
+  struct Case {
+    qint64 scan_ms;
+    bool minimal;
+    const char* expected;  // nullptr: no message
+  };
+  const Case cases[] = {{500, false, nullptr},
+                        {1500, true, nullptr},
+                        {1500, false, "Обновите программу"},
+                        {5000, false, nullptr}};  // once per run
+  TvnForm::ResetSizeWarning();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scan_ms);
+    step = c.scan_ms;
+    L().Options().MinimalDialogs = c.minimal;
+    if (c.expected) dialogs.Expect(c.expected);
+    window->ScanTree();
+    dialogs.VerifyDone();
+  }
+  TvnForm::ResetSizeWarning();
+}
+
+TEST_F(StoreViewsTest, TheHugeBaseWarningComesEvenWithMinimalDialogs) {
+  for (int i = 0; i < 910; ++i) Note(Root(), ("Заметка " + std::to_string(i)).c_str());
+  Start();
+  qint64 clock = 0;
+  window->Ticks = [&] { return clock += 2500; };
+  L().Options().MinimalDialogs = true;
+  TvnForm::ResetSizeWarning();
+  dialogs.Expect("Обновите программу !");
+  window->ScanTree();
+  TvnForm::ResetSizeWarning();
+}
+
+}  // namespace
+}  // namespace pelinor::testing
