@@ -91,7 +91,7 @@ TMsgAnswer TerminalDialogs::MessageBox(const std::string& title, const std::stri
   const std::string body = ReplaceAll(ReplaceAll(Utf8(text), "\r\n", " "), "\n\r", " ");
   err_ << "pelinor-cli: " << Utf8(title) << ": " << body << '\n';
   if (icon == TMsgIcon::Warning || icon == TMsgIcon::Error) ++failures_;
-  return buttons == TMsgButtons::YesNo ? TMsgAnswer::No : TMsgAnswer::Ok;
+  return DeclineOf(buttons);
 }
 
 std::string TerminalDialogs::AskPassword() {

@@ -32,30 +32,20 @@ std::unique_ptr<TProjector> OpenOther(const std::string& path, TerminalDialogs& 
     err << "pelinor-cli: no base " << path << '\n';
     return nullptr;
   }
-  std::unique_ptr<TProjector> other;
-  try {
-    other = std::make_unique<TProjector>(path, "", false);
-  } catch (const std::exception& e) {
-    err << "pelinor-cli: " << path << ": " << Utf8(e.what()) << '\n';
-    return nullptr;
-  }
-  if (!other->ErrorText().empty()) {
-    err << "pelinor-cli: " << path << ": " << Utf8(other->ErrorText()) << '\n';
-    return nullptr;
-  }
-  std::string s1, s2, s3, s4;
-  other->GetNames(PasswordZIP, s1, s2);
-  if (other->ErrorText().empty()) other->GetTopic(PasswordZIP, s3, s4);
-  const std::string password = other->ErrorText().empty() ? DecodePassword(s1, s2, s3, s4) : "";
-  if (password.empty()) return other;
-  const std::string answer = dialogs.AskPassword();
-  if (answer.empty()) {
-    err << "pelinor-cli: " << path << " has a password; give it with --other-password-file\n";
-    return nullptr;
-  }
-  if (answer != password) {
-    err << "pelinor-cli: " << path << ": wrong password\n";
-    return nullptr;
+  TOtherBaseFailure failure = TOtherBaseFailure::None;
+  std::unique_ptr<TProjector> other = OpenOtherBase(path, "", dialogs, failure);
+  switch (failure) {
+    case TOtherBaseFailure::None:
+      break;
+    case TOtherBaseFailure::CannotOpen:
+      err << "pelinor-cli: " << path << ": cannot be opened as a base\n";
+      break;
+    case TOtherBaseFailure::NoPassword:
+      err << "pelinor-cli: " << path << " has a password; give it with --other-password-file\n";
+      break;
+    case TOtherBaseFailure::WrongPassword:
+      err << "pelinor-cli: " << path << ": wrong password\n";
+      break;
   }
   return other;
 }

@@ -281,6 +281,8 @@ class TGUILogix {
 std::array<std::string, 4> EncodePassword(const std::string& password);
 std::string DecodePassword(const std::string& s1, const std::string& s2, const std::string& s3,
                            const std::string& s4);
+// The password of the base open in projector; empty when it has none.
+std::string ReadPassword(TProjector& projector);
 
 // Copies everything alive of the base file_name into a fresh file of the same
 // name; the old file stays behind as a dated backup. Called while no logic

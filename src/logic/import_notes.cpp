@@ -212,4 +212,30 @@ std::string ImportParameterLine(const TAttr& note) {
          FormatShortNoteTime(note.Modified);
 }
 
+std::unique_ptr<TProjector> OpenOtherBase(const std::string& path, const std::string& user_name,
+                                          TUserDialogs& dialogs, TOtherBaseFailure& failure) {
+  failure = TOtherBaseFailure::CannotOpen;
+  std::unique_ptr<TProjector> other;
+  try {
+    other = std::make_unique<TProjector>(path, user_name, false);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (!other->ErrorText().empty()) return nullptr;
+  const std::string password = ReadPassword(*other);
+  if (!password.empty()) {
+    const std::string answer = dialogs.AskPassword();
+    if (answer.empty()) {
+      failure = TOtherBaseFailure::NoPassword;
+      return nullptr;
+    }
+    if (answer != password) {
+      failure = TOtherBaseFailure::WrongPassword;
+      return nullptr;
+    }
+  }
+  failure = TOtherBaseFailure::None;
+  return other;
+}
+
 }  // namespace pelinor

@@ -23,6 +23,16 @@ struct TImportCounts {
   TZIP Folder;      // the folder of the added notes, _NoZIP when none was made
 };
 
+// Why another base could not be opened for an import.
+enum class TOtherBaseFailure { None, CannotOpen, NoPassword, WrongPassword };
+
+// Opens another base for an import: its projector, after the password was
+// asked through dialogs.AskPassword when the base has one. nullptr when it
+// could not be opened or the password was not given right (failure says
+// which); no message is shown, the caller tells the user.
+std::unique_ptr<TProjector> OpenOtherBase(const std::string& path, const std::string& user_name,
+                                          TUserDialogs& dialogs, TOtherBaseFailure& failure);
+
 // Imports the notes of other into current and reports the outcome to the
 // user. Returns the current notes that were overwritten (for the pocket).
 // With either base missing nothing happens and the list is empty. Only

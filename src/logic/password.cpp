@@ -95,18 +95,19 @@ void TGUILogix::SetPassword(const std::string& password) {
   }
 }
 
-std::string TGUILogix::GetPassword() {
-  if (!FProjector) return {};
+std::string ReadPassword(TProjector& projector) {
   std::string s1, s2, s3, s4;
   try {
-    FProjector->GetNames(PasswordZIP, s1, s2);
-    if (!FProjector->ErrorText().empty()) return {};
-    FProjector->GetTopic(PasswordZIP, s3, s4);
-    if (!FProjector->ErrorText().empty()) return {};
+    projector.GetNames(PasswordZIP, s1, s2);
+    if (!projector.ErrorText().empty()) return {};
+    projector.GetTopic(PasswordZIP, s3, s4);
+    if (!projector.ErrorText().empty()) return {};
   } catch (const std::exception&) {
     return {};
   }
   return DecodePassword(s1, s2, s3, s4);
 }
+
+std::string TGUILogix::GetPassword() { return FProjector ? ReadPassword(*FProjector) : std::string(); }
 
 }  // namespace pelinor

@@ -12,8 +12,19 @@
 namespace pelinor {
 
 enum class TMsgIcon { Information, Warning, Error, Question };
-enum class TMsgButtons { Ok, YesNo };
-enum class TMsgAnswer { Ok, Yes, No };
+enum class TMsgButtons { Ok, YesNo, RetryCancel };
+enum class TMsgAnswer { Ok, Yes, No, Retry, Cancel };
+
+// The answer that declines a message with these buttons (what closing it
+// without choosing means).
+inline TMsgAnswer DeclineOf(TMsgButtons buttons) {
+  switch (buttons) {
+    case TMsgButtons::YesNo: return TMsgAnswer::No;
+    case TMsgButtons::RetryCancel: return TMsgAnswer::Cancel;
+    case TMsgButtons::Ok: break;
+  }
+  return TMsgAnswer::Ok;
+}
 
 class TUserDialogs {
  public:

@@ -68,6 +68,13 @@ class TvnForm : public QMainWindow {
   // first view; the base open before stays open when this fails. True when
   // the base was opened.
   bool OpenBase(const std::string& path, bool create);
+  // The commands on whole bases (main_window_bases.cpp).
+  void ChangeDatabase();
+  void CreateDatabase();
+  void SqueezeBase();
+  void ImportBase();
+  void SetPassword();
+  void RemovePassword();
   TGUILogix* Logix() const { return FLogix.get(); }
   const std::string& DataPath() const { return FDataPath; }
 
@@ -230,6 +237,9 @@ class TvnForm : public QMainWindow {
   bool OpenStartDatabase();
   void StartupViews();
   void PrintOrExport(bool print);
+  // Replaces the logic object by one opened on path; the old one stays when
+  // this fails. progress: the progress window's line.
+  bool ReplaceBase(const std::string& path, bool create, const QString& progress);
   bool CloseQuery();
 
   TProgramSettings& FProgramSettings;

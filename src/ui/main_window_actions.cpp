@@ -190,6 +190,12 @@ void TvnForm::CreateActions() {
     if (FLogix && SaveNote(true)) FLogix->ExportBase(FDataPath, FUserName, FTransfer);
   });
   on("ActionMainSettings", [this] { MainSettings(); });
+  on("ActionChangeDB", [this] { ChangeDatabase(); });
+  on("ActionCreateDB", [this] { CreateDatabase(); });
+  on("ActionSqueezeBase", [this] { SqueezeBase(); });
+  on("ActionImportBase", [this] { ImportBase(); });
+  on("ActionSetPassword", [this] { SetPassword(); });
+  on("ActionRemovePassword", [this] { RemovePassword(); });
   on("ActionSortSettings", [this] { SortSettings(); });
   on("ActionDefaultsSettings",
      [this] { Show(FDialogs, ui_msg::kNotImplemented, TMsgIcon::Information); });

@@ -26,6 +26,12 @@ QString FolderOf(const std::string& path) {
 }  // namespace
 
 bool TvnForm::OpenBase(const std::string& path, bool create) {
+  return ReplaceBase(path, create,
+                     create ? QStringLiteral("по созданию новой базы данных")
+                            : QStringLiteral("по открытию базы данных"));
+}
+
+bool TvnForm::ReplaceBase(const std::string& path, bool create, const QString& progress_text) {
   if (FLogix) {
     if (!SaveNote(true)) return false;
     // The answers the user gave while this base was open ("always") and the
@@ -34,8 +40,7 @@ bool TvnForm::OpenBase(const std::string& path, bool create) {
   }
   std::unique_ptr<TGUILogix> opened;
   {
-    TProgressScope progress(FWindows, create ? QStringLiteral("по созданию новой базы данных")
-                                             : QStringLiteral("по открытию базы данных"));
+    TProgressScope progress(FWindows, progress_text);
     try {
       opened = std::make_unique<TGUILogix>(path, FUserName, create, FDialogs,
                                            FProgramSettings.General, FProgramSettings.Options);

@@ -36,6 +36,14 @@ TMsgAnswer TQtUserDialogs::MessageBox(const std::string& title, const std::strin
                                       TMsgIcon icon, TMsgButtons buttons) {
   QMessageBox box(IconOf(icon), FromBase(title), MessageText(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
+  if (buttons == TMsgButtons::RetryCancel) {
+    QPushButton* retry = box.addButton(QStringLiteral("Повтор"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(retry);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == retry ? TMsgAnswer::Retry : TMsgAnswer::Cancel;
+  }
   if (buttons == TMsgButtons::YesNo) {
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);

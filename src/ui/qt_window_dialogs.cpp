@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QUrl>
 
 #include "ui/confirm_dialog.h"
@@ -91,6 +93,14 @@ bool TQtWindowDialogs::EditSettings(TSettingsRec& general, TInterfaceSettings& o
   if (!FSettings->Execute(general, options)) return false;
   font = FSettings->UserFont();
   return true;
+}
+
+bool TQtWindowDialogs::AskPassword(const QString& caption, QString& password) {
+  bool ok = false;
+  const QString typed =
+      QInputDialog::getText(nullptr, caption, caption, QLineEdit::Password, {}, &ok);
+  if (ok) password = typed.toUpper();
+  return ok;
 }
 
 QString TQtWindowDialogs::ChooseBaseFile(const QString& title, const QString& folder) {

@@ -38,6 +38,9 @@ class TWindowDialogs {
   virtual bool EditSettings(TSettingsRec& general, TInterfaceSettings& options,
                             TUserFont& font) = 0;
 
+  // The password prompt: what was typed (upper case), false when cancelled.
+  virtual bool AskPassword(const QString& caption, QString& password) = 0;
+
   // A base file to open (title given), starting in folder; a name that does
   // not exist yet is accepted. Empty when cancelled.
   virtual QString ChooseBaseFile(const QString& title, const QString& folder) = 0;

@@ -36,7 +36,7 @@ class TScriptedDialogs : public TUserDialogs {
     shown.push_back({utf8_title, utf8_text, icon, buttons});
     if (messages_.empty()) {
       ADD_FAILURE() << "unexpected message \"" << utf8_title << "\": " << utf8_text;
-      return buttons == TMsgButtons::YesNo ? TMsgAnswer::No : TMsgAnswer::Ok;
+      return DeclineOf(buttons);
     }
     const auto [expected, answer] = messages_.front();
     messages_.pop_front();

@@ -16,7 +16,7 @@ class QuietDialogs : public TUserDialogs {
  public:
   TMsgAnswer MessageBox(const std::string&, const std::string&, TMsgIcon, TMsgButtons buttons) override {
     ++messages;
-    return buttons == TMsgButtons::YesNo ? TMsgAnswer::No : TMsgAnswer::Ok;
+    return DeclineOf(buttons);
   }
   std::string AskPassword() override { return {}; }
   bool ConfirmCreate(const std::string&) override { return true; }

@@ -27,6 +27,7 @@ class TScriptedWindows : public TWindowDialogs {
   std::deque<std::optional<QString>> names;  // nothing = cancel
   std::deque<std::function<bool(TSettingsRec&, TInterfaceSettings&, TUserFont&)>> settings;
   std::deque<QString> base_files, export_files;
+  std::deque<std::optional<QString>> passwords;  // nothing = cancel
   bool open_result = true;
 
   std::vector<std::uint8_t> date_modes;
@@ -83,6 +84,12 @@ class TScriptedWindows : public TWindowDialogs {
     auto edit = Next(settings, "settings");
     return edit && edit(g, o, f);
   }
+  bool AskPassword(const QString&, QString& password) override {
+    const auto answer = Next(passwords, "password");
+    if (!answer) return false;
+    password = *answer;
+    return true;
+  }
   QString ChooseBaseFile(const QString&, const QString&) override {
     return Next(base_files, "base file");
   }
@@ -101,7 +108,8 @@ class TScriptedWindows : public TWindowDialogs {
   void VerifyDone() {
     EXPECT_TRUE(saves.empty() && buries.empty() && properties.empty() && dates.empty() &&
                 related.empty() && sorts.empty() && outputs.empty() && names.empty() &&
-                settings.empty() && base_files.empty() && export_files.empty())
+                settings.empty() && base_files.empty() && export_files.empty() &&
+                passwords.empty())
         << "an expected dialog never came";
     EXPECT_EQ(progress_depth, 0) << "the progress window was left open";
   }

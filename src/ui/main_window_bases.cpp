@@ -1,0 +1,145 @@
+// The commands on whole bases: open another, create one, squeeze, import
+// from another base, and the password. The base that is open stays open
+// and usable whenever one of them fails.
+#include <QFileInfo>
+
+#include "logic/import_notes.h"
+#include "ui/list_frame.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+#include "ui/tree_frame.h"
+#include "ui/ui_texts.h"
+#include "ui/window_dialogs.h"
+
+namespace pelinor {
+namespace {
+
+QString FolderOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).absolutePath();
+}
+
+}  // namespace
+
+void TvnForm::ChangeDatabase() {
+  const QString file =
+      FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
+  if (file.isEmpty()) return;
+  if (!ReplaceBase(file.toStdString(), false, QStringLiteral("по открытию новой базы данных"))) {
+    Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
+    return;
+  }
+  StartupViews();
+}
+
+void TvnForm::CreateDatabase() {
+  const QString file = FWindows.ChooseBaseFile(QStringLiteral("Выберите путь и введите имя базы"),
+                                               FolderOf(FDataPath));
+  if (file.isEmpty()) return;
+  if (QFileInfo::exists(file)) {
+    Show(FDialogs, ui_msg::kFileExists, TMsgIcon::Warning);
+    return;
+  }
+  if (!ReplaceBase(file.toStdString(), true, QStringLiteral("по созданию новой базы данных"))) {
+    Show(FDialogs, ui_msg::kCannotCreateBase, TMsgIcon::Error);
+    return;
+  }
+  StartupViews();
+}
+
+// The base is closed, squeezed into a fresh file and opened again. Whatever
+// the squeeze answers, the file name then holds a whole base (the fresh one
+// or the old one), so the window opens it again either way.
+void TvnForm::SqueezeBase() {
+  if (!FLogix) return;
+  if (Show(FDialogs, ui_msg::kConfirmSqueeze, TMsgIcon::Question, TMsgButtons::YesNo) !=
+      TMsgAnswer::Yes) {
+    return;
+  }
+  if (!SaveNote(true)) return;
+  const bool tree_shown = FActiveFrame == FTreeFrame;
+  bool squeezed = false;
+  {
+    TProgressScope progress(FWindows, QStringLiteral("по очистке хранилища заметок"));
+    FProgramSettings.General = FLogix->Settings();
+    FLogix.reset();
+    squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs);
+    try {
+      FLogix = std::make_unique<TGUILogix>(FDataPath, FUserName, false, FDialogs,
+                                           FProgramSettings.General, FProgramSettings.Options);
+    } catch (const std::exception&) {
+      FLogix.reset();
+    }
+  }
+  if (!FLogix) {
+    FListFrame->Model().Clear();
+    FTreeFrame->Model().Clear();
+    RefreshNoteEditor();
+    Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
+    return;
+  }
+  // The squeezed base is a new file: the tree is scanned again when it is
+  // shown, at once when it was shown before.
+  FTreeScanned = false;
+  FillTopicList();
+  RefreshNoteEditor();
+  ShowStore();
+  if (tree_shown) SetActiveFrame(FTreeFrame);
+  if (squeezed) ShowQuiet(ui_msg::kSqueezed, TMsgIcon::Information);
+}
+
+void TvnForm::ImportBase() {
+  if (!FLogix) return;
+  const QString file =
+      FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
+  if (file.isEmpty() || !SaveNote(true)) return;
+  std::unique_ptr<TZIPList> updated;
+  {
+    TProgressScope progress(FWindows, QStringLiteral("по импорту заметок (синхронизации хранилища)"));
+    TOtherBaseFailure failure = TOtherBaseFailure::None;
+    std::unique_ptr<TProjector> other =
+        OpenOtherBase(file.toStdString(), FUserName, FDialogs, failure);
+    if (failure == TOtherBaseFailure::CannotOpen) {
+      Show(FDialogs, ui_msg::kCannotOpenOther, TMsgIcon::Error);
+      return;
+    }
+    if (failure == TOtherBaseFailure::WrongPassword) {
+      Show(FDialogs, msg::kWrongPassword, TMsgIcon::Warning);
+      return;
+    }
+    if (!other) return;
+    FLogix->Pocket().Clear();
+    updated = ImportNotes(other.get(), FLogix->Projector(), FDialogs, FTransfer);
+  }
+  if (updated) FLogix->Pocket().AddList(updated.get());
+  TProgressScope progress(FWindows, QStringLiteral("по обновлению визуальных элементов"));
+  for (const TZIP& place : {FLogix->GetRootFolder(), RemindersZIP, RecycleZIP, PocketZIP}) {
+    RefreshPlaceNode(place);
+  }
+  FLogix->GoToNote(FLogix->NotePos());
+  RefreshNoteEditor();
+}
+
+void TvnForm::SetPassword() {
+  if (!FLogix) return;
+  QString first, second;
+  if (!FWindows.AskPassword(QStringLiteral("Введите пароль"), first)) return;
+  if (!FWindows.AskPassword(QStringLiteral("Подтвердите пароль"), second)) return;
+  if (first != second) {
+    Show(FDialogs, ui_msg::kPasswordMismatch, TMsgIcon::Warning);
+    return;
+  }
+  if (first.isEmpty()) {
+    Show(FDialogs, ui_msg::kEmptyPasswordRemoves, TMsgIcon::Information);
+  }
+  FLogix->SetPassword(ToBase(first));
+}
+
+void TvnForm::RemovePassword() {
+  if (!FLogix) return;
+  if (Show(FDialogs, ui_msg::kConfirmRemovePassword, TMsgIcon::Question, TMsgButtons::YesNo) ==
+      TMsgAnswer::Yes) {
+    FLogix->SetPassword({});
+  }
+}
+
+}  // namespace pelinor

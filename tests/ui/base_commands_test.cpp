@@ -1,0 +1,155 @@
+// The commands on whole bases and on output, through the main window's
+// actions with scripted dialogs.
+#include <QFile>
+
+#include "logic/import_notes.h"
+#include "main_window_fixture.h"
+#include "ui/tree_frame.h"
+#include "ui/window_dialogs.h"
+
+namespace pelinor::testing {
+namespace {
+
+class BaseCommandsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    settings.General.GUI_ReducedMode = false;  // every command in the menus
+  }
+};
+
+TEST_F(BaseCommandsTest, PasswordIsSetOnlyWhenConfirmedAndEmptyRemovesIt) {
+  Start();
+  windows.passwords = {Q("ТАЙНА"), Q("ТАЙНО")};
+  dialogs.Expect("Операция не выполнена");
+  Trigger("ActionSetPassword");
+  EXPECT_EQ(L().GetPassword(), "");
+
+  windows.passwords = {Q("ТАЙНА"), std::nullopt};  // cancelled at the second
+  Trigger("ActionSetPassword");
+  EXPECT_EQ(L().GetPassword(), "");
+
+  windows.passwords = {Q("ТАЙНА"), Q("ТАЙНА")};
+  Trigger("ActionSetPassword");
+  EXPECT_EQ(L().GetPassword(), W("ТАЙНА"));
+
+  windows.passwords = {Q(""), Q("")};
+  dialogs.Expect("Пароль снят");
+  Trigger("ActionSetPassword");
+  EXPECT_EQ(L().GetPassword(), "");
+
+  L().SetPassword(W("ЕЩЕ"));
+  dialogs.Expect("Подтвердите операцию", TMsgAnswer::No);
+  Trigger("ActionRemovePassword");
+  EXPECT_EQ(L().GetPassword(), W("ЕЩЕ"));
+  dialogs.Expect("Подтвердите операцию", TMsgAnswer::Yes);
+  Trigger("ActionRemovePassword");
+  EXPECT_EQ(L().GetPassword(), "");
+}
+
+TEST_F(BaseCommandsTest, CreatingOverAnExistingFileIsRefusedAndTheOldBaseStays) {
+  const TZIP note = Note(Root(), "Моя");
+  Start();
+  QFile existing(dir.path() + "/busy.esf");
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("not a base");
+  existing.close();
+  windows.base_files.push_back(dir.path() + "/busy.esf");
+  dialogs.Expect("Файл уже существует");
+  Trigger("ActionCreateDB");
+  EXPECT_EQ(window->DataPath(), base);
+  EXPECT_EQ(L().GetObjectName(note), W("Моя"));
+
+  // Opening it is refused too; the old base is still the window's.
+  windows.base_files.push_back(dir.path() + "/busy.esf");
+  dialogs.Expect("Открыть файл невозможно");
+  Trigger("ActionChangeDB");
+  EXPECT_EQ(window->DataPath(), base);
+  EXPECT_EQ(L().GetObjectName(note), W("Моя"));
+
+  // A new name makes a new base and shows its store.
+  windows.base_files.push_back(dir.path() + "/new.esf");
+  Trigger("ActionCreateDB");
+  EXPECT_EQ(window->DataPath(), (dir.path() + "/new.esf").toStdString());
+  EXPECT_EQ(window->ViewMode(), kStoreView);
+}
+
+TEST_F(BaseCommandsTest, SqueezeDropsBuriedNotesAndRebuildsAShownTree) {
+  for (const bool tree : {false, true}) {
+    SCOPED_TRACE(tree);
+    const TZIP gone = Note(Root(), tree ? "Удалить 2" : "Удалить");
+    Note(Root(), tree ? "Оставить 2" : "Оставить");
+    Build().BuryObject(gone);
+    Start();
+    if (tree) Trigger("ActionActivateTree");
+    dialogs.Expect("Очистка хранилища заметок", TMsgAnswer::Yes);
+    dialogs.Expect("Операция выполнена успешно");
+    Trigger("ActionSqueezeBase");
+    ASSERT_NE(window->Logix(), nullptr);
+    EXPECT_EQ(L().GetFolderContents(L().GetRootFolder(), kKindNotes)->Count(), tree ? 2 : 1);
+    if (tree) {
+      EXPECT_EQ(window->ActiveFrame(), static_cast<QWidget*>(window->TreeFrame()));
+      EXPECT_EQ(window->TreeFrame()->Model().rowCount(window->TreeFrame()->Model().index(1, 0)),
+                2);
+    }
+    window.reset();
+  }
+}
+
+TEST_F(BaseCommandsTest, ExportToAnExistingFileAsksUntilAppendingIsConfirmed) {
+  Note(Root(), "Первая", 2, "текст");
+  Start();
+  const QString file = dir.path() + "/out.txt";
+  QFile existing(file);
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("before\r\n");
+  existing.close();
+  Focus(Memo());
+  windows.outputs.push_back(1);
+  windows.export_files = {file, file};
+  dialogs.Expect("Подтвердите операцию", TMsgAnswer::No);
+  dialogs.Expect("Подтвердите операцию", TMsgAnswer::Yes);
+  Trigger("ActionExportMaster");
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  EXPECT_TRUE(bytes.startsWith("before\r\n"));
+  EXPECT_GT(bytes.size(), 20);
+  EXPECT_EQ(windows.progress.back(), Q("по экспорту данных"));
+}
+
+TEST_F(BaseCommandsTest, PrintingAFolderFromTheTreeIsAmbiguousButThePocketIsNot) {
+  const TZIP work = Folder(Root(), "Работа");
+  Start();
+  Trigger("ActionActivateTree");
+  window->TreeFrame()->SelectZIP(work);
+  Focus(window->TreeFrame()->Tree());
+  windows.outputs.push_back(1);
+  dialogs.Expect("Объект печати определен неоднозначно");
+  Trigger("ActionPrintMaster");
+  windows.outputs.push_back(2);
+  dialogs.Expect("Объект печати определен неоднозначно");
+  Trigger("ActionPrintMaster");
+  windows.outputs.push_back(0);  // cancelled: nothing
+  Trigger("ActionPrintMaster");
+}
+
+TEST_F(BaseCommandsTest, ImportFromAProtectedBaseAsksItsPassword) {
+  Start();
+  const std::string other_path = (dir.path() + "/other.esf").toStdString();
+  {
+    TInterfaceSettings options;
+    options.BackupAtOpen = false;
+    TScriptedDialogs other_dialogs;
+    TGUILogix other(other_path, "", true, other_dialogs, TSettingsRec{}, options);
+    other.SetPassword(W("ДРУГОЙ"));
+  }
+  windows.base_files.push_back(QString::fromStdString(other_path));
+  dialogs.ExpectPassword(W("ЧУЖОЙ"));
+  dialogs.Expect("Пароль неверен");
+  Trigger("ActionImportBase");
+  EXPECT_EQ(L().Pocket().Count(), 0);
+}
+
+}  // namespace
+}  // namespace pelinor::testing
