@@ -71,11 +71,16 @@ TVNListFrame::TVNListFrame(TListModel::TReader reader, TListModel::TClock now, Q
   FList->setIconSize(QSize(16, 16));
   FList->header()->setStretchLastSection(false);
   FList->header()->setSectionsMovable(false);
-  // The design's widths, or the header's caption where it needs more.
+  // The design's widths, or what the caption or a date needs where more.
   const QFontMetrics header(FList->header()->font());
+  const int date = QFontMetrics(FList->font()).horizontalAdvance(QStringLiteral("до 00.00.0000"));
   for (int c = 0; c < TListModel::kColumnCount; ++c) {
     const QString caption = FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    FList->setColumnWidth(c, std::max(kColumnWidths[c], header.horizontalAdvance(caption) + 12));
+    int width = std::max(kColumnWidths[c], header.horizontalAdvance(caption) + 12);
+    if (c == TListModel::kReminderColumn || c == TListModel::kExpiryColumn) {
+      width = std::max(width, date + 12);
+    }
+    FList->setColumnWidth(c, width);
   }
   FList->installEventFilter(this);
   connect(FList, &QTreeView::clicked, this, &TVNListFrame::Clicked);

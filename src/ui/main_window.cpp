@@ -147,6 +147,13 @@ void TvnForm::BuildEditor() {
   NoteSubjEdit->setObjectName(QStringLiteral("NoteSubjEdit"));
   subject_row->addWidget(RowLabel("Участники:", Panel4), 0, 0);
   subject_row->addWidget(NoteSubjEdit, 0, 1);
+  // The three rows sit in two panels; one label width keeps their fields
+  // in line.
+  int label_width = 0;
+  for (QLabel* label : NotePanel->findChildren<QLabel*>()) {
+    label_width = std::max(label_width, label->sizeHint().width());
+  }
+  for (QLabel* label : NotePanel->findChildren<QLabel*>()) label->setFixedWidth(label_width);
 
   NoteMemo = new QPlainTextEdit(NotePanel);
   NoteMemo->setObjectName(QStringLiteral("NoteMemo"));

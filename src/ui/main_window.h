@@ -97,6 +97,8 @@ class TvnForm : public QMainWindow {
   void SetActiveFrame(QWidget* frame);
   void SetViewMode(std::uint8_t mode);
   void ShowStore();
+  void ShowReminders();
+  void ShowRecycle();
   void BuryResurrect(const TZIP& z);
   void ResetBaseFlags();
   void FillTopicList();
@@ -221,8 +223,6 @@ class TvnForm : public QMainWindow {
                        TMsgButtons buttons = TMsgButtons::Ok);
   bool AskRecycle();
   bool AskReminders();
-  void ShowReminders();
-  void ShowRecycle();
   void UpdateStatusBar();
   void UpdatePropertyChecks();
 
