@@ -290,6 +290,11 @@ std::string ReadPassword(TProjector& projector);
 bool SqueezeBase(const std::string& file_name, const std::string& user_name,
                  TUserDialogs& dialogs, platform::FileSystem& fs = platform::posix_file_system());
 
+// Whether another program holds the base open (so it cannot be opened for
+// writing here). A missing or unreadable file is not "in use".
+bool IsBaseInUse(const std::string& file_name,
+                 platform::FileSystem& fs = platform::posix_file_system());
+
 // Index into the tree and list image list; -1 = no image.
 int GetObjectImageIndex(std::uint8_t cell_type, std::uint8_t variant, bool alternate,
                         TDateTime buried);

@@ -1,5 +1,6 @@
 // Opening a base: backup, projector, password, lists and known topics.
 #include <algorithm>
+#include <cerrno>
 #include <unordered_set>
 
 #include "logic/backup_files.h"
@@ -96,6 +97,12 @@ void TGUILogix::AddKnownTopic(const std::string& topic) {
   if (std::find(FKnownTopics.begin(), FKnownTopics.end(), topic) == FKnownTopics.end()) {
     FKnownTopics.push_back(topic);
   }
+}
+
+bool IsBaseInUse(const std::string& file_name, platform::FileSystem& fs) {
+  int error = 0;
+  const auto file = fs.open(file_name, platform::OpenMode::ReadWrite, false, error);
+  return file == nullptr && error == EWOULDBLOCK;
 }
 
 }  // namespace pelinor

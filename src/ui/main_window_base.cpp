@@ -82,19 +82,42 @@ void TvnForm::FormShow() {
   StartupViews();
 }
 
-// The base named on the command line, else the last base used.
+// The base named on the command line, else the last base used, proposed
+// by the splash (at most weekly when the user asked so), else chosen in the
+// file dialog. False when the user gave up: the program then ends.
 bool TvnForm::OpenStartDatabase() {
   FLogix.reset();
   FUserName.clear();
-  const std::string wanted =
-      FCommandLineBase.empty() ? FProgramSettings.General.DefaultDataPath : FCommandLineBase;
+  TInterfaceSettings& options = FProgramSettings.Options;
+  const platform::TDateTime now = Now();
+  bool skip_splash = options.ShowSplashWeekly && options.SplashLastShowed + 7 > now;
+  std::string wanted = FProgramSettings.General.DefaultDataPath;
+  if (!FCommandLineBase.empty()) {
+    wanted = FCommandLineBase;
+    skip_splash = true;
+  }
   FDataPath = ResolveBasePath(wanted);
-  if (OpenBase(FDataPath, false)) return true;
-  Show(FDialogs,
-       {":(", "Программе не удается открыть базу данных.\r\nВозможно, введен неверный путь, "
-              "имя или пароль."},
-       TMsgIcon::Warning);
-  return false;
+  bool need_dialog = !QFileInfo::exists(QString::fromStdString(FDataPath));
+  if (!need_dialog && !skip_splash) {
+    need_dialog = !FWindows.ShowSplash(QString::fromStdString(FDataPath));
+    options.SplashLastShowed = static_cast<std::int32_t>(now);
+  }
+  for (;;) {
+    if (need_dialog) {
+      const QString chosen =
+          FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
+      if (chosen.isEmpty()) return false;
+      FDataPath = chosen.toStdString();
+    }
+    if (OpenBase(FDataPath, false)) return true;
+    std::string text = Cp(ui_msg::kCannotStart.text);
+    if (IsBaseInUse(FDataPath)) text += Cp(ui_msg::kBaseInUseLine);
+    if (FDialogs.MessageBox(Cp(ui_msg::kCannotStart.title), text, TMsgIcon::Warning,
+                           TMsgButtons::RetryCancel) != TMsgAnswer::Retry) {
+      return false;
+    }
+    need_dialog = true;
+  }
 }
 
 void TvnForm::StartupViews() {

@@ -95,6 +95,8 @@ bool TQtWindowDialogs::EditSettings(TSettingsRec& general, TInterfaceSettings& o
   return true;
 }
 
+bool TQtWindowDialogs::ShowSplash(const QString&) { return true; }
+
 bool TQtWindowDialogs::AskPassword(const QString& caption, QString& password) {
   bool ok = false;
   const QString typed =

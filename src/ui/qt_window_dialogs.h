@@ -35,6 +35,7 @@ class TQtWindowDialogs : public TWindowDialogs {
   int ChooseOutput(const QString& caption, const QString& prompt) override;
   bool EditName(const QString& caption, const QString& prompt, QString& text) override;
   bool EditSettings(TSettingsRec& general, TInterfaceSettings& options, TUserFont& font) override;
+  bool ShowSplash(const QString& path) override;
   bool AskPassword(const QString& caption, QString& password) override;
   QString ChooseBaseFile(const QString& title, const QString& folder) override;
   QString ChooseExportFile(const QString& folder) override;

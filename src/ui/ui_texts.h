@@ -168,6 +168,15 @@ inline constexpr TMessage kConfirmInsert{
 inline constexpr TMessage kInsertDone{"Операция выполнена",
                                       "Операция вставки выполнена, очистить карман ?"};
 
+// Start-up.
+inline constexpr TMessage kCannotStart{
+    ":(",
+    "Программе не удается открыть базу данных.\r\nВозможно, введен неверный путь, имя или "
+    "пароль."};
+// Added when the engine finds the file locked by another program.
+inline constexpr std::string_view kBaseInUseLine =
+    "\r\nБаза данных уже открыта в другой программе (возможно, во втором окне Pelinor).";
+
 // Whole bases.
 inline constexpr TMessage kCannotOpenBase{
     "Открыть файл невозможно",

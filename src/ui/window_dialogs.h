@@ -38,6 +38,10 @@ class TWindowDialogs {
   virtual bool EditSettings(TSettingsRec& general, TInterfaceSettings& options,
                             TUserFont& font) = 0;
 
+  // The splash window proposing the base at path: true when the user (or
+  // its timer) chose to open it, false for "Выбрать ...".
+  virtual bool ShowSplash(const QString& path) = 0;
+
   // The password prompt: what was typed (upper case), false when cancelled.
   virtual bool AskPassword(const QString& caption, QString& password) = 0;
 

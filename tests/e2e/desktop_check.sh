@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop program in a real window under Xvfb, driven by real key
-# presses: a new base is made at the first start, a note is typed and saved
+# presses: the last base is gone, so the start asks for a file; a new name
+# typed there makes a new base; a note is typed and saved
 # with Ctrl+S, the window is closed like a window manager closes it, and
 # the command-line tool reads the note back from a sound base. Then a base
 # with a due reminder: the start-up question comes and the reminder view is
@@ -18,6 +19,10 @@ write_settings "$base"
 # --- A note typed into a new base --------------------------------------
 start_program pelinor "$pelinor"
 pid=$last_pid
+chooser=$(wait_window "^Выбор базы данных$")
+focus "$chooser"
+xdotool type --delay 20 "$base"
+xdotool key Return
 question=$(wait_window "^Открытие базы данных$")
 focus "$question"
 xdotool key Return                      # "Да": make the base

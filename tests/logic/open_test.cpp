@@ -211,6 +211,15 @@ TEST_F(OpenTest, NestedHookScopesGiveTheOuterDialogsBack) {
   EXPECT_TRUE(fs.exists(kBase));
 }
 
+TEST_F(OpenTest, ABaseOpenElsewhereIsInUse) {
+  EXPECT_FALSE(IsBaseInUse(kBase, fs));  // missing
+  {
+    TGUILogix opened(kBase, "", true, dialogs, {}, NoBackup(), fs);
+    EXPECT_TRUE(IsBaseInUse(kBase, fs));
+  }
+  EXPECT_FALSE(IsBaseInUse(kBase, fs));
+}
+
 TEST_F(OpenTest, UserNameIsPutIntoTheFileName) {
   TGUILogix opened("/bases/<username>.esf", "anna", true, dialogs, {}, NoBackup(), fs);
   EXPECT_TRUE(fs.exists("/bases/anna.esf"));

@@ -80,16 +80,22 @@ class MainWindowTest : public ::testing::Test {
   // does, and waits until the first view is shown.
   void Start() {
     Build();
-    builder.reset();
-    window = std::make_unique<TvnForm>(settings, dialogs, windows, transfer);
-    window->Now = [this] { return now; };
-    window->SetCommandLineBase(base);
-    window->show();
-    for (int i = 0; i < 200 && window->ActiveFrame() == nullptr; ++i) {
-      QApplication::processEvents();
-    }
+    Launch(true);
     ASSERT_NE(window->Logix(), nullptr);
     QApplication::setActiveWindow(window.get());
+  }
+
+  // Shows the window (with the base on the command line or not) and lets
+  // its start-up run.
+  void Launch(bool command_line) {
+    if (builder) builder.reset();
+    window = std::make_unique<TvnForm>(settings, dialogs, windows, transfer);
+    window->Now = [this] { return now; };
+    if (command_line) window->SetCommandLineBase(base);
+    window->show();
+    for (int i = 0; i < 200 && window->ActiveFrame() == nullptr && window->isVisible(); ++i) {
+      QApplication::processEvents();
+    }
   }
 
   TGUILogix& L() { return *window->Logix(); }

@@ -28,6 +28,8 @@ class TScriptedWindows : public TWindowDialogs {
   std::deque<std::function<bool(TSettingsRec&, TInterfaceSettings&, TUserFont&)>> settings;
   std::deque<QString> base_files, export_files;
   std::deque<std::optional<QString>> passwords;  // nothing = cancel
+  std::deque<bool> splashes;
+  QStringList splash_paths;
   bool open_result = true;
 
   std::vector<std::uint8_t> date_modes;
@@ -84,6 +86,10 @@ class TScriptedWindows : public TWindowDialogs {
     auto edit = Next(settings, "settings");
     return edit && edit(g, o, f);
   }
+  bool ShowSplash(const QString& path) override {
+    splash_paths.push_back(path);
+    return Next(splashes, "splash");
+  }
   bool AskPassword(const QString&, QString& password) override {
     const auto answer = Next(passwords, "password");
     if (!answer) return false;
@@ -109,7 +115,7 @@ class TScriptedWindows : public TWindowDialogs {
     EXPECT_TRUE(saves.empty() && buries.empty() && properties.empty() && dates.empty() &&
                 related.empty() && sorts.empty() && outputs.empty() && names.empty() &&
                 settings.empty() && base_files.empty() && export_files.empty() &&
-                passwords.empty())
+                passwords.empty() && splashes.empty())
         << "an expected dialog never came";
     EXPECT_EQ(progress_depth, 0) << "the progress window was left open";
   }
