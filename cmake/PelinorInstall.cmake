@@ -40,11 +40,12 @@ set(CPACK_PACKAGE_VENDOR Tarvik)
 set(CPACK_PACKAGE_CONTACT "Tarvik <pelinor@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "organiser for short notes with reminders (Russian interface)")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pelinor keeps short notes in a tree of folders inside one base file: each note has a
-name, topic, participants, plain text, a category, an optional reminder and expiry date.
-It offers due reminders and expired notes when a base is opened, continuations, a pocket
-for gathering notes, search, backups, text export, printing and synchronisation with
-another base. pelinor-cli works on a base from scripts.")
+    "Pelinor keeps short notes in a tree of folders inside one base file:
+each note has a name, topic, participants, plain text, a category, an
+optional reminder and expiry date. It offers due reminders and expired
+notes when a base is opened, continuations, a pocket for gathering notes,
+search, backups, text export, printing and synchronisation with another
+base. pelinor-cli works on a base from scripts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
