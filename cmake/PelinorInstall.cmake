@@ -53,9 +53,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://pelinor.example.org/")
-# The run-time libraries (Qt 6, its SVG and platform plugins' packages) are
-# found by dpkg-shlibdeps from what the programs link.
+# The run-time libraries are found by dpkg-shlibdeps from what the programs
+# link. The icons are SVG drawn through QIcon, whose SVG plugins Qt loads at
+# run time without a link to them, so their package is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 # Help pages, printouts and the web site open with the desktop's opener.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 include(CPack)
