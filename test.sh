@@ -20,6 +20,9 @@ echo "== plain build and tests"
 build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build/test -j "$jobs"
 
+echo "== install tree and Debian package"
+./scripts/check-package.sh build/test
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DPELINOR_SANITIZE=address,undefined \
   -DPELINOR_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1

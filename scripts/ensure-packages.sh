@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev fonts-dejavu-core
   xvfb xdotool x11-xserver-utils imagemagick
+  desktop-file-utils appstream dpkg-dev shared-mime-info
 )
 
 missing=()
