@@ -10,6 +10,9 @@ set -euo pipefail
 probe=${1:?usage: hot_key_check.sh PATH/TO/hot_key_probe}
 source "$(dirname "$0")/e2e_lib.sh"
 
+# In a sanitizer build: what the desktop's libraries keep until exit.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # The probe's own lines (its log also holds what Qt writes to stderr).
 events() { grep -x -E 'registered|not registered|activated|key|timed out' "$work/probe.log" || true; }
 
