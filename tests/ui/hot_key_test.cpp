@@ -13,7 +13,8 @@ namespace pelinor::testing {
 namespace {
 
 TEST(HotKey, WithoutX11RegisterFailsQuietlyAndStaysFailed) {
-  ASSERT_NE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+    GTEST_SKIP() << "under X11 the key works: tests/e2e/hot_key_check.sh presses it";
   EXPECT_FALSE(THotKey::Supported());
   THotKey key;
   QSignalSpy activated(&key, &THotKey::Activated);
