@@ -85,7 +85,7 @@ TEST_F(PasswordFormTest, EachPromptStartsEmptyWithItsCaption) {
   WhenModal(form_, [&] {
     title = form_.windowTitle();
     field = MaskEdit().text();
-    EXPECT_EQ(QApplication::focusWidget(), &MaskEdit());
+    EXPECT_EQ(form_.focusWidget(), &MaskEdit());
     QTest::keyClick(&MaskEdit(), Qt::Key_Return);  // OK is the default button
   });
   EXPECT_TRUE(form_.Execute("", password));

@@ -72,8 +72,8 @@ TEST(SplashForm, StartBtnAndEnterAnswerOkChooseBtnAndEscapeDoNot) {
   } cases[] = {
       {"StartBtn", [&] { Click(form, "StartBtn"); }, true},
       {"ChooseBtn", [&] { Click(form, "ChooseBtn"); }, false},
-      {"Enter", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, true},
-      {"Escape", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, false},
+      {"Enter", [&] { QTest::keyClick(form.focusWidget(), Qt::Key_Return); }, true},
+      {"Escape", [&] { QTest::keyClick(form.focusWidget(), Qt::Key_Escape); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
