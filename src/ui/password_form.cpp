@@ -1,0 +1,80 @@
+#include "ui/password_form.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include <algorithm>
+
+#include "ui/window_placement.h"
+
+namespace pelinor {
+namespace {
+
+constexpr int kMaskEditWidth = 240;
+
+// Turns every character into its capital as it is typed or pasted (the
+// base's passwords are kept in capitals, so case never matters).
+class TUpperCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& position) const override {
+    const QString upper = input.toUpper();
+    // A few letters become two ("ß" is "SS"); the cursor stays after the
+    // character typed.
+    position = std::clamp(position + int(upper.size() - input.size()), 0, int(upper.size()));
+    input = upper;
+    return Acceptable;
+  }
+};
+
+QString DefaultCaption() { return QString::fromUtf8("Введите пароль"); }
+
+}  // namespace
+
+TAskPasswordForm::TAskPasswordForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      FMaskEdit(new QLineEdit(this)) {
+  setObjectName("AskPasswordForm");
+  setWindowTitle(DefaultCaption());
+
+  FMaskEdit->setObjectName("MaskEdit");
+  FMaskEdit->setEchoMode(QLineEdit::Password);
+  // One "*" per character, whatever the style would show.
+  FMaskEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  FMaskEdit->setValidator(new TUpperCaseValidator(FMaskEdit));
+  FMaskEdit->setMinimumWidth(kMaskEditWidth);
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName("OKBtn");
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
+  cancel->setObjectName("CancelBtn");
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(FMaskEdit);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TAskPasswordForm::Execute(const QString& caption, QString& text) {
+  setWindowTitle(caption.isEmpty() ? DefaultCaption() : caption);
+  FMaskEdit->clear();
+  FMaskEdit->setFocus();
+  adjustSize();
+  CentreOnScreen(*this);
+  const bool ok = exec() == QDialog::Accepted;
+  if (ok) text = FMaskEdit->text();
+  FMaskEdit->clear();
+  return ok;
+}
+
+}  // namespace pelinor

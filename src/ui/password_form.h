@@ -1,0 +1,27 @@
+// "Введите пароль": the base's password, typed masked and in capitals.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+
+namespace pelinor {
+
+class TAskPasswordForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TAskPasswordForm(QWidget* parent = nullptr);
+
+  // Shows the prompt with caption as its title (the default one when empty)
+  // and an empty field. OK puts what was typed into text and returns true;
+  // Cancel returns false and leaves text as it was. The field is emptied
+  // again afterwards, so the password does not stay in the window.
+  bool Execute(const QString& caption, QString& text);
+
+ private:
+  QLineEdit* FMaskEdit;
+};
+
+}  // namespace pelinor
