@@ -5,6 +5,7 @@
 #include "objectstore/messages.h"
 #include "ui/main_window.h"
 #include "ui/object_icons.h"
+#include "ui/qt_text.h"
 #include "ui/qt_transfer_dialogs.h"
 #include "ui/qt_user_dialogs.h"
 #include "ui/qt_window_dialogs.h"
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
   const std::string help_page = pelinor::LoadSettings(settings);
   pelinor::TQtUserDialogs dialogs;
   pelinor::TQtWindowDialogs windows(dialogs);
+  dialogs.SetPasswordPrompt([&windows](const std::string& caption, std::string& password) {
+    QString typed;
+    if (!windows.AskPassword(pelinor::FromBase(caption), typed)) return false;
+    password = pelinor::ToBase(typed);
+    return true;
+  });
   pelinor::TQtTransferDialogs transfer(dialogs, windows.NameForm(), windows.ImportForm(),
                                        windows.ImportConfirmForm());
   pelinor::TvnForm window(settings, dialogs, windows, transfer);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -23,6 +24,8 @@
 #include "ui/list_frame.h"
 #include "ui/recycle_frame.h"
 #include "ui/reminder_frame.h"
+#include "ui/hot_key.h"
+#include "ui/sys_tray.h"
 #include "ui/tree_frame.h"
 #include "ui/object_icons.h"
 #include "ui/qt_text.h"
@@ -103,6 +106,23 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   MinuteTimer->setInterval(30000);
   connect(MinuteTimer, &QTimer::timeout, this, [this] { Guarded([this] { UpdateCaption(); }); });
   MinuteTimer->start();
+
+  // The tray icon: the program's icon, a double click (or the menu, for
+  // desktops that report no double clicks) brings the window back.
+  SysTray = new TSysTray(this);
+  SysTray->setObjectName(QStringLiteral("SysTray"));
+  SysTray->SetIcon(ProgramIcon());
+  SysTray->SetHint(QStringLiteral("Pelinor!"));
+  FTrayMenu = new QMenu(this);
+  FTrayMenu->addAction(QStringLiteral("Развернуть окно"), this, [this] { RestoreWindow(); });
+  FTrayMenu->addAction(FActions.at("ActionExit"));
+  SysTray->SetPopupMenu(FTrayMenu);
+  connect(SysTray, &TSysTray::OnMouseDown, this,
+          [this](Qt::MouseButton, bool double_click, Qt::KeyboardModifiers) {
+            if (double_click) RestoreWindow();
+          });
+  FHotKey = new THotKey(this);
+  connect(FHotKey, &THotKey::Activated, this, [this] { RestoreWindow(); });
 
   FHooks = std::make_unique<TUserHooksScope>(FDialogs);
   ApplySettings();

@@ -43,6 +43,8 @@ class QAbstractButton;
 namespace pelinor {
 
 class TTransferDialogs;
+class THotKey;
+class TSysTray;
 class TVNListFrame;
 class TVNTreeFrame;
 class TVNReminder;
@@ -123,6 +125,9 @@ class TvnForm : public QMainWindow {
 
   // --- For the program and the tests ---------------------------------------
   QAction* Action(const QString& name) const;
+  TSysTray* Tray() const { return SysTray; }
+  // Brings the window back from the tray or the task bar, in front.
+  void RestoreWindow();
   TVNListFrame* ListFrame() const { return FListFrame; }
   TVNTreeFrame* TreeFrame() const { return FTreeFrame; }
   TVNReminder* ReminderFrame() const { return FReminderFrame; }
@@ -133,6 +138,7 @@ class TvnForm : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -227,6 +233,7 @@ class TvnForm : public QMainWindow {
   void UpdatePropertyChecks();
 
   // Settings (main_window_settings.cpp).
+  void ApplyTrayAndHotKey();
   void MainSettings();
   void SortSettings();
   void ApplyPlacement();
@@ -288,6 +295,9 @@ class TvnForm : public QMainWindow {
   QLabel* StatusPosition = nullptr;
   QLabel* StatusLocation = nullptr;
   QTimer* MinuteTimer = nullptr;
+  TSysTray* SysTray = nullptr;
+  QMenu* FTrayMenu = nullptr;
+  THotKey* FHotKey = nullptr;
   std::map<QString, QToolButton*> FToolButtons;
   std::map<QString, QAction*> FActions;
   std::map<QString, QAction*> FMenuItems;  // by objectName: submenus, items that are not actions

@@ -12,7 +12,11 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <QTimer>
+
+#include "ui/hot_key.h"
 #include "ui/list_frame.h"
+#include "ui/sys_tray.h"
 #include "ui/tree_frame.h"
 #include "ui/main_window.h"
 #include "ui/window_dialogs.h"
@@ -43,6 +47,36 @@ void TvnForm::ApplySettings() {
                                                         : Qt::ScrollBarAlwaysOff);
   NoteMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Panel4->setVisible(o.SubjectField);
+  ApplyTrayAndHotKey();
+}
+
+// The tray icon shows while minimising to the tray is asked for and the
+// desktop has a notification area; without one the window stays in the
+// task bar, so it can always be found again. The global key is registered
+// once and kept for the run.
+void TvnForm::ApplyTrayAndHotKey() {
+  const TInterfaceSettings& o = InterfaceSettings();
+  SysTray->SetActive(o.MinimizeToTray && TSysTray::Available());
+  if (o.UseHotKey && FHotKey->Register()) {
+    SysTray->SetHint(QStringLiteral("Pelinor!, активизируется по Alt+Ctrl+R"));
+  }
+}
+
+void TvnForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && SysTray->Active()) {
+    // After the minimising has finished: then the window leaves the task bar.
+    QTimer::singleShot(0, this, [this] {
+      if (isMinimized() && SysTray->Active()) hide();
+    });
+  }
+}
+
+void TvnForm::RestoreWindow() {
+  show();
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  raise();
+  activateWindow();
 }
 
 void TvnForm::ApplyEditorFont() {

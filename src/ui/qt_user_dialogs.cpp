@@ -1,8 +1,6 @@
 #include "ui/qt_user_dialogs.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -62,14 +60,8 @@ TMsgAnswer TQtUserDialogs::MessageBox(const std::string& title, const std::strin
 std::string TQtUserDialogs::AskPassword() {
   std::string password;
   const std::string caption = Cp("Введите пароль");
-  if (FPasswordPrompt) {
-    if (!FPasswordPrompt(caption, password)) password.clear();
-    return password;
-  }
-  bool ok = false;
-  const QString typed = QInputDialog::getText(QApplication::activeWindow(), FromBase(caption),
-                                              FromBase(caption), QLineEdit::Password, {}, &ok);
-  return ok ? ToBase(typed.toUpper()) : std::string();
+  if (FPasswordPrompt && !FPasswordPrompt(caption, password)) password.clear();
+  return password;
 }
 
 bool TQtUserDialogs::ConfirmCreate(const std::string&) {

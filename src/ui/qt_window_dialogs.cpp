@@ -2,8 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QInputDialog>
-#include <QLineEdit>
+
 #include <QUrl>
 
 #include "ui/confirm_dialog.h"
@@ -12,11 +11,13 @@
 #include "ui/import_confirm_dialog.h"
 #include "ui/import_dialog.h"
 #include "ui/name_dialog.h"
+#include "ui/password_form.h"
 #include "ui/print_master_dialog.h"
 #include "ui/progress_window.h"
 #include "ui/properties_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/sort_dialog.h"
+#include "ui/splash_form.h"
 
 namespace pelinor {
 namespace {
@@ -52,7 +53,9 @@ TQtWindowDialogs::TQtWindowDialogs(TUserDialogs& dialogs)
       FPrint(std::make_unique<TPrintMasterForm>()),
       FSettings(std::make_unique<TMainSetForm>(dialogs)),
       FImport(std::make_unique<TImportForm>()),
-      FImportConfirm(std::make_unique<TImportConfirmForm>()) {}
+      FImportConfirm(std::make_unique<TImportConfirmForm>()),
+      FSplash(std::make_unique<TSplashForm>()),
+      FPassword(std::make_unique<TAskPasswordForm>()) {}
 
 TQtWindowDialogs::~TQtWindowDialogs() = default;
 
@@ -95,14 +98,13 @@ bool TQtWindowDialogs::EditSettings(TSettingsRec& general, TInterfaceSettings& o
   return true;
 }
 
-bool TQtWindowDialogs::ShowSplash(const QString&) { return true; }
+bool TQtWindowDialogs::ShowSplash(const QString& path) {
+  FSplash->SetBasePath(path);
+  return FSplash->ShowSplash();
+}
 
 bool TQtWindowDialogs::AskPassword(const QString& caption, QString& password) {
-  bool ok = false;
-  const QString typed =
-      QInputDialog::getText(nullptr, caption, caption, QLineEdit::Password, {}, &ok);
-  if (ok) password = typed.toUpper();
-  return ok;
+  return FPassword->Execute(caption, password);
 }
 
 QString TQtWindowDialogs::ChooseBaseFile(const QString& title, const QString& folder) {

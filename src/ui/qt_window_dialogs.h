@@ -11,7 +11,9 @@ namespace pelinor {
 class TImportConfirmForm;
 class TImportForm;
 class TMainSetForm;
+class TAskPasswordForm;
 class TNameEditForm;
+class TSplashForm;
 class TNoteEventConfirmForm;
 class TNoteHistoryForm;
 class TPrintMasterForm;
@@ -61,6 +63,8 @@ class TQtWindowDialogs : public TWindowDialogs {
   std::unique_ptr<TMainSetForm> FSettings;
   std::unique_ptr<TImportForm> FImport;
   std::unique_ptr<TImportConfirmForm> FImportConfirm;
+  std::unique_ptr<TSplashForm> FSplash;
+  std::unique_ptr<TAskPasswordForm> FPassword;
 };
 
 }  // namespace pelinor
