@@ -4,8 +4,8 @@
 # typed there makes a new base; a note is typed and saved
 # with Ctrl+S, the window is closed like a window manager closes it, and
 # the command-line tool reads the note back from a sound base. Then a base
-# with a due reminder: the start-up question comes and the reminder view is
-# stepped through by keyboard back to the store.
+# with a due reminder: the splash proposes it, the start-up question comes
+# and the reminder view is stepped through by keyboard back to the store.
 # Usage: desktop_check.sh PELINOR PELINOR-CLI CLOSE-WINDOW
 set -euo pipefail
 pelinor=${1:?} cli=${2:?} close_window=${3:?}
@@ -49,6 +49,9 @@ yesterday=$(date -d yesterday '+%Y-%m-%d %H:%M')
   >"$work/add.log" || fail "could not add the reminder note"
 start_program pelinor2 "$pelinor"
 pid=$last_pid
+splash=$(wait_window "^Заставка$")     # the last base proposed
+focus "$splash"
+xdotool key Return                      # open it
 question=$(wait_window "^Напоминания$")
 focus "$question"
 xdotool key Return                      # "Да": look at them
