@@ -56,7 +56,8 @@ class TNoteMatcher {
     return (p.Buried == 0 || c.LookBuried) && CategoryAdmitted(c, p.Category) &&
            DateMatches(c.Created, p.Created) && DateMatches(c.Modified, p.Modified) &&
            DateMatches(c.Reminder, p.Reminder) && DateMatches(c.Expiry, p.Expiry) &&
-           FieldMatches(p.Name, FName, c.NameExact) && FieldMatches(p.Topic, FTopic, c.TopicExact) &&
+           FieldMatches(p.Name, FName, c.NameExact) &&
+           FieldMatches(p.Topic, FTopic, c.TopicExact) &&
            FieldMatches(p.Participants, FParticipants, c.ParticipantsExact);
   }
 

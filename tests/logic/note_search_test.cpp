@@ -80,7 +80,8 @@ TEST_F(NoteSearchTest, EachCriterionSelectsItsNotes) {
   const auto after = [](TDateTime day) { return TDateCriterion{day, TDateMode::After}; };
   const Case cases[] = {
       {"nothing entered, buried admitted", [](auto&) {}, {"", "report", "Отчёт за март", "Старая"}},
-      {"buried not admitted", [](auto& c) { c.LookBuried = false; }, {"", "report", "Отчёт за март"}},
+      {"buried not admitted", [](auto& c) { c.LookBuried = false; },
+       {"", "report", "Отчёт за март"}},
       {"exact empty name", [](auto& c) { c.NameExact = true; }, {""}},
       {"name part in other case, ё", [](auto& c) { c.Name = W("ОТЧЁТ"); }, {"Отчёт за март"}},
       {"name part in lower case", [](auto& c) { c.Name = W("тар"); }, {"Старая"}},
@@ -99,7 +100,8 @@ TEST_F(NoteSearchTest, EachCriterionSelectsItsNotes) {
       {"categories 1 and 3", [](auto& c) { c.Categories = {true, false, true, false}; },
        {"", "report", "Старая"}},
       {"no category", [](auto& c) { c.Categories = {}; }, {}},
-      {"created до", [&](auto& c) { c.Created = before(kDay - 5); }, {"", "Отчёт за март", "Старая"}},
+      {"created до", [&](auto& c) { c.Created = before(kDay - 5); },
+       {"", "Отчёт за март", "Старая"}},
       {"created после", [&](auto& c) { c.Created = after(kDay - 5); }, {"", "report"}},
       // The modification at 18:00 is on the chosen day, whatever its hour.
       {"modified до, boundary day", [&](auto& c) { c.Modified = before(kDay + 0.1); },
@@ -134,9 +136,10 @@ TEST_F(NoteSearchTest, EachCriterionSelectsItsNotes) {
 
 TEST_F(NoteSearchTest, KeepsTheProjectorsOrderAndReportsProgressToTheEnd) {
   std::vector<std::pair<std::int64_t, std::int64_t>> reports;
-  const auto found = SearchNotes(P(), TSearchCriteria{}, [&](std::int64_t done, std::int64_t total) {
+  const auto record = [&](std::int64_t done, std::int64_t total) {
     reports.emplace_back(done, total);
-  });
+  };
+  const auto found = SearchNotes(P(), TSearchCriteria{}, record);
   const auto all = P().GetChildren(Root(), true, kKindNotes);
   EXPECT_TRUE(std::equal(found->GetZIPs().begin(), found->GetZIPs().end(),
                          all->GetZIPs().begin(), all->GetZIPs().end(), SameZIP));
