@@ -13,6 +13,7 @@
 #include "logic/logic_texts.h"
 #include "logic/note_dates.h"
 #include "ui/date_dialog.h"
+#include "ui/dialog_parts.h"
 #include "ui/qt_text.h"
 
 namespace pelinor {
@@ -81,24 +82,12 @@ TChooseSelectionForm::TChooseSelectionForm(TUserDialogs& dialogs, TSetDateForm& 
   note->setObjectName("NoteLabel");
   note->setWordWrap(true);
 
-  auto* ok = new QPushButton(U8("OK"), this);
-  ok->setObjectName("btnOk");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(U8("Отмена"), this);
-  cancel->setObjectName("btnCancel");
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addSpacing(6);
   layout->addWidget(note);
   layout->addSpacing(6);
-  layout->addLayout(buttons);
+  AddOkCancelRow(*this, *layout, "btnOk", "btnCancel");
   layout->setSizeConstraint(QLayout::SetFixedSize);
   ShowDateRows();
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -157,14 +156,7 @@ TEST_F(NoteSearchTest, AnUnreadableNoteIsLeftOutAndMakesTheSearchIncomplete) {
 
   const auto all = P().GetChildren(Root(), true, kKindNotes);
   const TZIP damaged = all->GetZIPs().front();
-  constexpr std::uint32_t kNoteRecordSection = 4;
-  const std::uint8_t garbage[] = {1, 2, 3};
-  const std::array<std::uint32_t, 4> keys{damaged.CellType, damaged.Name, damaged.Vers,
-                                          kNoteRecordSection};
-  std::uint32_t ref = 0;
-  P().Store()->BeginTransaction();
-  P().Store()->WriteCell(keys, ref, garbage, sizeof garbage);
-  P().Store()->Commit();
+  DamageNoteRecord(damaged);
 
   const auto found = SearchNotes(P(), TSearchCriteria{}, nullptr, &incomplete);
   EXPECT_TRUE(incomplete);

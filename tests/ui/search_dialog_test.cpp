@@ -150,6 +150,15 @@ TEST_F(SearchDialog, OkSearchesWithTheEnteredCriteriaAndCancelGivesNothing) {
   EXPECT_EQ(found, nullptr);
 }
 
+TEST_F(SearchDialog, NotesThatCouldNotBeReadAreAnnounced) {
+  const auto all = P().GetChildren(Root(), true, kKindNotes);
+  DamageNoteRecord(all->GetZIPs().front());
+  dialogs.Expect("Поиск заметок");
+  const auto found = Run([&] { Click(form, "btnOk"); });
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Count(), 2);
+}
+
 TEST(Screens, SearchDialog) {
   TScriptedDialogs dialogs;
   TSetDateForm date_form;
