@@ -11,19 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_base.h"
 #include "logic/gui_logix.h"
-#include "platform/date_time.h"
 
 using namespace pelinor;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::MsSince;
 
 namespace {
 
 constexpr int kFolders = 200;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Answers every question and says nothing.
 class SilentDialogs : public TUserDialogs {
@@ -38,37 +35,6 @@ class SilentDialogs : public TUserDialogs {
   void DamagedData(const std::string&, const std::string&) override {}
 };
 
-// notes notes spread over the folders, with a text, one of 50 topics, a
-// reminder on every 5th (half of them due), an expiry on every 7th (half of
-// them passed) and every 10th buried.
-void BuildBase(const std::string& path, int notes) {
-  const auto start = Clock::now();
-  std::filesystem::remove(path);
-  TProjector p(path, "", true);
-  TZIP root;
-  p.GetRootZIP(root);
-  std::vector<TZIP> folders;
-  for (int f = 0; f < kFolders; ++f) {
-    TZIP z;
-    p.CreateFolder(root, "folder " + std::to_string(f), z);
-    folders.push_back(z);
-  }
-  const TDateTime now = platform::now();
-  const std::string text(300, 't');
-  for (int i = 0; i < notes; ++i) {
-    TZIP z;
-    p.CreateNote(folders[i % kFolders], _NoZIP, "note " + std::to_string(i), z);
-    p.SetNoteText(z, 1, text);
-    p.SetTopic(z, "topic " + std::to_string(i % 50), "someone");
-    const TDateTime reminder = i % 5 == 0 ? now + (i % 10 == 0 ? -3 : 3) : 0;
-    const TDateTime expiry = i % 7 == 0 ? now + (i % 14 == 0 ? -2 : 20) : 0;
-    p.SetSchedule(z, static_cast<std::uint8_t>(1 + i % 3), expiry,
-                  expiry != 0 && reminder > expiry ? 0 : reminder);
-    if (i % 10 == 3) p.Bury(z);
-  }
-  std::fprintf(stderr, "built %d notes in %.0f ms\n", notes, MsSince(start));
-}
-
 struct Figures {
   double open_ms, sort_ms, squeeze_ms, reopen_ms;
   int reminders, queue, topics;
@@ -76,7 +42,7 @@ struct Figures {
 
 Figures Measure(const std::string& dir, int notes) {
   const std::string path = dir + "/logic_bench.esf";
-  BuildBase(path, notes);
+  bench::BuildBase(path, notes, bench::TBaseShape{.folders = kFolders});
   SilentDialogs dialogs;
   Figures f{};
   // Opening is timed three times and the best kept: a single opening of a
@@ -108,11 +74,7 @@ Figures Measure(const std::string& dir, int notes) {
   { TGUILogix logix(path, "", false, dialogs); }
   f.reopen_ms = MsSince(start);
 
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().filename().string().rfind("logic_bench.esf", 0) == 0) {
-      std::filesystem::remove(entry.path());
-    }
-  }
+  bench::RemoveBase(dir, "logic_bench.esf");
   return f;
 }
 

@@ -62,6 +62,34 @@ char32_t next_utf8(std::string_view text, std::size_t& i) {
   return c;
 }
 
+// The capital of a lower-case letter that 1251 holds, else c itself.
+char32_t capital_of(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if (c >= 0x0430 && c <= 0x044F) return c - 0x20;  // а..я
+  if (c >= 0x0450 && c <= 0x045F) return c - 0x50;  // ѐ..џ (ё, ђ, ў, ...)
+  if (c == 0x0491) return 0x0490;  // ґ
+  return c;
+}
+
+// Byte to upper-case byte, built once from the character table.
+const std::array<char, 256>& upper_table() {
+  static const auto table = [] {
+    std::array<char, 256> t{};
+    const auto& reverse = reverse_table();
+    for (int b = 0; b < 256; ++b) {
+      const char32_t capital = capital_of(char_of(static_cast<unsigned char>(b)));
+      t[b] = static_cast<char>(b);
+      if (capital < 0x80) {
+        t[b] = static_cast<char>(capital);
+      } else if (auto it = reverse.find(capital); it != reverse.end()) {
+        t[b] = it->second;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 std::string cp1251_to_utf8(std::string_view text) {
@@ -94,6 +122,15 @@ bool fits_cp1251(std::string_view utf8) {
     if (c >= 0x80 && !table.count(c)) return false;
   }
   return true;
+}
+
+char cp1251_upper(char c) { return upper_table()[static_cast<unsigned char>(c)]; }
+
+std::string cp1251_upper(std::string_view text) {
+  const auto& table = upper_table();
+  std::string out(text);
+  for (char& c : out) c = table[static_cast<unsigned char>(c)];
+  return out;
 }
 
 }  // namespace pelinor::platform

@@ -17,4 +17,10 @@ std::string utf8_to_cp1251(std::string_view text);
 // True when every character of the UTF-8 text has a place in 1251.
 bool fits_cp1251(std::string_view utf8);
 
+// Upper case of one 1251 byte: Latin and every Cyrillic letter of the code
+// page (ё, ў, ґ, the Serbian and Macedonian letters included); other bytes
+// stay as they are.
+char cp1251_upper(char c);
+std::string cp1251_upper(std::string_view text);
+
 }  // namespace pelinor::platform

@@ -11,12 +11,13 @@
 
 namespace pelinor {
 
-void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout) {
+void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout, const char* ok_name,
+                    const char* cancel_name) {
   auto* ok = new QPushButton(QString::fromUtf8("OK"), &dialog);
-  ok->setObjectName("OKBtn");
+  ok->setObjectName(ok_name);
   ok->setDefault(true);
   auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), &dialog);
-  cancel->setObjectName("CancelBtn");
+  cancel->setObjectName(cancel_name);
   QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 

@@ -22,8 +22,10 @@ inline constexpr Qt::WindowFlags kDialogWithoutSystemButtons =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // Adds a right-aligned row with "OK" (objectName "OKBtn", default, accepts)
-// and "Отмена" ("CancelBtn", rejects) to layout.
-void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout);
+// and "Отмена" ("CancelBtn", rejects) to layout; a dialog whose design names
+// the two buttons otherwise passes those names.
+void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout, const char* ok_name = "OKBtn",
+                    const char* cancel_name = "CancelBtn");
 
 // One radio button of a group: objectName, text (UTF-8) and its id.
 struct TRadioChoice {

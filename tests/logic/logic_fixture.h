@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,6 +62,19 @@ class LogicTest : public ::testing::Test {
     logix->SetNoteProperties(_NoZIP, p);
     EXPECT_TRUE(logix->SaveNote());
     return logix->NoteZIP();
+  }
+
+  // Overwrites the stored note record of note with bytes that no reading
+  // accepts, as damage on the disk would.
+  void DamageNoteRecord(const TZIP& note) {
+    constexpr std::uint32_t kNoteRecordSection = 4;
+    const std::array<std::uint32_t, 4> keys{note.CellType, note.Name, note.Vers,
+                                            kNoteRecordSection};
+    const std::uint8_t garbage[] = {1, 2, 3};
+    std::uint32_t ref = 0;
+    P().Store()->BeginTransaction();
+    P().Store()->WriteCell(keys, ref, garbage, sizeof garbage);
+    P().Store()->Commit();
   }
 
   platform::MemoryFileSystem fs;

@@ -31,3 +31,13 @@ TEST(Cp1251, UnrepresentableCharactersBecomeOneQuestionMarkEach) {
   EXPECT_FALSE(fits_cp1251("\u4E2D"));
   EXPECT_TRUE(fits_cp1251("Ёлка"));
 }
+
+TEST(Cp1251, UpperCaseOfEveryLetterTheCodePageHolds) {
+  const std::string lower = utf8_to_cp1251("abcz абвгдеёжзийклмнопрстуфхцчшщъыьэюя ђѓљњќћџўіґєјѕї");
+  const std::string upper = utf8_to_cp1251("ABCZ АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ ЂЃЉЊЌЋЏЎІҐЄЈЅЇ");
+  EXPECT_EQ(cp1251_upper(lower), upper);
+  EXPECT_EQ(cp1251_upper(upper), upper);
+  // Signs without a capital stay: digits, punctuation, µ, №, the unused 0x98.
+  const std::string others = "09 ,.!?\xB5\xB9\x98\xA0";
+  EXPECT_EQ(cp1251_upper(others), others);
+}

@@ -1,0 +1,58 @@
+// Selecting notes of the whole base by their texts, category, deleted state
+// and four dates: the criteria the search dialog collects, the test of one
+// note against them, and the walk over every note of a base.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "objectstore/projector.h"
+#include "objectstore/zip_list.h"
+#include "platform/date_time.h"
+
+namespace pelinor {
+
+// How a note's date is held against the chosen day (whole days compared).
+enum class TDateMode : std::uint8_t {
+  Any = 0,     // "неважно": no condition
+  Before = 1,  // "до": on or before the day
+  After = 2,   // "после": on or after the day
+};
+
+struct TDateCriterion {
+  platform::TDateTime Date = 0;
+  TDateMode Mode = TDateMode::Any;
+};
+
+// The defaults find every note of a base.
+struct TSearchCriteria {
+  // Code page 1251. Name, topic and participants: equal when the flag says
+  // exact, else a substring (no condition when empty); text: a substring.
+  std::string Name, Topic, Participants, Text;
+  bool NameExact = false, TopicExact = false, ParticipantsExact = false;
+  // Admitted categories 1..4, at index category - 1.
+  std::array<bool, 4> Categories{true, true, true, true};
+  bool LookBuried = true;
+  TDateCriterion Created, Modified, Reminder, Expiry;
+};
+
+// True when the note with these properties and this text meets every
+// criterion. Texts compare in upper case; text is only looked at when the
+// text criterion is not empty.
+bool NoteMatches(const TSearchCriteria& criteria, const TObjectProperties& properties,
+                 const std::string& text);
+
+// The matching notes of the whole base in the order the projector lists
+// them. progress(done, total) is called at the start, every few hundred
+// notes and at the end. What cannot be read (a note, a folder, the root)
+// takes no part; *incomplete, when given, then becomes true, so the caller
+// can tell the user that the answer may lack notes.
+std::unique_ptr<TZIPList> SearchNotes(
+    TProjector& projector, const TSearchCriteria& criteria,
+    const std::function<void(std::int64_t done, std::int64_t total)>& progress,
+    bool* incomplete = nullptr);
+
+}  // namespace pelinor
