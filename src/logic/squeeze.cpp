@@ -240,6 +240,14 @@ bool SqueezeBase(const std::string& file_name, const std::string& user_name,
     RemoveFreshFile(fs, fresh);
     return false;
   }
+  // The fresh base reaches the disk before its name replaces the old one,
+  // whatever the write-through option says: a squeeze runs rarely, and a
+  // power cut after the rename must not leave half a base under the name.
+  if (platform::sync_file(fs, fresh) != 0) {
+    RemoveFreshFile(fs, fresh);
+    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
+    return false;
+  }
   // The old base is kept as the backup before the fresh one replaces it; a
   // rename over the old name is atomic, so the name always holds a whole base.
   if (platform::copy_file(fs, path, backup) != 0) {
@@ -252,7 +260,13 @@ bool SqueezeBase(const std::string& file_name, const std::string& user_name,
     Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
     return false;
   }
-  fs.sync_dir(path);
+  // Makes the rename durable. Should the folder fail to sync, the squeeze
+  // is reported failed: after a power cut the name may hold the old base or
+  // the new one (both whole, and the old data is in the backup either way).
+  if (fs.sync_dir(path) != 0) {
+    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
+    return false;
+  }
   return true;
 }
 

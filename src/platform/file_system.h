@@ -58,6 +58,10 @@ class FileSystem {
 bool read_whole_file(FileSystem& fs, const std::string& path, std::vector<std::uint8_t>& bytes,
                      int& error);
 
+// Makes the bytes of the file at path durable (opens it for writing);
+// 0 or an errno value.
+int sync_file(FileSystem& fs, const std::string& path);
+
 // The real file system of the machine.
 FileSystem& posix_file_system();
 

@@ -146,6 +146,12 @@ bool read_whole_file(FileSystem& fs, const std::string& path, std::vector<std::u
   return true;
 }
 
+int sync_file(FileSystem& fs, const std::string& path) {
+  int error = 0;
+  auto file = fs.open(path, OpenMode::ReadWrite, false, error);
+  return file ? file->sync() : (error != 0 ? error : EIO);
+}
+
 FileSystem& posix_file_system() {
   static PosixFileSystem fs;
   return fs;

@@ -75,6 +75,12 @@ void TMediaBank::CreateNewFile() {
   if (!file_) throw EBankError(OsErrorMessage("Error creating file", file_name_, error));
   // A journal of an earlier file of this name must not touch the new one.
   if (fs_.exists(JournalPath(file_name_))) fs_.remove(JournalPath(file_name_));
+  // With write-through the new name must last too, or a power cut could
+  // take the whole base with it however durable its commits were.
+  if (write_through_ && (error = fs_.sync_dir(file_name_)) != 0) {
+    file_.reset();
+    throw EBankError(OsErrorMessage("Error creating file", file_name_, error));
+  }
   file_size_ = real_size_ = 0;
   active_ = true;
 }
@@ -185,8 +191,8 @@ void TMediaBank::FailBatch(const std::string& why) {
 }
 
 // The pending writes as runs: neighbouring ranges become one write.
-std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> TMediaBank::TakeRuns() {
-  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> runs;
+TMediaBank::TRuns TMediaBank::TakeRuns() {
+  TRuns runs;
   for (auto& [offset, bytes] : pending_) {
     if (!runs.empty() && runs.back().first + runs.back().second.size() == offset) {
       runs.back().second.insert(runs.back().second.end(), bytes.begin(), bytes.end());
@@ -198,10 +204,28 @@ std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> TMediaBank::Tak
   return runs;
 }
 
-// Journal first, then the base, then the journal goes.
+// Journal first, then the base, then the journal goes. With write-through
+// each step is durable before the next begins: the journal and its name
+// before the base changes, the base before the journal's removal, and the
+// removal before the change is reported done.
 void TMediaBank::Flush() {
   if (!journal_) return FlushWithoutJournal();
   const auto runs = TakeRuns();
+  const TJournal journal = JournalOf(runs);
+  auto journal_file = WriteJournal(journal);
+  for (const auto& [offset, bytes] : runs) {
+    platform::IoStatus st = file_->write_at(offset, bytes.data(), bytes.size());
+    if (st.bytes != bytes.size()) UndoBatch(journal, st.error ? st.error : EIO);
+  }
+  if (write_through_) {
+    if (const int error = file_->sync()) UndoBatch(journal, error);
+  }
+  FinishJournal(*journal_file);
+  real_size_ = file_size_;
+}
+
+// The old bytes of every range the runs overwrite.
+TJournal TMediaBank::JournalOf(const TRuns& runs) {
   TJournal journal;
   journal.OldLength = real_size_;
   for (const auto& [offset, bytes] : runs) {
@@ -217,43 +241,37 @@ void TMediaBank::Flush() {
     }
     journal.Ranges.push_back(std::move(range));
   }
+  return journal;
+}
 
+// Writes the journal beside the base and returns it still open; on failure
+// the base is untouched and the batch fails.
+std::unique_ptr<platform::File> TMediaBank::WriteJournal(const TJournal& journal) {
   const std::string journal_path = JournalPath(file_name_);
-  {
-    int error = 0;
-    auto file = fs_.open(journal_path, platform::OpenMode::CreateTruncate, false, error);
+  int error = 0;
+  auto file = fs_.open(journal_path, platform::OpenMode::CreateTruncate, false, error);
+  if (file) {
     const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
-    if (file) {
-      platform::IoStatus st = file->write_at(0, bytes.data(), bytes.size());
-      error = st.bytes == bytes.size() ? (write_through_ ? file->sync() : 0) : (st.error ? st.error : EIO);
-    }
-    if (!file || error) {
-      file.reset();
-      fs_.remove(journal_path);  // unfinished: the base is untouched
-      FailBatch(OsErrorMessage("The change could not be written; journal", journal_path, error));
-      throw EBankError(broken_);
-    }
-    if (write_through_) fs_.sync_dir(journal_path);
+    platform::IoStatus st = file->write_at(0, bytes.data(), bytes.size());
+    error = st.bytes == bytes.size() ? 0 : (st.error ? st.error : EIO);
+    if (error == 0 && write_through_) error = file->sync();
+    if (error == 0 && write_through_) error = fs_.sync_dir(journal_path);
   }
-
-  for (const auto& [offset, bytes] : runs) {
-    platform::IoStatus st = file_->write_at(offset, bytes.data(), bytes.size());
-    if (st.bytes != bytes.size()) {
-      const int error = st.error ? st.error : EIO;
-      // Put the old bytes back now; if even that fails, the journal stays
-      // and the next opening puts them back.
-      if (ApplyJournal(journal, *file_) == 0) fs_.remove(journal_path);
-      FailBatch(OsErrorMessage("The change could not be written; file", file_name_, error));
-      throw EBankError(broken_);
-    }
-  }
-  if (write_through_ && file_->sync() != 0) {
-    if (ApplyJournal(journal, *file_) == 0) fs_.remove(journal_path);
-    FailBatch(OsErrorMessage("The change could not be written; file", file_name_, EIO));
+  if (!file || error) {
+    file.reset();
+    fs_.remove(journal_path);  // unfinished: the base is untouched
+    FailBatch(OsErrorMessage("The change could not be written; journal", journal_path, error));
     throw EBankError(broken_);
   }
-  FinishJournal();
-  real_size_ = file_size_;
+  return file;
+}
+
+// The base could not take the whole change: the old bytes go back now; if
+// even that fails, the journal stays and the next opening puts them back.
+void TMediaBank::UndoBatch(const TJournal& journal, int error) {
+  if (ApplyJournal(journal, *file_) == 0) fs_.remove(JournalPath(file_name_));
+  FailBatch(OsErrorMessage("The change could not be written; file", file_name_, error));
+  throw EBankError(broken_);
 }
 
 void TMediaBank::FlushWithoutJournal() {
@@ -268,19 +286,17 @@ void TMediaBank::FlushWithoutJournal() {
 }
 
 // The change is in the base: the journal must go, or the next opening
-// would undo it. Emptying it is the fallback: an empty journal is torn.
-void TMediaBank::FinishJournal() {
+// would undo it; with write-through its removal must be durable too. The
+// fallback is emptying the journal through the handle still open, which
+// holds even when the removal is lost: an empty journal is torn.
+void TMediaBank::FinishJournal(platform::File& journal_file) {
   const std::string journal_path = JournalPath(file_name_);
-  if (fs_.remove(journal_path) != 0) {
-    int error = 0;
-    auto file = fs_.open(journal_path, platform::OpenMode::ReadWrite, false, error);
-    if (!file || file->truncate(0) != 0) {
-      real_size_ = file_size_;
-      broken_ = "The journal \"" + journal_path + "\" could not be removed";
-      throw EBankError(broken_);
-    }
-  }
-  if (write_through_) fs_.sync_dir(journal_path);
+  const bool removed = fs_.remove(journal_path) == 0;
+  if (removed && (!write_through_ || fs_.sync_dir(journal_path) == 0)) return;
+  if (journal_file.truncate(0) == 0 && (!write_through_ || journal_file.sync() == 0)) return;
+  real_size_ = file_size_;
+  broken_ = "The journal \"" + journal_path + "\" could not be removed";
+  throw EBankError(broken_);
 }
 
 std::uint32_t TMediaBank::ReadDWordAt(std::uint32_t offset) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "storage/rollback_journal.h"
 #include "storage/ves_bank.h"
 
 namespace pelinor {
@@ -57,12 +58,17 @@ class TMediaBank : public TVesBank {
   void RequireWritable() const;
 
  private:
+  using TRuns = std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>;
+
   void AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
-  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> TakeRuns();
+  TRuns TakeRuns();
   void Flush();
+  TJournal JournalOf(const TRuns& runs);
+  std::unique_ptr<platform::File> WriteJournal(const TJournal& journal);
+  [[noreturn]] void UndoBatch(const TJournal& journal, int error);
   void FlushWithoutJournal();
   void FailBatch(const std::string& why);
-  void FinishJournal();
+  void FinishJournal(platform::File& journal_file);
   void RecoverAtOpen();
   // Write-through without the journal makes every write reach the disk
   // before it returns; with the journal, the journal and then the base are

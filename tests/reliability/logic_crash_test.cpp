@@ -1,28 +1,19 @@
-// Saving a note through the logic object and squeezing a base, crashed and
-// failed at each of their writes: the reopened base is sound and holds what
-// it held before the operation or what the operation made of it.
+// Saving a note through the logic object and squeezing a base, crashed,
+// failed and cut off by the power at each of their writes: the reopened base
+// is sound and holds what it held before the operation or what the
+// operation made of it.
 #include <gtest/gtest.h>
 
 #include "describe_base.h"
 #include "logic/gui_logix.h"
+#include "quiet_dialogs.h"
 #include "storage/crash_harness.h"
 
 using namespace pelinor;
+using pelinor::testing::Fault;
+using pelinor::testing::QuietDialogs;
 
 namespace {
-
-// Answers every question of the logic and counts what it was told.
-class QuietDialogs : public TUserDialogs {
- public:
-  TMsgAnswer MessageBox(const std::string&, const std::string&, TMsgIcon, TMsgButtons buttons) override {
-    ++messages;
-    return DeclineOf(buttons);
-  }
-  std::string AskPassword() override { return {}; }
-  bool ConfirmCreate(const std::string&) override { return true; }
-  void DamagedData(const std::string&, const std::string&) override { ++messages; }
-  int messages = 0;
-};
 
 struct LogicBase {
   QuietDialogs dialogs;
@@ -133,24 +124,47 @@ const SqueezeCase kSqueeze{"squeeze", LivedFile,
                              if (!SqueezeBase(SqueezeHarness::kPath, "", dialogs, *b.fs))
                                throw std::runtime_error("squeeze reported a failure");
                            },
-                           FileState};
+                           FileState, true, true};
 
 }  // namespace
 
-TEST(LogicCrashSafety, SqueezeCrashedAtEveryWrite) { SqueezeHarness(OpenFile).Run(kSqueeze, true); }
+TEST(LogicCrashSafety, SqueezeCrashedAtEveryWrite) { SqueezeHarness(OpenFile).Run(kSqueeze, Fault::Crash); }
 
-TEST(LogicCrashSafety, SqueezeWithAFailedWrite) { SqueezeHarness(OpenFile).Run(kSqueeze, false); }
+TEST(LogicCrashSafety, SqueezeWithAFailedWrite) { SqueezeHarness(OpenFile).Run(kSqueeze, Fault::Failure); }
+
+// The squeeze makes its new base durable whatever the write-through option.
+TEST(LogicCrashSafety, SqueezeThroughPowerCuts) {
+  for (bool write_through : {true, false}) {
+    SCOPED_TRACE(write_through ? "write-through" : "no write-through");
+    SqueezeHarness(OpenFile).WriteThrough(write_through).Run(kSqueeze, Fault::PowerCut);
+    SqueezeHarness(OpenFile).WriteThrough(write_through).Run(kSqueeze, Fault::SyncFailure);
+  }
+}
 
 TEST(LogicCrashSafety, SavingANoteCrashedAtEveryWrite) {
   for (const CrashCase& c : kCases) {
-    CrashHarness(OpenLogic).Run(c, true);
+    CrashHarness(OpenLogic).Run(c, Fault::Crash);
     if (HasFailure()) return;
   }
 }
 
 TEST(LogicCrashSafety, SavingANoteWithAFailedWrite) {
   for (const CrashCase& c : kCases) {
-    CrashHarness(OpenLogic).Run(c, false);
+    CrashHarness(OpenLogic).Run(c, Fault::Failure);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(LogicCrashSafety, SavingANoteThroughPowerCuts) {
+  for (const CrashCase& c : kCases) {
+    CrashHarness(OpenLogic).Run(c, Fault::PowerCut);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(LogicCrashSafety, SavingANoteWithAFailedSync) {
+  for (const CrashCase& c : kCases) {
+    CrashHarness(OpenLogic).Run(c, Fault::SyncFailure);
     if (HasFailure()) return;
   }
 }

@@ -1,7 +1,9 @@
-// Every projector operation that changes a base, crashed and failed at each
-// of its writes: the reopened base is sound and shows the objects exactly as
-// before or after the operation.
+// Every projector operation that changes a base, crashed, failed and cut off
+// by the power at each of its writes: the reopened base is sound and shows
+// the objects exactly as before or after the operation.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "objectstore/projector.h"
 #include "describe_base.h"
@@ -10,6 +12,7 @@
 using namespace pelinor;
 using CrashCase = pelinor::testing::CrashCase<TProjector>;
 using CrashHarness = pelinor::testing::CrashHarness<TProjector>;
+using pelinor::testing::Fault;
 using pelinor::testing::Child;
 using pelinor::testing::Everything;
 using pelinor::testing::kPasswordZIP;
@@ -65,14 +68,45 @@ const CrashCase kCases[] = {
 
 TEST(ProjectorCrashSafety, EveryCrashPointLeavesTheObjectsBeforeOrAfter) {
   for (const CrashCase& c : kCases) {
-    CrashHarness(OpenProjector).Run(c, true);
+    CrashHarness(OpenProjector).Run(c, Fault::Crash);
     if (HasFailure()) return;
   }
 }
 
 TEST(ProjectorCrashSafety, EveryFailedWriteIsReportedAndUndoneOrHarmless) {
   for (const CrashCase& c : kCases) {
-    CrashHarness(OpenProjector).Run(c, false);
+    CrashHarness(OpenProjector).Run(c, Fault::Failure);
     if (HasFailure()) return;
   }
+}
+
+TEST(ProjectorCrashSafety, PowerCutsWithWriteThroughLeaveTheObjectsBeforeOrAfter) {
+  for (const CrashCase& c : kCases) {
+    CrashHarness(OpenProjector).Run(c, Fault::PowerCut);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(ProjectorCrashSafety, EveryFailedSyncIsReportedAndUndone) {
+  for (const CrashCase& c : kCases) {
+    CrashHarness(OpenProjector).Run(c, Fault::SyncFailure);
+    if (HasFailure()) return;
+  }
+}
+
+// Without write-through nothing makes the disk keep the journal before the
+// base's new bytes, so a power cut can lose the last change and can leave
+// a damaged base; with a rollback journal only the flushes of write-through
+// order them. This prints what the cuts leave, for the record.
+TEST(ProjectorCrashSafety, WhatPowerCutsLeaveWithoutWriteThrough) {
+  pelinor::testing::PowerCutOutcomes total;
+  for (const CrashCase& c : kCases) {
+    const auto o = CrashHarness(OpenProjector).Survey(c);
+    std::printf("%-36s before %4d  after %4d  partial %4d  damaged %4d\n", c.name.c_str(), o.before,
+                o.after, o.partial, o.damaged);
+    total.before += o.before, total.after += o.after, total.partial += o.partial, total.damaged += o.damaged;
+  }
+  std::printf("%-36s before %4d  after %4d  partial %4d  damaged %4d\n", "all", total.before, total.after,
+              total.partial, total.damaged);
+  EXPECT_GT(total.before, 0);
 }

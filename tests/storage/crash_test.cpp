@@ -12,6 +12,7 @@
 using namespace pelinor;
 using CrashCase = pelinor::testing::CrashCase<TQernoDB>;
 using CrashHarness = pelinor::testing::CrashHarness<TQernoDB>;
+using pelinor::testing::Fault;
 
 namespace {
 
@@ -77,11 +78,21 @@ std::unique_ptr<TQernoDB> OpenDb(platform::FileSystem& fs) {
 }  // namespace
 
 TEST(CrashSafety, EveryCrashPointLeavesTheStateBeforeOrAfter) {
-  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, true);
+  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, Fault::Crash);
 }
 
 TEST(CrashSafety, EveryFailedWriteIsReportedAndUndoneOrHarmless) {
-  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, false);
+  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, Fault::Failure);
+}
+
+TEST(CrashSafety, PowerCutsWithWriteThroughLeaveTheStateBeforeOrAfter) {
+  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, Fault::PowerCut);
+}
+
+TEST(CrashSafety, EveryFailedSyncIsReportedAndUndone) {
+  for (const CrashCase& c : kCases) {
+    if (c.changes_state) CrashHarness(OpenDb).Run(c, Fault::SyncFailure);
+  }
 }
 
 TEST(CrashSafety, ATornJournalIsDiscardedAndACompleteOneRolledBack) {
