@@ -46,6 +46,7 @@ bool DecodeJournal(const std::vector<std::uint8_t>& bytes, TJournal& journal) {
   const std::size_t body = bytes.size() - 8;
   if (esf::GetUN(&bytes[body], 8) != Fnv1a(bytes.data(), body)) return false;
   journal.OldLength = esf::GetUN(&bytes[8], 8);
+  if (journal.OldLength > esf::kMaxFileSize) return false;
   const std::uint32_t count = esf::GetU32(&bytes[16]);
   journal.Ranges.clear();
   std::size_t at = kFixedSize;
@@ -56,6 +57,9 @@ bool DecodeJournal(const std::vector<std::uint8_t>& bytes, TJournal& journal) {
     const std::uint32_t length = esf::GetU32(&bytes[at + 4]);
     at += 8;
     if (body - at < length) return false;
+    // Old bytes lie inside the old file; putting them back never writes
+    // past its end.
+    if (length > 0 && r.Offset + std::uint64_t{length} > journal.OldLength) return false;
     r.OldBytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                       bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
     at += length;
@@ -95,7 +99,11 @@ TRecovery RecoverInterruptedCommit(platform::FileSystem& fs, const std::string& 
   const std::string journal_path = JournalPath(base_path);
   if (!fs.exists(journal_path)) return TRecovery::None;
   TJournal journal;
-  const bool complete = ReadJournal(fs, base_path, journal);
+  // A change only ever makes the base longer, so a journal that says the
+  // base was longer than it is belongs to another file.
+  const std::int64_t present = base.size();
+  const bool complete = ReadJournal(fs, base_path, journal) && present >= 0 &&
+                        journal.OldLength <= static_cast<std::uint64_t>(present);
   if (complete) {
     if (int error = ApplyJournal(journal, base))
       throw EBankError("The interrupted change of \"" + base_path +

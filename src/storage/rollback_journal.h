@@ -35,7 +35,8 @@ struct TJournal {
 
 std::string JournalPath(const std::string& base_path);
 std::vector<std::uint8_t> EncodeJournal(const TJournal& journal);
-// False for a torn, truncated or foreign journal.
+// False for a torn, truncated or foreign journal, and for one whose old
+// length exceeds the largest base or whose old bytes reach past it.
 bool DecodeJournal(const std::vector<std::uint8_t>& bytes, TJournal& journal);
 
 // Puts the old bytes back into an open base and cuts it to its old length.
@@ -45,7 +46,8 @@ int ApplyJournal(const TJournal& journal, platform::File& base);
 enum class TRecovery { None, RolledBack, Discarded };
 
 // Finishes what an interrupted commit left: rolls the base back from a
-// complete journal, discards a torn one. `base` is the base, opened for
+// complete journal, discards a torn one and one that says the base was
+// longer than it is. `base` is the base, opened for
 // writing by the caller, who so holds it against other writers. Throws
 // EBankError when the base cannot be repaired.
 TRecovery RecoverInterruptedCommit(platform::FileSystem& fs, const std::string& base_path,

@@ -1,21 +1,46 @@
-// Every kept fuzz input (the seed bases and every input that ever failed)
-// walked as an ordinary test.
+// Every kept fuzz input (the seeds and every input that ever failed) of
+// every target, run as an ordinary test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "journal_recovery.h"
+#include "section_decoding.h"
 #include "walk_base.h"
 
-TEST(FuzzCorpus, EveryKeptInputIsWalkedWithoutFault) {
+namespace {
+
+using Input = std::vector<std::uint8_t>;
+
+void ForEachKeptInput(const char* corpus, const std::function<void(const Input&)>& run) {
   int inputs = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(PELINOR_FUZZ_CORPUS)) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(PELINOR_FUZZ_DIR) / corpus)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Input bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SCOPED_TRACE(entry.path().filename().string());
-    pelinor::fuzz::WalkBase(bytes.data(), bytes.size());
+    run(bytes);
     ++inputs;
   }
   EXPECT_GT(inputs, 0);
+}
+
+}  // namespace
+
+TEST(FuzzCorpus, EveryKeptBaseIsWalkedWithoutFault) {
+  ForEachKeptInput("corpus", [](const Input& bytes) { pelinor::fuzz::WalkBase(bytes.data(), bytes.size()); });
+}
+
+TEST(FuzzCorpus, EveryKeptJournalIsRecoveredByTheRules) {
+  ForEachKeptInput("corpus_journal", [](const Input& bytes) {
+    EXPECT_EQ(pelinor::fuzz::RecoverWithJournal(bytes.data(), bytes.size()), "");
+  });
+}
+
+TEST(FuzzCorpus, EveryKeptSectionBodyDecodesByTheRules) {
+  ForEachKeptInput("corpus_sections", [](const Input& bytes) {
+    EXPECT_EQ(pelinor::fuzz::DecodeSection(bytes.data(), bytes.size()), "");
+  });
 }
