@@ -100,11 +100,12 @@ int RunSync(CommandArgs args, std::ostream& out, std::ostream& err) {
   if (counts.Unreadable > 0) {
     out << "Unreadable in " << other_path << " (left out): " << counts.Unreadable << '\n';
   }
+  if (counts.Failed > 0) out << "Could not be written (left out whole): " << counts.Failed << '\n';
   if (!IsNoZIP(counts.Folder)) {
     out << "New notes in: " << Utf8(logix->GetObjectName(counts.Folder)) << '\n';
   }
   for (const TZIP& z : updated->GetZIPs()) out << "  updated: " << NotePath(*logix, z) << '\n';
-  return counts.Unreadable > 0 || other_dialogs.failures() > 0 ? kExitError : kExitOk;
+  return counts.Unreadable > 0 || counts.Failed > 0 || other_dialogs.failures() > 0 ? kExitError : kExitOk;
 }
 
 }  // namespace pelinor::cli

@@ -4,6 +4,7 @@
 
 #include "logic/note_dates.h"
 #include "logic/transfer_texts.h"
+#include "objectstore/section_bodies.h"
 
 namespace pelinor {
 namespace {
@@ -113,28 +114,24 @@ class TImportRun {
     return r.Decision;
   }
 
+  // The user's edits of the current note, stored as one change.
   void WriteEdits(TAttr& c, const TImportFormResult& r) {
-    std::string name, name2;
-    current_.GetNames(c.ZIP, name, name2);
-    current_.SetNames(c.ZIP, r.Name, name2);
-    current_.SetTopic(c.ZIP, r.Topic, r.Participants);
-    current_.SetNoteText(c.ZIP, 1, r.Text);
+    const bool written = OneChange([&] {
+      return WriteNames(c.ZIP, r.Name) && Done([&] { current_.SetTopic(c.ZIP, r.Topic, r.Participants); }) &&
+             Done([&] { current_.SetNoteText(c.ZIP, kPlainTextFormat, r.Text); });
+    });
+    if (!written) return;
     // Later pairs compare with what the base now holds.
     c.Name = r.Name, c.Topic = r.Topic, c.Participants = r.Participants, c.Key = r.Text;
   }
 
+  // The current note takes every value of the imported one as one change.
   void Update(TAttr& c, const TAttr& imported) {
-    ++counts.Updated;
+    if (!OneChange([&] { return WriteNames(c.ZIP, imported.Name) && WriteContent(c.ZIP, imported); })) return;
     const TZIP z = c.ZIP;
     c = imported;
     c.ZIP = z;
-    std::string name, name2;
-    current_.GetNames(z, name, name2);
-    current_.SetNames(z, c.Name, name2);
-    current_.SetTopic(z, c.Topic, c.Participants);
-    current_.SetSchedule(z, c.Category, c.Expiry, c.Reminder);
-    current_.SetNoteText(z, 1, c.Key);
-    current_.SetTimes(z, c.Created, c.Modified, c.Buried);
+    ++counts.Updated;
     updated_list->Add(z);
   }
 
@@ -145,22 +142,69 @@ class TImportRun {
     }
   }
 
+  // The note is created and written as one change, the import folder with
+  // the first note: a run cut off at any moment leaves whole notes only.
   void Add(const TAttr& a) {
-    if (IsNoZIP(counts.Folder)) {
-      TZIP root;
-      current_.GetRootZIP(root);
-      current_.CreateFolder(root, folder_name_, counts.Folder);
-      if (!current_.ErrorText().empty()) counts.Folder = _NoZIP;
-      if (IsNoZIP(counts.Folder)) return;
+    const bool new_folder = IsNoZIP(counts.Folder);
+    const bool added = OneChange([&] {
+      if (new_folder && !CreateImportFolder()) return false;
+      TZIP z;
+      current_.CreateNote(counts.Folder, _NoZIP, a.Name, z);
+      return current_.ErrorText().empty() && !IsNoZIP(z) && WriteContent(z, a);
+    });
+    if (added) ++counts.Added;
+    else if (new_folder) counts.Folder = _NoZIP;  // undone with the note
+  }
+
+  bool CreateImportFolder() {
+    TZIP root;
+    current_.GetRootZIP(root);
+    if (!current_.ErrorText().empty()) return false;
+    current_.CreateFolder(root, folder_name_, counts.Folder);
+    return current_.ErrorText().empty() && !IsNoZIP(counts.Folder);
+  }
+
+  // The first name string (the second is kept).
+  bool WriteNames(const TZIP& z, const std::string& name) {
+    std::string old_name, name2;
+    current_.GetNames(z, old_name, name2);
+    return current_.ErrorText().empty() && Done([&] { current_.SetNames(z, name, name2); });
+  }
+
+  // Topic, schedule, text and times.
+  bool WriteContent(const TZIP& z, const TAttr& a) {
+    return Done([&] { current_.SetTopic(z, a.Topic, a.Participants); }) &&
+           Done([&] { current_.SetSchedule(z, a.Category, a.Expiry, a.Reminder); }) &&
+           Done([&] { current_.SetNoteText(z, kPlainTextFormat, a.Key); }) &&
+           Done([&] { current_.SetTimes(z, a.Created, a.Modified, a.Buried); });
+  }
+
+  // Runs one projector call; true when it succeeded.
+  template <typename Call>
+  bool Done(Call call) {
+    call();
+    return current_.ErrorText().empty();
+  }
+
+  // Runs the writes of one note as one change of the current base: kept
+  // when they all succeeded, undone whole otherwise (counted as failed).
+  template <typename Writes>
+  bool OneChange(Writes writes) {
+    current_.BeginTransaction();
+    bool written = false;
+    try {
+      written = writes();
+    } catch (...) {
+      current_.RollbackTransaction();
+      throw;
     }
-    TZIP z;
-    current_.CreateNote(counts.Folder, _NoZIP, a.Name, z);
-    if (!current_.ErrorText().empty() || IsNoZIP(z)) return;
-    current_.SetTopic(z, a.Topic, a.Participants);
-    current_.SetSchedule(z, a.Category, a.Expiry, a.Reminder);
-    current_.SetNoteText(z, 1, a.Key);
-    current_.SetTimes(z, a.Created, a.Modified, a.Buried);
-    ++counts.Added;
+    if (!written) {
+      current_.RollbackTransaction();
+      ++counts.Failed;
+      return false;
+    }
+    current_.CommitTransaction();
+    return true;
   }
 
   void Report() {

@@ -20,6 +20,7 @@ struct TImportCounts {
   int Updated = 0;  // current notes overwritten with newer imported data
   int Added = 0;    // imported notes added as new
   int Unreadable = 0;  // notes of the other base that could not be read; left out
+  int Failed = 0;      // notes whose writing failed; nothing of them was written
   TZIP Folder;      // the folder of the added notes, _NoZIP when none was made
 };
 
@@ -36,10 +37,11 @@ std::unique_ptr<TProjector> OpenOtherBase(const std::string& path, const std::st
 // Imports the notes of other into current and reports the outcome to the
 // user. Returns the current notes that were overwritten (for the pocket).
 // With either base missing nothing happens and the list is empty. Only
-// current is written. Projector failures inside the run are not reported
-// (a failed call leaves that note partly written, and the run goes on);
-// exceptions of the engine reach the caller, the transaction that raised
-// having been rolled back.
+// current is written, one change per note: a note is added or updated with
+// its names, topic, schedule, text and times together or not at all (the
+// import folder comes with the first added note). A note whose writing
+// fails is left out whole and counted, and the run goes on; exceptions of
+// the engine reach the caller, the note in flight having been rolled back.
 std::unique_ptr<TZIPList> ImportNotes(TProjector* other, TProjector* current,
                                       TUserDialogs& dialogs, TTransferDialogs& transfer,
                                       TImportCounts* counts = nullptr);

@@ -29,6 +29,9 @@ struct CrashCase {
   // A reported failure of a sync may still leave the state after: the
   // operation renamed its result into place and the folder's sync failed.
   bool failed_sync_may_finish = false;
+  // An operation made of several changes (one per note, say) may also be
+  // cut off between them: the states it accepts between before and after.
+  std::function<bool(const std::string& state, const std::string& before, const std::string& after)> between;
 };
 
 enum class Fault {
@@ -58,6 +61,13 @@ class WriteThroughScope {
   bool saved_;
 };
 
+// The state before or after the operation, or one it accepts between them.
+template <typename Base>
+bool BeforeOrAfter(const CrashCase<Base>& c, const std::string& state, const std::string& before,
+                   const std::string& after) {
+  return state == before || state == after || (c.between && c.between(state, before, after));
+}
+
 template <typename Base>
 class CrashHarness {
  public:
@@ -85,7 +95,7 @@ class CrashHarness {
         SCOPED_TRACE(c.name + ": power cut at write " + std::to_string(n) + ", seed " + std::to_string(seed));
         EXPECT_TRUE(sound);
         if (n > ref.writes) EXPECT_EQ(reopened, ref.after) << "a finished operation was lost";
-        else EXPECT_TRUE(reopened == ref.before || reopened == ref.after) << reopened;
+        else EXPECT_TRUE(BeforeOrAfter(c, reopened, ref.before, ref.after)) << reopened;
       });
       return ref.writes;
     }
@@ -104,12 +114,14 @@ class CrashHarness {
       });
       const std::string reopened = Reopen(c, fs);
       if (fault == Fault::Crash) {
-        EXPECT_TRUE(reopened == ref.before || reopened == ref.after) << reopened;
-      } else {
-        // A failure is reported exactly when the operation did not happen: a
-        // write that fails after the change is complete (removing the
+        EXPECT_TRUE(BeforeOrAfter(c, reopened, ref.before, ref.after)) << reopened;
+      } else if (!threw) {
+        // A write that fails after the change is complete (removing the
         // journal) is mended by emptying the journal instead.
-        EXPECT_EQ(reopened, threw ? ref.before : ref.after);
+        EXPECT_EQ(reopened, ref.after) << "a failure was not reported";
+      } else {
+        // A reported failure undid the change it met.
+        EXPECT_TRUE(reopened == ref.before || (c.between && c.between(reopened, ref.before, ref.after))) << reopened;
       }
       if (::testing::Test::HasFailure()) break;
     }
@@ -238,8 +250,9 @@ class CrashHarness {
         faults.CutPower(seed);
         const std::string reopened = Reopen(c, fs);
         if (!threw) EXPECT_EQ(reopened, ref.after) << "a change reported done was lost";
-        else if (!c.failed_sync_may_finish) EXPECT_EQ(reopened, ref.before) << "a failed change was kept";
-        else EXPECT_TRUE(reopened == ref.before || reopened == ref.after) << reopened;
+        else if (c.failed_sync_may_finish) EXPECT_TRUE(BeforeOrAfter(c, reopened, ref.before, ref.after)) << reopened;
+        else EXPECT_TRUE(reopened == ref.before || (c.between && c.between(reopened, ref.before, ref.after)))
+            << "a failed change was kept";
         if (::testing::Test::HasFailure()) return;
       }
     }
