@@ -42,8 +42,9 @@ inline void AddNote(TProjector& p, const TZIP& folder, int i, const TBaseShape& 
       i % shape.reminder_every == 0 ? now + (i % (2 * shape.reminder_every) == 0 ? -3 : 3) : 0;
   const TDateTime expiry =
       i % shape.expiry_every == 0 ? now + (i % (2 * shape.expiry_every) == 0 ? -2 : 20) : 0;
-  p.SetSchedule(z, static_cast<std::uint8_t>(1 + i % 3), expiry,
-                expiry != 0 && reminder > expiry ? 0 : reminder);
+  p.SetSchedule(z, {.Reminder = expiry != 0 && reminder > expiry ? 0 : reminder,
+                    .Expiry = expiry,
+                    .Category = static_cast<std::uint8_t>(1 + i % 3)});
   if (i % shape.buried_every == 3) p.Bury(z);
 }
 

@@ -123,7 +123,7 @@ TPhases RunObjectStore(const std::string& path, int n) {
     p.SetNames(z, platform::utf8_to_cp1251("Заметка ") + std::to_string(i), "");
     p.SetTopic(z, platform::utf8_to_cp1251("Тема"), platform::utf8_to_cp1251("Участники"));
     p.SetNoteText(z, 1, NoteText(i, 0));
-    p.SetSchedule(z, 2, 0, now + i % 30);
+    p.SetSchedule(z, {.Reminder = now + i % 30});
     Check(p.ErrorText().empty(), "note calls");
   }
   t.create_ms = MsSince(start);

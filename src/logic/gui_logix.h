@@ -34,14 +34,13 @@ struct TPrintFont;
 class TPrintCanvas;
 class TTransferDialogs;
 
-// A note's times, schedule and category as the windows see them.
-struct TNoteProperties {
+// A note's times, schedule and category as the windows see them: the
+// schedule's Reminder, Expiry and Category (TNoteSchedule of the object
+// store), and its times.
+struct TNoteProperties : TNoteSchedule {
   TDateTime Created = 0;
   TDateTime Modified = 0;
-  TDateTime Buried = 0;    // 0 = alive
-  TDateTime Reminder = 0;  // 0 = none
-  TDateTime Expiry = 0;    // 0 = none
-  std::uint8_t Category = 2;
+  TDateTime Buried = 0;  // 0 = alive
 };
 
 // One object's data while a list is sorted; Key holds the sort key.
@@ -213,9 +212,10 @@ class TGUILogix {
   const std::string& NoteName() const { return FNoteName; }
   const std::string& NoteTopic() const { return FNoteTopic; }
   const std::string& NoteParticipants() const { return FNoteParticipants; }
-  std::uint8_t Category() const { return FCategory; }
-  TDateTime Expiry() const { return FExpiry; }
-  TDateTime Reminder() const { return FReminder; }
+  const TNoteSchedule& Schedule() const { return FSchedule; }
+  std::uint8_t Category() const { return FSchedule.Category; }
+  TDateTime Expiry() const { return FSchedule.Expiry; }
+  TDateTime Reminder() const { return FSchedule.Reminder; }
   TDateTime Created() const { return FCreated; }
   TDateTime Modified() const { return FModified; }
   TDateTime Buried() const { return FBuried; }
@@ -259,9 +259,7 @@ class TGUILogix {
   std::string FNoteName;
   std::string FNoteTopic;
   std::string FNoteParticipants;
-  std::uint8_t FCategory = 2;
-  TDateTime FExpiry = 0;
-  TDateTime FReminder = 0;
+  TNoteSchedule FSchedule;
   TDateTime FCreated = 0;
   TDateTime FModified = 0;
   TDateTime FBuried = 0;

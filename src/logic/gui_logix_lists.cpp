@@ -57,11 +57,10 @@ void TGUILogix::BuryExpiredNotes() {
     const TDateTime now = platform::now();
     for (const TZIP& z : FDeletionQueue.GetZIPs()) {
       if (z.CellType != kCellNote) continue;
-      TDateTime expiry = 0, reminder = 0;
-      std::uint8_t category = 0;
-      FProjector->GetSchedule(z, expiry, reminder, category);
+      TNoteSchedule schedule;
+      FProjector->GetSchedule(z, schedule);
       if (CheckError()) break;
-      if (category == kCategoryUnforgettable || !(now > expiry)) continue;
+      if (schedule.Category == kCategoryUnforgettable || !(now > schedule.Expiry)) continue;
       FProjector->Bury(z);
       if (CheckError()) break;
     }

@@ -27,9 +27,7 @@ void TGUILogix::LoadNote(const TZIP& z) {
   FNoteName = Cp(msg::kUnnamed);
   FNoteTopic = Cp(msg::kNone);
   FNoteParticipants = Cp(msg::kNone);
-  FCategory = 2;
-  FExpiry = 0;
-  FReminder = 0;
+  FSchedule = TNoteSchedule{};
   FCreated = FModified = platform::now();
   FBuried = 0;
   FAttachments.clear();
@@ -55,7 +53,7 @@ void TGUILogix::LoadNote(const TZIP& z) {
     Show(FDialogs, msg::kUnknownFormat, TMsgIcon::Error);
     FNoteText.clear();
   }
-  FProjector->GetSchedule(z, FExpiry, FReminder, FCategory);
+  FProjector->GetSchedule(z, FSchedule);
   if (CheckError()) return;
   FProjector->GetAttachments(z, FAttachments);
   CheckError();
@@ -146,7 +144,7 @@ bool TGUILogix::WriteBuffer() {
   if (CheckError()) return false;
   FProjector->SetNoteText(FNoteZIP, kPlainTextFormat, FNoteText);
   if (CheckError()) return false;
-  FProjector->SetSchedule(FNoteZIP, FCategory, FExpiry, FReminder);
+  FProjector->SetSchedule(FNoteZIP, FSchedule);
   if (CheckError()) return false;
   FProjector->SetAttachments(FNoteZIP, FAttachments);
   return !CheckError();
@@ -267,12 +265,13 @@ void TGUILogix::GetNoteTexts(const TZIP& z, std::string& text, std::string& name
 TNoteProperties TGUILogix::GetNoteProperties(const TZIP& z) {
   TNoteProperties p;
   if (SameZIP(z, FNoteZIP)) {
-    p = {FCreated, FModified, FBuried, FReminder, FExpiry, FCategory};
+    static_cast<TNoteSchedule&>(p) = FSchedule;
+    p.Created = FCreated, p.Modified = FModified, p.Buried = FBuried;
     return p;
   }
   if (!FProjector) return p;
   FProjector->GetTimes(z, p.Created, p.Modified, p.Buried);
-  if (FProjector->ErrorText().empty()) FProjector->GetSchedule(z, p.Expiry, p.Reminder, p.Category);
+  if (FProjector->ErrorText().empty()) FProjector->GetSchedule(z, p);
   CheckError();
   return p;
 }
@@ -287,12 +286,10 @@ void TGUILogix::SetNoteProperties(const TZIP& z, TNoteProperties p) {
     p.Expiry = 0;
   }
   if (SameZIP(z, FNoteZIP)) {
-    FReminder = p.Reminder;
-    FExpiry = p.Expiry;
-    FCategory = p.Category;
+    FSchedule = p;
   }
   if (IsNote(z) && FProjector) {
-    FProjector->SetSchedule(z, p.Category, p.Expiry, p.Reminder);
+    FProjector->SetSchedule(z, p);
     CheckError();
   }
 }
@@ -306,26 +303,26 @@ void TGUILogix::StoreSchedule() {
     return;
   }
   if (!FProjector) return;
-  FProjector->SetSchedule(FNoteZIP, FCategory, FExpiry, FReminder);
-  if (CheckError()) FProjector->GetSchedule(FNoteZIP, FExpiry, FReminder, FCategory);
+  FProjector->SetSchedule(FNoteZIP, FSchedule);
+  if (CheckError()) FProjector->GetSchedule(FNoteZIP, FSchedule);
 }
 
 void TGUILogix::SetNoteExpiry(TDateTime time) {
-  if (time != 0 && FReminder != 0 && time < FReminder) {
+  if (time != 0 && FSchedule.Reminder != 0 && time < FSchedule.Reminder) {
     Show(FDialogs, msg::kExpiryBeforeReminder, TMsgIcon::Warning);
     return;
   }
-  FExpiry = time;
+  FSchedule.Expiry = time;
   StoreSchedule();
   if (!IsNoZIP(FNoteZIP)) RemoveFrom(FDeletionQueue, FNoteZIP);
 }
 
 void TGUILogix::SetNoteReminder(TDateTime time) {
-  if (time != 0 && FExpiry != 0 && time > FExpiry) {
+  if (time != 0 && FSchedule.Expiry != 0 && time > FSchedule.Expiry) {
     Show(FDialogs, msg::kReminderAfterExpiry, TMsgIcon::Warning);
     return;
   }
-  FReminder = time;
+  FSchedule.Reminder = time;
   StoreSchedule();
   if (!IsNoZIP(FNoteZIP)) RemoveFrom(FReminderList, FNoteZIP);
 }

@@ -104,9 +104,9 @@ bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) {
     p.Created = FCreated;
     p.Modified = FModified;
     p.Buried = FBuried;
-    p.Reminder = FReminder;
-    p.Expiry = FExpiry;
-    p.Category = FCategory;
+    p.Reminder = FSchedule.Reminder;
+    p.Expiry = FSchedule.Expiry;
+    p.Category = FSchedule.Category;
     return true;
   }
   if (IsNoZIP(z) || !FProjector) return false;

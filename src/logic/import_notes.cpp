@@ -174,7 +174,9 @@ class TImportRun {
   // Topic, schedule, text and times.
   bool WriteContent(const TZIP& z, const TAttr& a) {
     return Done([&] { current_.SetTopic(z, a.Topic, a.Participants); }) &&
-           Done([&] { current_.SetSchedule(z, a.Category, a.Expiry, a.Reminder); }) &&
+           Done([&] {
+             current_.SetSchedule(z, {.Reminder = a.Reminder, .Expiry = a.Expiry, .Category = a.Category});
+           }) &&
            Done([&] { current_.SetNoteText(z, kPlainTextFormat, a.Key); }) &&
            Done([&] { current_.SetTimes(z, a.Created, a.Modified, a.Buried); });
   }

@@ -150,9 +150,7 @@ class TSqueezeCopy {
     Count();
     if (!text.empty() || format != kPlainTextFormat) dst_.SetNoteText(to, format, text);
     Count();
-    if (p.Category != 2 || p.Expiry != 0 || p.Reminder != 0) {
-      dst_.SetSchedule(to, p.Category, p.Expiry, p.Reminder);
-    }
+    if (p.Schedule() != TNoteSchedule{}) dst_.SetSchedule(to, p.Schedule());
     Count();
     dst_.SetNames(to, p.Name, p.Name2);
     Count();

@@ -41,12 +41,24 @@ struct TAttachment {
   friend bool operator==(const TAttachment&, const TAttachment&) = default;
 };
 
+// A note's schedule, read and written as one record, so that no call can
+// take the two times in the wrong order. Build it with the field names:
+// TNoteSchedule{.Reminder = r, .Expiry = e, .Category = c}.
+struct TNoteSchedule {
+  TDateTime Reminder = 0;     // 0 = none
+  TDateTime Expiry = 0;       // 0 = none
+  std::uint8_t Category = 2;  // 1..4
+  friend bool operator==(const TNoteSchedule&, const TNoteSchedule&) = default;
+};
+
 // Everything GetProperties gives at once. A folder has no topic,
 // participants, expiry or reminder and category 255.
 struct TObjectProperties {
   std::string Name, Name2, Topic, Participants;
   TDateTime Created = 0, Modified = 0, Buried = 0, Expiry = 0, Reminder = 0;
   std::uint8_t Category = 0;
+
+  TNoteSchedule Schedule() const { return {.Reminder = Reminder, .Expiry = Expiry, .Category = Category}; }
 };
 
 inline constexpr std::uint8_t kCategoryUnforgettable = 4;
@@ -111,10 +123,8 @@ class TPreProjector {
   virtual void SetTimes(const TZIP& z, TDateTime created, TDateTime modified, TDateTime buried);
   virtual void SetAncestor(const TZIP& ancestor, const TZIP& note);
   virtual void GetProperties(const TZIP& z, TObjectProperties& properties);
-  virtual void GetSchedule(const TZIP& note, TDateTime& expiry, TDateTime& reminder,
-                           std::uint8_t& category);
-  virtual void SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
-                           TDateTime reminder);
+  virtual void GetSchedule(const TZIP& note, TNoteSchedule& schedule);
+  virtual void SetSchedule(const TZIP& note, const TNoteSchedule& schedule);
   virtual void SetCategory(const TZIP& note, std::uint8_t category);
 
   // IsReady without recording anything.

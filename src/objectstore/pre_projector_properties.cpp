@@ -260,39 +260,37 @@ void TPreProjector::GetProperties(const TZIP& z, TObjectProperties& p) {
   }
 }
 
-void TPreProjector::GetSchedule(const TZIP& note, TDateTime& expiry, TDateTime& reminder,
-                                std::uint8_t& category) {
+void TPreProjector::GetSchedule(const TZIP& note, TNoteSchedule& schedule) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
   if (auto cell = OpenCell(at, kNoteRecord)) {
     const TNoteRecord& r = cell->Note().Record();
-    expiry = r.Expiry, reminder = r.Reminder, category = r.Category;
+    schedule = {.Reminder = r.Reminder, .Expiry = r.Expiry, .Category = r.Category};
   }
 }
 
 namespace {
 
-bool ScheduleAllowed(std::uint8_t category, TDateTime expiry, TDateTime reminder) {
-  if (reminder > expiry && expiry != 0) return false;
-  if (expiry != 0 && category == kCategoryUnforgettable) return false;
-  return category >= 1 && category <= 4;
+bool ScheduleAllowed(const TNoteSchedule& s) {
+  if (s.Reminder > s.Expiry && s.Expiry != 0) return false;
+  if (s.Expiry != 0 && s.Category == kCategoryUnforgettable) return false;
+  return s.Category >= 1 && s.Category <= 4;
 }
 
 }  // namespace
 
-void TPreProjector::SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
-                                TDateTime reminder) {
+void TPreProjector::SetSchedule(const TZIP& note, const TNoteSchedule& schedule) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
-  if (!ScheduleAllowed(category, expiry, reminder)) {
+  if (!ScheduleAllowed(schedule)) {
     return AddZIPError(err::kImpossibleProperty, note);
   }
   TZIP at = note;
   auto cell = OpenCell(at, kRootTable | kNoteRecord);
   if (!cell) return;
   TNoteRecord& r = cell->Note().Record();
-  r.Category = category, r.Expiry = expiry, r.Reminder = reminder;
+  r.Category = schedule.Category, r.Expiry = schedule.Expiry, r.Reminder = schedule.Reminder;
   r.Modified = platform::now();
   if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, note);
   TouchContainer(*cell);
@@ -300,12 +298,12 @@ void TPreProjector::SetSchedule(const TZIP& note, std::uint8_t category, TDateTi
 
 void TPreProjector::SetCategory(const TZIP& note, std::uint8_t category) {
   FErrors.Clear();
-  TDateTime expiry = 0, reminder = 0;
+  TNoteSchedule schedule{.Category = category};
   const TDateTime now = platform::now();
-  if (category == 1) expiry = now + kExpiryDaysOfCategory1;
-  if (category == 3 || category == 4) reminder = now + kReminderDaysOfCategories3And4;
+  if (category == 1) schedule.Expiry = now + kExpiryDaysOfCategory1;
+  if (category == 3 || category == 4) schedule.Reminder = now + kReminderDaysOfCategories3And4;
   // Through the virtual table: a projector runs it as a call of its own.
-  SetSchedule(note, category, expiry, reminder);
+  SetSchedule(note, schedule);
 }
 
 }  // namespace pelinor

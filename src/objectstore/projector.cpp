@@ -158,13 +158,11 @@ void TProjector::SetAncestor(const TZIP& ancestor, const TZIP& note) {
 void TProjector::GetProperties(const TZIP& z, TObjectProperties& properties) {
   Reading([&] { TPreProjector::GetProperties(z, properties); });
 }
-void TProjector::GetSchedule(const TZIP& note, TDateTime& expiry, TDateTime& reminder,
-                             std::uint8_t& category) {
-  Reading([&] { TPreProjector::GetSchedule(note, expiry, reminder, category); });
+void TProjector::GetSchedule(const TZIP& note, TNoteSchedule& schedule) {
+  Reading([&] { TPreProjector::GetSchedule(note, schedule); });
 }
-void TProjector::SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
-                             TDateTime reminder) {
-  Changing([&] { TPreProjector::SetSchedule(note, category, expiry, reminder); });
+void TProjector::SetSchedule(const TZIP& note, const TNoteSchedule& schedule) {
+  Changing([&] { TPreProjector::SetSchedule(note, schedule); });
 }
 void TProjector::SetCategory(const TZIP& note, std::uint8_t category) {
   Changing([&] { TPreProjector::SetCategory(note, category); });

@@ -49,10 +49,8 @@ class TProjector : public TPreProjector {
   void SetTimes(const TZIP& z, TDateTime created, TDateTime modified, TDateTime buried) override;
   void SetAncestor(const TZIP& ancestor, const TZIP& note) override;
   void GetProperties(const TZIP& z, TObjectProperties& properties) override;
-  void GetSchedule(const TZIP& note, TDateTime& expiry, TDateTime& reminder,
-                   std::uint8_t& category) override;
-  void SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
-                   TDateTime reminder) override;
+  void GetSchedule(const TZIP& note, TNoteSchedule& schedule) override;
+  void SetSchedule(const TZIP& note, const TNoteSchedule& schedule) override;
   void SetCategory(const TZIP& note, std::uint8_t category) override;
 
  private:

@@ -41,7 +41,7 @@ void WriteBases(const std::string& dir) {
     p.CreateNote(a, _NoZIP, "first", n1);
     p.SetTopic(n1, "topic", "people");
     p.SetNoteText(n1, 1, "text\r\nline two");
-    p.SetSchedule(n1, 3, 46400.5, 46300.25);
+    p.SetSchedule(n1, {.Reminder = 46300.25, .Expiry = 46400.5, .Category = 3});
     p.CreateNote(b, n1, "continued", n2);
     p.AddAttachment(n2, TAttachment{2, "attached"});
     p.CreateNote(root, _NoZIP, "buried", n3);

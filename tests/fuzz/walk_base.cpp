@@ -47,7 +47,7 @@ void WalkAtoms(platform::FileSystem& fs) {
 void WalkObject(TProjector& p, const TZIP& z) {
   std::string a, b;
   TDateTime t1, t2, t3;
-  std::uint8_t format = 0, category = 0;
+  std::uint8_t format = 0;
   TZIP other;
   TObjectProperties props;
   p.GetNames(z, a, b);
@@ -59,7 +59,8 @@ void WalkObject(TProjector& p, const TZIP& z) {
   std::vector<TAttachment> attachments;
   p.GetNoteText(z, format, a);
   p.GetAttachments(z, attachments);
-  p.GetSchedule(z, t1, t2, category);
+  TNoteSchedule schedule;
+  p.GetSchedule(z, schedule);
   p.GetAncestor(z, other);
   p.GetProgeny(z, true);
 }

@@ -59,7 +59,12 @@ TEST(NoteLayoutTest, ScheduleLineAndDeletionMarkAppearOnlyWhenSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TNotePrintFields note;
-    note.Props = {kCreated, kModified, c.buried, c.reminder, c.expiry, 3};
+    note.Props.Reminder = c.reminder;
+    note.Props.Expiry = c.expiry;
+    note.Props.Category = 3;
+    note.Props.Created = kCreated;
+    note.Props.Modified = kModified;
+    note.Props.Buried = c.buried;
     note.Name = W("Имя");
     note.Topic = W("Тема 1");
     note.Participants = W("мы");
@@ -89,7 +94,7 @@ class ExportNotesTest : public LogicTest {
     first = Note(folder, "Первая", 2, "текст\r\nвторая строка");
     P().SetTimes(first, kCreated, kModified, 0);
     second = Note(folder, "Вторая", 3, "");
-    P().SetSchedule(second, 3, kExpiry, kReminder);
+    P().SetSchedule(second, {.Reminder = kReminder, .Expiry = kExpiry, .Category = 3});
     P().SetTimes(second, kCreated, kModified, kModified);
     logix->NewNote(_NoZIP);
   }

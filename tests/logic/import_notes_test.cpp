@@ -79,7 +79,7 @@ class ImportNotesTest : public ::testing::Test {
     TZIP z;
     p.CreateNote(folder, _NoZIP, W(d.name), z);
     p.SetTopic(z, W(d.topic), W(d.participants));
-    p.SetSchedule(z, d.category, d.expiry, d.reminder);
+    p.SetSchedule(z, {.Reminder = d.reminder, .Expiry = d.expiry, .Category = d.category});
     p.SetNoteText(z, 1, W(d.text));
     p.SetTimes(z, d.created, d.modified, d.buried);
     EXPECT_EQ(p.ErrorText(), "");

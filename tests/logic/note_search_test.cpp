@@ -51,7 +51,7 @@ class NoteSearchTest : public LogicTest {
     P().CreateNote(folder, _NoZIP, W(n.name), z);
     P().SetNoteText(z, 1, W(n.text));
     P().SetTopic(z, W(n.topic), W(n.participants));
-    P().SetSchedule(z, n.category, n.expiry, n.reminder);
+    P().SetSchedule(z, {.Reminder = n.reminder, .Expiry = n.expiry, .Category = n.category});
     if (n.buried) P().Bury(z);
     TDateTime created = 0, modified = 0, buried = 0;
     P().GetTimes(z, created, modified, buried);

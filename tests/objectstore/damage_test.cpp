@@ -46,7 +46,7 @@ TSmallBase MakeSmallBase(testing::TMemoryBase& base) {
     p->SetTopic(n, "topic", "people");
     p->SetNoteText(n, 1, std::string(40 + i * 10, 'a' + i));
     p->AddAttachment(n, {2, "data"});
-    p->SetSchedule(n, 1 + i % 4, 0, 45000 + i);
+    p->SetSchedule(n, {.Reminder = 45000.0 + i, .Category = static_cast<std::uint8_t>(1 + i % 4)});
     EXPECT_EQ(p->ErrorText(), "") << i;
     small.objects.push_back(n);
     previous = n;
@@ -89,7 +89,8 @@ void ReadEverything(TProjector& p, const std::vector<TZIP>& objects) {
     ExpectReported(p, "GetTimes");
     p.GetProperties(z, props);
     ExpectReported(p, "GetProperties");
-    p.GetSchedule(z, d1, d2, byte);
+    TNoteSchedule schedule;
+    p.GetSchedule(z, schedule);
     ExpectReported(p, "GetSchedule");
     p.GetNoteText(z, byte, s1);
     ExpectReported(p, "GetNoteText");

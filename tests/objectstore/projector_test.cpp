@@ -182,7 +182,7 @@ TEST_F(ProjectorTest, MovingANoteAndAFolder) {
 TEST_F(ProjectorTest, BuryingAFolderWithAnUnforgettableNoteIsRefused) {
   const TZIP a = Folder(root, "A"), c = Folder(a, "C");
   const TZIP n = Note(c, "keep");
-  p->SetSchedule(n, 4, 0, 0);
+  p->SetSchedule(n, {.Category = 4});
   ASSERT_EQ(p->ErrorText(), "");
   EXPECT_TRUE(p->ContainsUnforgettable(a));
   const auto before = base.FileBytes();
@@ -230,7 +230,7 @@ TEST_F(ProjectorTest, ContinuationTakesOverContentButNotSchedule) {
   p->SetNames(a, "first", "second name");
   p->SetNoteText(a, 1, "text\r\nline");
   p->SetAttachments(a, {{2, "x"}, {3, "yz"}});
-  p->SetSchedule(a, 3, 45000, 44990);
+  p->SetSchedule(a, {.Reminder = 44990, .Expiry = 45000, .Category = 3});
   ASSERT_EQ(p->ErrorText(), "");
   const TZIP b = Note(f, "next", a);
   const TObjectProperties props = Properties(b);
@@ -270,43 +270,38 @@ TEST_F(ProjectorTest, ScheduleRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int{c.category} << " " << c.expiry << " " << c.reminder);
     const auto before = base.FileBytes();
-    p->SetSchedule(n, c.category, c.expiry, c.reminder);
+    const TNoteSchedule set{.Reminder = c.reminder, .Expiry = c.expiry, .Category = c.category};
+    p->SetSchedule(n, set);
     if (c.allowed) {
       EXPECT_EQ(p->ErrorText(), "");
-      TDateTime expiry, reminder;
-      std::uint8_t category;
-      p->GetSchedule(n, expiry, reminder, category);
-      EXPECT_EQ(category, c.category);
-      EXPECT_EQ(expiry, c.expiry);
-      EXPECT_EQ(reminder, c.reminder);
+      TNoteSchedule stored;
+      p->GetSchedule(n, stored);
+      EXPECT_EQ(stored, set);
     } else {
       EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kImpossibleProperty}));
       EXPECT_EQ(base.FileBytes(), before);
     }
   }
-  p->SetSchedule(root, 2, 0, 0);
+  p->SetSchedule(root, {});
   EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kWrongObjectType}));
 }
 
 TEST_F(ProjectorTest, CategoryDefaults) {
   const TZIP n = Note(root, "n");
-  TDateTime expiry, reminder;
-  std::uint8_t category;
+  TNoteSchedule s;
   const TDateTime now = platform::now();
   p->SetCategory(n, 1);
   ASSERT_EQ(p->ErrorText(), "");
-  p->GetSchedule(n, expiry, reminder, category);
-  EXPECT_NEAR(expiry, now + 30, 0.01);
-  EXPECT_EQ(reminder, 0);
+  p->GetSchedule(n, s);
+  EXPECT_NEAR(s.Expiry, now + 30, 0.01);
+  EXPECT_EQ(s.Reminder, 0);
   p->SetCategory(n, 4);
-  p->GetSchedule(n, expiry, reminder, category);
-  EXPECT_EQ(expiry, 0);
-  EXPECT_NEAR(reminder, now + 7, 0.01);
+  p->GetSchedule(n, s);
+  EXPECT_EQ(s.Expiry, 0);
+  EXPECT_NEAR(s.Reminder, now + 7, 0.01);
   p->SetCategory(n, 2);
-  p->GetSchedule(n, expiry, reminder, category);
-  EXPECT_EQ(category, 2);
-  EXPECT_EQ(expiry, 0);
-  EXPECT_EQ(reminder, 0);
+  p->GetSchedule(n, s);
+  EXPECT_EQ(s, TNoteSchedule{});
 }
 
 // A projector whose SetSchedule succeeds and then records an error, so the
@@ -314,9 +309,8 @@ TEST_F(ProjectorTest, CategoryDefaults) {
 class FailAfterSchedule : public TProjector {
  public:
   using TProjector::TProjector;
-  void SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
-                   TDateTime reminder) override {
-    TProjector::SetSchedule(note, category, expiry, reminder);
+  void SetSchedule(const TZIP& note, const TNoteSchedule& schedule) override {
+    TProjector::SetSchedule(note, schedule);
     if (fail) Errors().Add(err::kCannotModify);
   }
   bool fail = false;
@@ -336,20 +330,18 @@ TEST(ProjectorNestingTest, SetCategoryCommitsOrRollsBackAsAWhole) {
     p.SetCategory(n, 1);
     EXPECT_EQ(p.ErrorText(), "E20031 " + GetMessage(err::kCannotModify));
     EXPECT_EQ(base.FileBytes(), committed);
-    TDateTime expiry, reminder;
-    std::uint8_t category;
-    p.GetSchedule(n, expiry, reminder, category);
-    EXPECT_EQ(category, 3);
+    TNoteSchedule s;
+    p.GetSchedule(n, s);
+    EXPECT_EQ(s.Category, 3);
     p.fail = false;
     p.SetCategory(n, 4);
     EXPECT_EQ(p.ErrorText(), "");
   }
   TProjector reopened(testing::kBaseFile, "u", true, base.fs);
-  TDateTime expiry, reminder;
-  std::uint8_t category;
-  reopened.GetSchedule(n, expiry, reminder, category);
-  EXPECT_EQ(category, 4);
-  EXPECT_GT(reminder, 0);
+  TNoteSchedule s;
+  reopened.GetSchedule(n, s);
+  EXPECT_EQ(s.Category, 4);
+  EXPECT_GT(s.Reminder, 0);
 }
 
 TEST_F(ProjectorTest, SetCategoryOfAnUnreadableNoteRollsBack) {
@@ -362,10 +354,9 @@ TEST_F(ProjectorTest, SetCategoryOfAnUnreadableNoteRollsBack) {
   p->SetCategory(n, 1);
   EXPECT_NE(p->ErrorText(), "");
   EXPECT_EQ(base.FileBytes(), before);
-  TDateTime expiry, reminder;
-  std::uint8_t category;
-  p->GetSchedule(n, expiry, reminder, category);
-  EXPECT_EQ(category, 2);
+  TNoteSchedule s;
+  p->GetSchedule(n, s);
+  EXPECT_EQ(s.Category, 2);
 }
 
 TEST_F(ProjectorTest, AncestorLinks) {
@@ -521,7 +512,7 @@ TEST_F(ProjectorTest, StoredObjectsAreWhatAFullRewriteWouldLeave) {
   const TZIP n = Note(b, "n");
   p->SetNoteText(n, 1, "text");
   p->SetTopic(n, "t", "p");
-  p->SetSchedule(n, 3, 0, 45000);
+  p->SetSchedule(n, {.Reminder = 45000, .Category = 3});
   const TZIP m = Note(a, "m", n);
   p->AddAttachment(m, {2, "x"});
   p->MoveObject(m, root);

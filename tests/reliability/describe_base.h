@@ -39,12 +39,11 @@ inline std::string Describe(TProjector& p, const TZIP& z) {
     std::uint8_t format = 0;
     p.GetNoteText(z, format, text);
     p.GetAncestor(z, ancestor);
-    TDateTime expiry = 0, reminder = 0;
-    std::uint8_t category = 0;
-    p.GetSchedule(z, expiry, reminder, category);
+    TNoteSchedule s;
+    p.GetSchedule(z, s);
     line += " text " + std::to_string(text.size()) + ":" + text.substr(0, 20) + " anc " +
-            ZIPToShortText(ancestor) + " cat " + std::to_string(category) + " exp " +
-            std::to_string(expiry);
+            ZIPToShortText(ancestor) + " cat " + std::to_string(s.Category) + " exp " +
+            std::to_string(s.Expiry);
   }
   return line + "\n";
 }

@@ -59,7 +59,9 @@ void MakeOther(const std::string& path) {
     TZIP z;
     p.CreateNote(root, _NoZIP, platform::utf8_to_cp1251("Заметка № " + std::to_string(i) + ": узнать"), z);
     p.SetTopic(z, platform::utf8_to_cp1251("тема ") + std::to_string(i % 17), "people");
-    p.SetSchedule(z, static_cast<std::uint8_t>(1 + i % 3), i % 5 ? 0 : 46000.0 + i, i % 7 ? 0 : 45900.0 + i);
+    p.SetSchedule(z, {.Reminder = i % 7 ? 0 : 45900.0 + i,
+                      .Expiry = i % 5 ? 0 : 46000.0 + i,
+                      .Category = static_cast<std::uint8_t>(1 + i % 3)});
     p.SetNoteText(z, 1, "text of note " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 300), '.'));
     p.SetTimes(z, 45000.0 + i / 1000.0, 45500.0 + i / 100.0, 0);
     p.CommitTransaction();

@@ -33,7 +33,7 @@ void Lived(TProjector& p) {
   p.CreateNote(a, _NoZIP, "first", note);
   p.SetTopic(note, "topic", "people");
   p.SetNoteText(note, 1, "short text");
-  p.SetSchedule(note, 2, 0, 0);
+  p.SetSchedule(note, {});
 }
 
 TZIP FolderA(TProjector& p) { return Child(p, Root(p), 0, kCellFolder); }
@@ -61,7 +61,7 @@ const CrashCase kCases[] = {
      },
      Everything},
     {"set the schedule", Lived,
-     [](TProjector& p) { p.SetSchedule(FirstNote(p), 3, 47000.5, 0); }, Everything},
+     [](TProjector& p) { p.SetSchedule(FirstNote(p), {.Expiry = 47000.5, .Category = 3}); }, Everything},
 };
 
 }  // namespace

@@ -50,7 +50,7 @@ void Write(TProjector& p, const Note& n) {
   p.GetRootZIP(root);
   p.CreateNote(root, _NoZIP, n.name, z);
   p.SetTopic(z, n.topic, "people");
-  p.SetSchedule(z, n.category, n.expiry, n.reminder);
+  p.SetSchedule(z, {.Reminder = n.reminder, .Expiry = n.expiry, .Category = n.category});
   p.SetNoteText(z, 1, n.text);
   p.SetTimes(z, n.created, n.modified, 0);
 }

@@ -31,7 +31,7 @@ struct CrashCase {
   bool failed_sync_may_finish = false;
   // An operation made of several changes (one per note, say) may also be
   // cut off between them: the states it accepts between before and after.
-  std::function<bool(const std::string& state, const std::string& before, const std::string& after)> between;
+  std::function<bool(const std::string& state, const std::string& before, const std::string& after)> between = {};
 };
 
 enum class Fault {
