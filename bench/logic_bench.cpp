@@ -30,6 +30,10 @@ class SilentDialogs : public TUserDialogs {
     std::fprintf(stderr, "message: %s / %s\n", title.c_str(), text.c_str());
     return TMsgAnswer::Yes;
   }
+  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string&,
+                            TMsgIcon icon, TMsgButtons buttons) override {
+    return MessageBox(title, text, icon, buttons);
+  }
   std::string AskPassword() override { return {}; }
   bool ConfirmCreate(const std::string&) override { return true; }
   void DamagedData(const std::string&, const std::string&) override {}

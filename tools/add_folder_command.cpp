@@ -27,8 +27,8 @@ int RunAddFolder(CommandArgs args, std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   const std::string name1251 = platform::utf8_to_cp1251(name);
-  if (!logix->Projector()->IsNameUnique(parent, name1251)) {
-    err << "pelinor-cli: " << path << " already exists\n";
+  if (!logix->IsNameUnique(parent, name1251)) {
+    if (dialogs.failures() == 0) err << "pelinor-cli: " << path << " already exists\n";
     return kExitError;
   }
   if (IsNoZIP(logix->CreateFolder(parent, name1251)) || dialogs.failures() > 0) return kExitError;

@@ -73,8 +73,7 @@ int RunAddNote(CommandArgs args, std::ostream& out, std::ostream& err) {
     err << "pelinor-cli: no folder " << parsed.positional[1] << '\n';
     return kExitError;
   }
-  logix->SetNoteList(*logix->GetFolderContents(folder, kKindNotes), folder);
-  logix->NewNote(_NoZIP);
+  logix->NewNoteIn(folder);
   logix->SetNoteName(platform::utf8_to_cp1251(o["--name"]));
   if (o.count("--topic")) logix->SetNoteTopic(platform::utf8_to_cp1251(o["--topic"]));
   if (o.count("--participants")) {

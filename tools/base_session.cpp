@@ -8,11 +8,17 @@
 #include <fstream>
 #include <iostream>
 
+#include "logic/note_dates.h"
 #include "objectstore/hooks.h"
 #include "platform/cp1251.h"
 
 namespace pelinor::cli {
 namespace {
+
+// The texts of the logic break their lines with CR LF; a terminal line does not.
+std::string OneLine(const std::string& text) {
+  return ReplaceAll(ReplaceAll(text, "\r\n", " "), "\n\r", " ");
+}
 
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
@@ -88,8 +94,17 @@ bool ParseArgs(CommandArgs args, const std::set<std::string>& known, ParsedArgs&
 
 TMsgAnswer TerminalDialogs::MessageBox(const std::string& title, const std::string& text,
                                        TMsgIcon icon, TMsgButtons buttons) {
-  const std::string body = ReplaceAll(ReplaceAll(Utf8(text), "\r\n", " "), "\n\r", " ");
-  err_ << "pelinor-cli: " << Utf8(title) << ": " << body << '\n';
+  return Say(Utf8(title), Utf8(text), icon, buttons);
+}
+
+TMsgAnswer TerminalDialogs::PathMessageBox(const std::string& title, const std::string& text,
+                                           const std::string& path, TMsgIcon icon, TMsgButtons buttons) {
+  return Say(Utf8(title), ReplaceAll(Utf8(text), "%1", path), icon, buttons);
+}
+
+TMsgAnswer TerminalDialogs::Say(const std::string& title, const std::string& text, TMsgIcon icon,
+                                TMsgButtons buttons) {
+  err_ << "pelinor-cli: " << title << ": " << OneLine(text) << '\n';
   if (icon == TMsgIcon::Warning || icon == TMsgIcon::Error) ++failures_;
   return DeclineOf(buttons);
 }
@@ -129,7 +144,7 @@ std::unique_ptr<TGUILogix> OpenBase(const std::string& path, bool create_new, bo
   try {
     return std::make_unique<TGUILogix>(path, "", create_new, dialogs, TSettingsRec{}, options);
   } catch (const std::exception& e) {
-    err << "pelinor-cli: " << path << ": " << Utf8(e.what()) << '\n';
+    err << "pelinor-cli: " << path << ": " << OneLine(Utf8(e.what())) << '\n';
     return nullptr;
   }
 }
@@ -193,9 +208,8 @@ std::string FormatTime(TDateTime time) {
 }
 
 std::string CategoryText(std::uint8_t category) {
-  static const char* const kNames[] = {"мало значимая", "обычная", "важная", "незабываемая"};
   if (category < 1 || category > 4) return std::to_string(category);
-  return std::to_string(category) + " " + kNames[category - 1];
+  return std::to_string(category) + " " + Utf8(CategoryName(category));
 }
 
 std::string NotePath(TGUILogix& logix, const TZIP& note) {

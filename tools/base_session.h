@@ -35,6 +35,9 @@ class TerminalDialogs : public TUserDialogs {
       : err_(err), password_file_(std::move(password_file)) {}
   TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon icon,
                         TMsgButtons buttons) override;
+  // The path goes out as it is: the terminal takes UTF-8 like the file system.
+  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string& path,
+                            TMsgIcon icon, TMsgButtons buttons) override;
   std::string AskPassword() override;
   bool ConfirmCreate(const std::string& file_name) override;
   void DamagedData(const std::string& text, const std::string& caption) override;
@@ -42,6 +45,9 @@ class TerminalDialogs : public TUserDialogs {
   int failures() const { return failures_; }
 
  private:
+  // title and text in UTF-8.
+  TMsgAnswer Say(const std::string& title, const std::string& text, TMsgIcon icon, TMsgButtons buttons);
+
   std::ostream& err_;
   std::string password_file_;
   int failures_ = 0;

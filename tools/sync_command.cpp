@@ -13,7 +13,7 @@ namespace {
 class ScriptTransfer : public TTransferDialogs {
  public:
   explicit ScriptTransfer(bool add_new) : add_new_(add_new) {}
-  bool EditName(const std::string&, const std::string&, std::string&) override { return false; }
+  bool EditPath(const std::string&, const std::string&, std::string&) override { return false; }
   bool ConfirmReplace(const std::string&) override { return false; }
   TImportFormResult MatchNotes(const TAttr&, const TAttr& current) override {
     return {kDifferentNotes, current.Name, current.Topic, current.Participants, current.Key};

@@ -28,7 +28,7 @@ void TGUILogix::ExportBase(const std::string& file_name, const std::string& user
   if (!FProjector) return;
   const std::string source = FProjector->FileName();
   std::string target = ExportTarget(FSettings.ExportPath, source);
-  if (!transfer.EditName(Cp(msg::kExportBaseName.title), Cp(msg::kExportBaseName.text), target)) {
+  if (!transfer.EditPath(Cp(msg::kExportBaseName.title), Cp(msg::kExportBaseName.text), target)) {
     return;
   }
 

@@ -5,6 +5,27 @@
 // and it enforces the note and folder rules. Every projector failure is
 // shown to the user by CheckError through the TUserDialogs it was given.
 //
+// What raises. The constructor raises ELogixOpenError (the base cannot be
+// opened or created) or EAccessDenied (wrong password). Reading calls never
+// raise: damage met while reading is told through the damaged-data notice
+// and CheckError. Calls that write to the base (SaveNote, SetNoteProperties,
+// SetNoteReminder and SetNoteExpiry of a stored note, BuryObject,
+// ResurrectObject, RenameObject, CreateFolder, InsertPocketInto,
+// BuryExpiredNotes) let the storage engine's exception through when the
+// file cannot be written (EBankError and its subclasses or ExDBError, all
+// std::runtime_error, English message): the change in flight is undone in
+// the file, the engine then refuses further writes, and the caller should
+// close the logic object and open the base again. SetPassword reports such
+// a failure itself. ExportBase raises ELogixOpenError when the base cannot
+// be opened again after the copy, leaving the object without a base;
+// PrintNotes lets the canvas's exceptions through.
+//
+// Threads. A logic object, its projector and the dialogs it was given
+// belong to the thread that made them (the main thread); no call may come
+// from another thread. While a call shows a message box the thread runs the
+// box's event loop: window events and timers that arrive then must not call
+// the same logic object.
+//
 // The class is split over files by concern:
 //   gui_logix_open.cpp    opening, the backup at opening, known topics
 //   gui_logix_errors.cpp  CheckError
@@ -104,7 +125,8 @@ class TGUILogix {
   // this opening (when the settings ask for it and the right password was
   // given), then builds the reminder list, the deletion queue and the known
   // topics. Raises ELogixOpenError or EAccessDenied; the dialogs must outlive
-  // the object.
+  // the object. A base another program holds raises ELogixOpenError with
+  // msg::kBaseInUse before anything else is tried or shown.
   TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
             TUserDialogs& dialogs, const TSettingsRec& settings = {},
             const TInterfaceSettings& options = {},
@@ -129,6 +151,9 @@ class TGUILogix {
   // --- Edit buffer ---------------------------------------------------------
   // Starts a new, unsaved note; a continuation of ancestor unless _NoZIP.
   void NewNote(const TZIP& ancestor);
+  // Starts a new note that SaveNote stores in folder: folder becomes the
+  // current place, with an empty list (its notes are not read).
+  void NewNoteIn(const TZIP& folder);
   // Stores the buffer; true when it was stored. A field too long for the
   // base is reported and the buffer kept unchanged.
   bool SaveNote();
@@ -159,6 +184,9 @@ class TGUILogix {
   bool IsAlive(const TZIP& z);
   void RenameObject(const TZIP& z, const std::string& name);
   std::string GetObjectName(const TZIP& z);
+  // True when no note or folder directly in folder (buried ones included)
+  // is named name exactly; false also after a reported failure.
+  bool IsNameUnique(const TZIP& folder, const std::string& name);
   // Reads what the tree and the list show of an object without telling the
   // user about a failure (they draw many rows at a time); false when it
   // could not be read. The edited note answers from the buffer.

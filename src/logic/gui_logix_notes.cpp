@@ -71,6 +71,13 @@ void TGUILogix::NewNote(const TZIP& ancestor) {
   FAncestorZIP = a;
 }
 
+void TGUILogix::NewNoteIn(const TZIP& folder) {
+  FNoteList.Clear();
+  FNoteIndex = -1;
+  FPlaceZIP = folder;
+  NewNote(_NoZIP);
+}
+
 // Every section of a note has room for at most kMaxSectionBody bytes. A
 // buffer that would not fit is refused with a message before anything is
 // written, so nothing of the note is lost or half-stored.

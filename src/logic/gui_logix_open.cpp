@@ -16,6 +16,9 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
     : FDialogs(dialogs), FFileSystem(fs), FSettings(settings), FOptions(options) {
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
+  // A base another program holds is told once, by the exception, rather
+  // than as a failed backup followed by a failed opening.
+  if (IsBaseInUse(path, FFileSystem)) throw ELogixOpenError(Cp(msg::kBaseInUse));
 
   std::vector<std::uint8_t> old_bytes;
   bool have_bytes = false;

@@ -96,6 +96,12 @@ std::string TGUILogix::GetObjectName(const TZIP& z) {
   return name;
 }
 
+bool TGUILogix::IsNameUnique(const TZIP& folder, const std::string& name) {
+  if (!FProjector) return false;
+  const bool unique = FProjector->IsNameUnique(folder, name);
+  return !CheckError() && unique;
+}
+
 bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) {
   if (SameZIP(z, FNoteZIP) && !IsNoZIP(z)) {
     p.Name = FNoteName;

@@ -30,6 +30,8 @@ inline constexpr std::string_view kOpenFailed =
     "Ошибка открытия базы данных.Попробуйте сменить базу данных,при повторении ошибки обратитесь к "
     "разработчику";
 inline constexpr std::string_view kAccessDenied = "Access denied !";
+inline constexpr std::string_view kBaseInUse =
+    "База данных уже открыта в другой программе (возможно, во втором окне Pelinor).";
 inline constexpr TMessage kBackupFailed{
     "Операция не выполнена",
     "Невозможно выполнить операцию.\r\nВозникла ошибка при создании\r\nрезервной копии базы."};

@@ -26,11 +26,13 @@ struct TImportFormResult {
 class TTransferDialogs {
  public:
   virtual ~TTransferDialogs() = default;
-  // The name dialog (TNameEditForm): true on OK; text receives the edited
-  // text in every case.
-  virtual bool EditName(const std::string& caption, const std::string& prompt,
-                        std::string& text) = 0;
-  // Whether an existing file at target may be replaced by the copy.
+  // The name dialog (TNameEditForm) holding a file path: true on OK; path
+  // receives the edited path in every case. Caption and prompt are 1251;
+  // the path is the file system's own bytes (UTF-8), in and out, and a path
+  // left as shown comes back byte for byte.
+  virtual bool EditPath(const std::string& caption, const std::string& prompt,
+                        std::string& path) = 0;
+  // Whether an existing file at target (a path) may be replaced by the copy.
   virtual bool ConfirmReplace(const std::string& target) = 0;
   // The matching dialog (TImportForm) for one candidate pair; in both
   // records Key holds the note's text. Closing it without a button is

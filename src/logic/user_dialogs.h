@@ -3,6 +3,9 @@
 // window itself; the user interface (or the command-line tool, or a test)
 // implements this interface. All texts are code page 1251, like every string
 // below the user interface; the implementation converts them for display.
+// File paths are not text of the base: they are the file system's own bytes
+// (UTF-8 on this system) and must be shown as they are, never through 1251,
+// or a folder named in another script would be shown and handed back wrong.
 #pragma once
 
 #include <string>
@@ -34,7 +37,11 @@ class TUserDialogs {
                                 TMsgButtons buttons) = 0;
   // The password of a protected base as the user typed it.
   virtual std::string AskPassword() = 0;
-  // Whether a missing base file shall be created.
+  // A message box whose text names a file: each "%1" in the 1251 text
+  // stands for path, which is shown as the file system names it.
+  virtual TMsgAnswer PathMessageBox(const std::string& title, const std::string& text,
+                                    const std::string& path, TMsgIcon icon, TMsgButtons buttons) = 0;
+  // Whether a missing base file shall be created; file_name is a path.
   virtual bool ConfirmCreate(const std::string& file_name) = 0;
   // The base holds damaged data.
   virtual void DamagedData(const std::string& text, const std::string& caption) = 0;

@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "logic/logic_texts.h"
-#include "platform/cp1251.h"
 #include "ui/qt_text.h"
 
 namespace pelinor {
@@ -18,7 +17,7 @@ namespace {
 constexpr int kDotsPerInch = 600;
 
 void OpenWithDesktop(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(FromFilePath(path)));
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ void TQtPrintCanvas::BeginJob(const TPrintFont& font) {
   if (to_pdf_) {
     printer_ = std::make_unique<QPrinter>();
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QString::fromStdString(options_.pdf_path));
+    printer_->setOutputFileName(FromFilePath(options_.pdf_path));
   } else {
     printer_ = std::make_unique<QPrinter>(default_printer);
   }
@@ -81,11 +80,10 @@ void TQtPrintCanvas::EndJob() {
   if (!painter_.end()) throw std::runtime_error("the print job failed");
   if (!to_pdf_) return;
   if (options_.dialogs) {
-    options_.dialogs->MessageBox(
+    options_.dialogs->PathMessageBox(
         Cp("Принтер не найден"),
-        Cp("В системе не настроен принтер. Страницы сохранены\r\nв файл ") +
-            platform::utf8_to_cp1251(options_.pdf_path) + Cp("\r\nи открыты для просмотра."),
-        TMsgIcon::Information, TMsgButtons::Ok);
+        Cp("В системе не настроен принтер. Страницы сохранены\r\nв файл %1\r\nи открыты для просмотра."),
+        options_.pdf_path, TMsgIcon::Information, TMsgButtons::Ok);
   }
   (options_.open_pdf ? options_.open_pdf : OpenWithDesktop)(options_.pdf_path);
 }

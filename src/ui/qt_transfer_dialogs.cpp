@@ -1,9 +1,9 @@
 #include "ui/qt_transfer_dialogs.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include "logic/logic_texts.h"
 #include "ui/import_confirm_dialog.h"
 #include "ui/import_dialog.h"
 #include "ui/name_dialog.h"
@@ -11,12 +11,6 @@
 
 namespace pelinor {
 namespace {
-
-QString PathFromBytes(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string PathToBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Characters the message boxes (1251 as well) cannot show either, by their
 // numbers: "U+4E2D, U+1F600".
@@ -39,21 +33,20 @@ TQtTransferDialogs::TQtTransferDialogs(TUserDialogs& dialogs, TNameEditForm& nam
                                        TImportForm& match, TImportConfirmForm& confirm)
     : dialogs_(dialogs), names_(names), match_(match), confirm_(confirm) {}
 
-bool TQtTransferDialogs::EditName(const std::string& caption, const std::string& prompt,
-                                  std::string& text) {
-  const QString shown = PathFromBytes(text);
+bool TQtTransferDialogs::EditPath(const std::string& caption, const std::string& prompt,
+                                  std::string& path) {
+  const QString shown = FromFilePath(path);
   QString edited = shown;
   const bool ok = names_.Execute(FromBase(caption), FromBase(prompt), edited);
   // Bytes that are not UTF-8 would not survive the way through QString.
-  if (edited != shown) text = PathToBytes(edited);
+  if (edited != shown) path = ToFilePath(edited);
   return ok;
 }
 
 bool TQtTransferDialogs::ConfirmReplace(const std::string& target) {
-  const QString text = QString::fromUtf8("Файл\r\n%1\r\nуже существует. Заменить его копией базы ?")
-                           .arg(PathFromBytes(target));
-  return Ask(dialogs_, QString::fromUtf8("Экспорт базы данных"), text, TMsgIcon::Question,
-             TMsgButtons::YesNo) == TMsgAnswer::Yes;
+  return dialogs_.PathMessageBox(Cp("Экспорт базы данных"),
+                                 Cp("Файл\r\n%1\r\nуже существует. Заменить его копией базы ?"), target,
+                                 TMsgIcon::Question, TMsgButtons::YesNo) == TMsgAnswer::Yes;
 }
 
 TImportFormResult TQtTransferDialogs::MatchNotes(const TAttr& imported, const TAttr& current) {

@@ -16,12 +16,10 @@ class TQtTransferDialogs : public TTransferDialogs {
   TQtTransferDialogs(TUserDialogs& dialogs, TNameEditForm& names, TImportForm& match,
                      TImportConfirmForm& confirm);
 
-  // The logic asks here only for the path of the whole-base export. A path
-  // is not 1251 text: it is handed over in the file system's own bytes
-  // (UTF-8), so folders with any characters work. Caption and prompt are
-  // 1251. A path the user leaves as shown comes back byte for byte.
-  bool EditName(const std::string& caption, const std::string& prompt,
-                std::string& text) override;
+  // The path of the whole-base export in the name dialog. Bytes that are
+  // not UTF-8 come back unchanged when the user leaves the path alone.
+  bool EditPath(const std::string& caption, const std::string& prompt,
+                std::string& path) override;
   // A Yes/No question naming the existing file (a path, like above).
   bool ConfirmReplace(const std::string& target) override;
   // After the matching dialog, one warning when the edited values hold

@@ -32,8 +32,19 @@ QString MessageText(const std::string& text) {
 
 TMsgAnswer TQtUserDialogs::MessageBox(const std::string& title, const std::string& text,
                                       TMsgIcon icon, TMsgButtons buttons) {
-  QMessageBox box(IconOf(icon), FromBase(title), MessageText(text), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+  return ShowBox(FromBase(title), MessageText(text), icon, buttons);
+}
+
+TMsgAnswer TQtUserDialogs::PathMessageBox(const std::string& title, const std::string& text,
+                                          const std::string& path, TMsgIcon icon, TMsgButtons buttons) {
+  QString shown = MessageText(text);
+  shown.replace(QStringLiteral("%1"), FromFilePath(path));
+  return ShowBox(FromBase(title), shown, icon, buttons);
+}
+
+TMsgAnswer TQtUserDialogs::ShowBox(const QString& title, const QString& text, TMsgIcon icon,
+                                   TMsgButtons buttons) {
+  QMessageBox box(IconOf(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
   if (buttons == TMsgButtons::RetryCancel) {
     QPushButton* retry = box.addButton(QStringLiteral("Повтор"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);

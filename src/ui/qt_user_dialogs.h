@@ -3,6 +3,8 @@
 // base is to be created, the damaged-data notice.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <string>
 
@@ -18,6 +20,8 @@ class TQtUserDialogs : public TUserDialogs {
 
   TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon icon,
                         TMsgButtons buttons) override;
+  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string& path,
+                            TMsgIcon icon, TMsgButtons buttons) override;
   std::string AskPassword() override;
   bool ConfirmCreate(const std::string& file_name) override;
   void DamagedData(const std::string& text, const std::string& caption) override;
@@ -25,6 +29,8 @@ class TQtUserDialogs : public TUserDialogs {
   void SetPasswordPrompt(TPasswordPrompt prompt) { FPasswordPrompt = std::move(prompt); }
 
  private:
+  TMsgAnswer ShowBox(const QString& title, const QString& text, TMsgIcon icon, TMsgButtons buttons);
+
   TPasswordPrompt FPasswordPrompt;
 };
 

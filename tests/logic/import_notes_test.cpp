@@ -36,6 +36,10 @@ class RecordingDialogs : public TUserDialogs {
     titles.push_back(U(title));
     return TMsgAnswer::Ok;
   }
+  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string&,
+                            TMsgIcon icon, TMsgButtons buttons) override {
+    return MessageBox(title, text, icon, buttons);
+  }
   std::string AskPassword() override { return {}; }
   bool ConfirmCreate(const std::string&) override { return false; }
   void DamagedData(const std::string&, const std::string&) override {}

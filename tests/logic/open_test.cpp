@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "logic/backup_files.h"
+#include "logic/logic_texts.h"
 #include "platform/fault_file_system.h"
 #include "storage/integrity_check.h"
 #include "storage/rollback_journal.h"
@@ -223,6 +224,29 @@ TEST_F(OpenTest, ABaseOpenElsewhereIsInUse) {
 TEST_F(OpenTest, UserNameIsPutIntoTheFileName) {
   TGUILogix opened("/bases/<username>.esf", "anna", true, dialogs, {}, NoBackup(), fs);
   EXPECT_TRUE(fs.exists("/bases/anna.esf"));
+}
+
+}  // namespace
+}  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+// Another program holding the base is told once, by the exception; the
+// backup is not even tried, so no message about it comes first.
+TEST_F(OpenTest, ABaseInUseIsRefusedWithOneMessage) {
+  MakeBase();
+  int error = 0;
+  const auto holder = fs.open(kBase, platform::OpenMode::ReadOnly, false, error);
+  ASSERT_TRUE(holder);
+  try {
+    TGUILogix logix(kBase, "", false, dialogs, {}, WithBackup(), fs);
+    ADD_FAILURE() << "opened a base in use";
+  } catch (const ELogixOpenError& e) {
+    EXPECT_EQ(U(e.what()), std::string(msg::kBaseInUse));
+  }
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_FALSE(fs.exists(kAlone));
 }
 
 }  // namespace

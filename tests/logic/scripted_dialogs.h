@@ -31,8 +31,19 @@ class TScriptedDialogs : public TUserDialogs {
 
   TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon icon,
                         TMsgButtons buttons) override {
-    const std::string utf8_title = platform::cp1251_to_utf8(title);
-    const std::string utf8_text = platform::cp1251_to_utf8(text);
+    return Shown(platform::cp1251_to_utf8(title), platform::cp1251_to_utf8(text), icon, buttons);
+  }
+
+  // Recorded with the path in place of "%1", as it was handed over.
+  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string& path,
+                            TMsgIcon icon, TMsgButtons buttons) override {
+    std::string utf8_text = platform::cp1251_to_utf8(text);
+    for (std::size_t at; (at = utf8_text.find("%1")) != std::string::npos;) utf8_text.replace(at, 2, path);
+    return Shown(platform::cp1251_to_utf8(title), utf8_text, icon, buttons);
+  }
+
+  TMsgAnswer Shown(const std::string& utf8_title, const std::string& utf8_text, TMsgIcon icon,
+                   TMsgButtons buttons) {
     shown.push_back({utf8_title, utf8_text, icon, buttons});
     if (messages_.empty()) {
       ADD_FAILURE() << "unexpected message \"" << utf8_title << "\": " << utf8_text;

@@ -36,7 +36,7 @@ class TScriptedTransfer : public TTransferDialogs {
   std::vector<std::pair<TAttr, TAttr>> matched;
   std::vector<TAdd> added;
 
-  bool EditName(const std::string& caption, const std::string& prompt,
+  bool EditPath(const std::string& caption, const std::string& prompt,
                 std::string& text) override {
     EXPECT_EQ(platform::cp1251_to_utf8(caption), "Экспорт базы");
     EXPECT_EQ(platform::cp1251_to_utf8(prompt),

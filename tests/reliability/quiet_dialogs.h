@@ -17,6 +17,10 @@ class QuietDialogs : public TUserDialogs {
     ++messages;
     return DeclineOf(buttons);
   }
+  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string&,
+                            TMsgIcon icon, TMsgButtons buttons) override {
+    return MessageBox(title, text, icon, buttons);
+  }
   std::string AskPassword() override { return {}; }
   bool ConfirmCreate(const std::string&) override { return true; }
   void DamagedData(const std::string&, const std::string&) override { ++messages; }
@@ -25,7 +29,7 @@ class QuietDialogs : public TUserDialogs {
 
 class QuietTransfer : public TTransferDialogs {
  public:
-  bool EditName(const std::string&, const std::string&, std::string&) override { return true; }
+  bool EditPath(const std::string&, const std::string&, std::string&) override { return true; }
   bool ConfirmReplace(const std::string&) override { return true; }
   TImportFormResult MatchNotes(const TAttr&, const TAttr& current) override {
     return {kDifferentNotes, current.Name, current.Topic, current.Participants, current.Key};

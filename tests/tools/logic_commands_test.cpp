@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli_runner.h"
+#include "platform/file_system.h"
 
 namespace pelinor {
 namespace {
@@ -58,6 +59,7 @@ TEST_F(LogicCommandsTest, BuildShowAndListABase) {
 
 TEST_F(LogicCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
   ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  ASSERT_EQ(Run("add-folder " + Base() + " 'Дом'"), 0) << err_;
   struct Case {
     std::string args;
     const char* error;
@@ -66,6 +68,7 @@ TEST_F(LogicCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
       {"create " + Base(), "already exists"},
       {"tree '" + Path("missing.esf") + "'", "no base"},
       {"add-folder " + Base() + " 'Нет\\Папки'", "no folder Нет"},
+      {"add-folder " + Base() + " 'Дом'", "Дом already exists"},
       {"add-note " + Base() + " '' --topic t", "Usage"},
       {"add-note " + Base() + " '' --name n --category 5", "category"},
       {"add-note " + Base() + " '' --name n --reminder tomorrow", "YYYY-MM-DD"},
@@ -81,11 +84,27 @@ TEST_F(LogicCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
     EXPECT_NE(err_.find(c.error), std::string::npos) << err_;
   }
   ASSERT_EQ(Run("tree " + Base()), 0);
-  EXPECT_EQ(out_, "\\\n") << "a refused command changed the base";
+  EXPECT_EQ(out_, "\\\n  Дом\\\n") << "a refused command changed the base";
 
   WriteFile("garbage.esf", std::string(5000, 'g'));
   EXPECT_EQ(Run("tree '" + Path("garbage.esf") + "'"), 1);
   EXPECT_NE(err_.find("Ошибка открытия базы данных"), std::string::npos) << err_;
+}
+
+// A base that another process holds is told in one line, before any
+// backup is tried, by every command that writes and by those that read.
+TEST_F(LogicCommandsTest, ABaseInUseIsToldOnce) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  int error = 0;
+  const auto holder = platform::posix_file_system().open(Path("base.esf"), platform::OpenMode::ReadWrite, false, error);
+  ASSERT_TRUE(holder) << error;
+  for (const std::string& command : {"add-note " + Base() + " '' --name n", "tree " + Base()}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Run(command), 1);
+    EXPECT_EQ(err_, "pelinor-cli: " + Path("base.esf") +
+                        ": База данных уже открыта в другой программе (возможно, во втором окне "
+                        "Pelinor).\n");
+  }
 }
 
 TEST_F(LogicCommandsTest, PasswordComesFromAFile) {

@@ -37,16 +37,19 @@ std::string ReadFile(const std::filesystem::path& path) {
 class QtPrintCanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A folder whose name 1251 cannot hold: the PDF goes there and the
+    // message names it exactly.
     dir = std::filesystem::temp_directory_path() /
           ("pelinor_ui_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
+          "печать 导出 δ";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     base = (dir / "Pel!.esf").string();
   }
   void TearDown() override {
     dialogs.VerifyDone();
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir.parent_path());
   }
 
   TQtPrintCanvas::TOptions PdfOptions() {

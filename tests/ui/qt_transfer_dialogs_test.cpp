@@ -54,7 +54,7 @@ TEST_F(TransferDialogs, TheExportPathKeepsCharactersThat1251CannotHold) {
       if (c.typed) edit->setText(QString::fromUtf8(c.typed));
       Click(d, c.button);
     });
-    EXPECT_EQ(transfer.EditName(W("Экспорт базы"),
+    EXPECT_EQ(transfer.EditPath(W("Экспорт базы"),
                                 W("Подтвердите экспорт по указанному пути или измените путь"), text),
               std::string(c.button) == "OKBtn");
     EXPECT_EQ(text, c.result);
@@ -80,11 +80,11 @@ TEST_F(TransferDialogs, TheWholeBaseGoesIntoAFolderNamedOutside1251) {
 TEST_F(TransferDialogs, ReplacingAnExistingFileIsAQuestion) {
   for (const TMsgAnswer answer : {TMsgAnswer::Yes, TMsgAnswer::No}) {
     dialogs.Expect("Экспорт базы данных", answer);
-    EXPECT_EQ(transfer.ConfirmReplace("/копии/Pel!.esf"), answer == TMsgAnswer::Yes);
+    EXPECT_EQ(transfer.ConfirmReplace("/копии/导出/Pel!.esf"), answer == TMsgAnswer::Yes);
     ASSERT_FALSE(dialogs.shown.empty());
     const auto& shown = dialogs.shown.back();
     EXPECT_EQ(shown.buttons, TMsgButtons::YesNo);
-    EXPECT_NE(shown.text.find("/копии/Pel!.esf"), std::string::npos) << shown.text;
+    EXPECT_NE(shown.text.find("/копии/导出/Pel!.esf"), std::string::npos) << shown.text;
   }
 }
 
