@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "storage/integrity_check.h"
+
 namespace pelinor {
 
 using namespace esf;
@@ -99,6 +101,10 @@ void TESFBank::CheckHeader() {
   if ((flags & kFlagReadOnly) && !GetReadOnly()) throw EESFError("Bank is READ ONLY");
   if (GetFileSize() > kMaxFileSize) RaiseDamaged("file is larger than 2 GiB", kMaxFileSize);
 }
+
+// The invariants of esf_format.h: every byte owned by one table block, atom
+// record or hole, reference counts, chains, the cell index.
+bool TESFBank::ImageIsSound(std::span<const std::uint8_t> image) { return CheckEsfImage(image).sound(); }
 
 // Table blocks must not overlap each other; recorded holes must not overlap
 // blocks or each other. A file that fails here is closed unwritten.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "storage/atom_manager.h"
@@ -65,6 +66,7 @@ class TESFBank : public TMediaBank {
  protected:
   void OpenBank() override;
   void CloseBank() override;
+  bool ImageIsSound(std::span<const std::uint8_t> image) override;
 
  private:
   void CheckHeader();

@@ -1,8 +1,10 @@
 #include "storage/media_bank.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "storage/esf_format.h"
 #include "storage/rollback_journal.h"
@@ -209,6 +211,8 @@ TMediaBank::TRuns TMediaBank::TakeRuns() {
 // before the base changes, the base before the journal's removal, and the
 // removal before the change is reported done.
 void TMediaBank::Flush() {
+  assert(Cache().GetDepth() == 0 && "the file is written only when no transaction is open");
+  assert(ChangeKeepsFileSound() && "a change would break a file that kept its format's invariants");
   if (!journal_) return FlushWithoutJournal();
   const auto runs = TakeRuns();
   const TJournal journal = JournalOf(runs);
@@ -222,6 +226,27 @@ void TMediaBank::Flush() {
   }
   FinishJournal(*journal_file);
   real_size_ = file_size_;
+}
+
+// Files up to this size are checked whole before each change is written in
+// debug builds; larger ones would make the tests too slow to run.
+constexpr std::uint64_t kSoundnessCheckLimit = 64 * 1024;
+
+// Whether the pending change keeps a sound file sound: the file as it is
+// on disk against the same file with the change laid over it, both read
+// before anything is written (so a test's file system that drops writes
+// after a simulated crash, or a file damaged on purpose, proves nothing
+// either way).
+bool TMediaBank::ChangeKeepsFileSound() {
+  if (pending_.empty() || file_size_ > kSoundnessCheckLimit) return true;
+  std::vector<std::uint8_t> before(real_size_), after(file_size_);
+  try {
+    if (file_->read_at(0, before.data(), before.size()).bytes != before.size()) return true;
+    ReadAt(0, after.data(), static_cast<std::uint32_t>(after.size()));
+  } catch (const EBankError&) {
+    return true;
+  }
+  return !ImageIsSound(before) || ImageIsSound(after);
 }
 
 // The old bytes of every range the runs overwrite.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ class TMediaBank : public TVesBank {
   const std::string& Broken() const { return broken_; }
 
  protected:
+  // Whether a whole file image keeps the invariants of its format; a bank
+  // that can tell overrides it. Debug builds ask before each change is
+  // written (the asserts compile away in release builds).
+  virtual bool ImageIsSound(std::span<const std::uint8_t>) { return true; }
+
   void OpenFile();
   void CreateNewFile();
   void CloseFile();
@@ -67,6 +73,7 @@ class TMediaBank : public TVesBank {
   std::unique_ptr<platform::File> WriteJournal(const TJournal& journal);
   [[noreturn]] void UndoBatch(const TJournal& journal, int error);
   void FlushWithoutJournal();
+  bool ChangeKeepsFileSound();
   void FailBatch(const std::string& why);
   void FinishJournal(platform::File& journal_file);
   void RecoverAtOpen();

@@ -1,6 +1,7 @@
 #include "storage/smart_cache.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 #include "storage/ves_bank.h"
@@ -11,6 +12,16 @@ namespace {
 constexpr std::size_t kPoolLimit = 4096;
 constexpr std::size_t kPooledBodyLimit = 1024;
 constexpr std::uint64_t kNoStack = std::numeric_limits<std::uint64_t>::max();
+
+// Invariant 1: newest (highest level) first, at most one version per level,
+// none above the open transactions.
+[[maybe_unused]] bool LevelsDescend(const std::vector<std::unique_ptr<TAtomRec>>& versions, int depth) {
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    if (versions[i]->Level > depth) return false;
+    if (i > 0 && versions[i - 1]->Level <= versions[i]->Level) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -68,6 +79,7 @@ TAtomRec* TSmartCache::Fetch(TAtomHandle h, bool for_write) {
       versions.insert(versions.begin(), std::move(copy));
       Touch(key, depth_);
     }
+    assert(LevelsDescend(versions, depth_));
     return versions.front().get();
   }
 
@@ -83,6 +95,7 @@ TAtomRec* TSmartCache::Fetch(TAtomHandle h, bool for_write) {
   rec->Level = depth_;
   versions.insert(versions.begin(), std::move(rec));
   Touch(key, depth_);
+  assert(LevelsDescend(versions, depth_));
   return versions.front().get();
 }
 
@@ -94,6 +107,8 @@ void TSmartCache::Put(TAtomRec* rec) {
                           [rec](const auto& v) { return v.get() == rec; });
   if (pos == versions.end()) return;
 
+  // Invariant 2: only a version of level 0 reaches the file, and only
+  // outside every transaction.
   if (rec->Flags != 0 && rec->Level == 0 && depth_ == 0) {
     if (!(rec->Flags & kAtomDeleted)) {
       bank_.SaveAtom(*rec);
@@ -180,6 +195,7 @@ void TSmartCache::CommitStack(std::uint64_t key) {
     Recycle(std::move(versions[1]));
     versions.erase(versions.begin() + 1);
   }
+  assert(LevelsDescend(versions, depth_));
   Touch(key, depth_);
   Put(top);
 }
@@ -195,6 +211,7 @@ void TSmartCache::RollbackStack(std::uint64_t key) {
   const TAtomHandle handle = it->second.Handle;
   Recycle(std::move(versions.front()));
   versions.erase(versions.begin());
+  assert(LevelsDescend(versions, depth_));
   if (versions.empty()) {
     stacks_.erase(it);
     // An atom created inside the transaction disappears with it.

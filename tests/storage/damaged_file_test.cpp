@@ -2,6 +2,7 @@
 // says what is wrong; it never crashes, hangs or is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "bank_fixture.h"
@@ -85,23 +86,29 @@ TEST_F(DamagedFile, EachDamageEndsInAClearError) {
 }
 
 TEST_F(DamagedFile, CyclicCellSiblingsAreReportedNotWalkedForever) {
+  const std::string path = kPath + std::string(".db");
+  TAtomHandle parent, first, last;
   {
-    TQernoDB db(kPath + std::string(".db"), "", fs_);
+    TQernoDB db(path, "", fs_);
     for (std::uint32_t i = 0; i < 3; ++i) {
       TCellRef ref;
       db.WriteCell(std::vector<std::uint32_t>{1, i}, ref, "x", 1);
     }
-    // Make the last child's "next sibling" point back at the first.
     TESFBank& bank = db.Bank();
-    TAtomHandle node1 = bank.GetLink(db.GetIndexRoot(), 1);
-    TAtomHandle first = bank.GetLink(node1, 1);
-    TAtomHandle last = first;
+    parent = bank.GetLink(db.GetIndexRoot(), 1);
+    first = bank.GetLink(parent, 1);
+    last = first;
     while (!bank.GetLink(last, 4).IsNull()) last = bank.GetLink(last, 4);
-    TAtom atom(bank, last);
-    atom.Rec().Links[3] = first;
-    atom.Rec().Flags |= kAtomLinksModified;
   }
-  TQernoDB db(kPath + std::string(".db"), "", fs_);
+  // Make the last child's "next sibling" (link 4) point back at the first:
+  // it gets the bytes of the parent's link 1, which names the first child.
+  // The damage goes into the file, as the engine never writes such a link.
+  std::vector<std::uint8_t>& file = fs_.bytes(path);
+  const auto record = [&file](TAtomHandle h) { return GetU32(&file[72 + 8 + 4 * (h.Index - 1)]); };
+  constexpr int kHandleSize = 6;
+  std::copy_n(&file[record(parent)], kHandleSize, &file[record(last) + 3 * kHandleSize]);
+
+  TQernoDB db(path, "", fs_);
   TCellRef ref;
   std::vector<std::uint8_t> content;
   try {

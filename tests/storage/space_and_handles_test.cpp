@@ -30,6 +30,9 @@ TEST_F(SpaceAndHandles, BestFitTakesTheFirstOfEqualsAndTheFrontOfAHole) {
   bank_->DeleteAtom(c);
   bank_->DeleteAtom(e);
   ASSERT_EQ(Space().Holes().Count(), 3);
+  // Space taken here belongs to no record; it goes back before the batch
+  // reaches the file, which stays sound.
+  bank_->BeginWriteBatch();
   EXPECT_EQ(Space().Alloc(40), c_at);
   EXPECT_EQ(Space().Holes().Count(), 2);
   EXPECT_EQ(Space().Alloc(30), e_at);
@@ -37,6 +40,10 @@ TEST_F(SpaceAndHandles, BestFitTakesTheFirstOfEqualsAndTheFrontOfAHole) {
   EXPECT_EQ(rest.Offset, e_at + 30);
   EXPECT_EQ(rest.Size, 10u);
   EXPECT_EQ(Space().Holes().Items(0).Offset, a_at);
+  Space().Free(c_at, 40);
+  Space().Free(e_at, 30);
+  bank_->EndWriteBatch(true);
+  EXPECT_TRUE(Findings().empty());
   (void)s1;
   (void)s2;
 }
