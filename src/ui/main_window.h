@@ -203,6 +203,8 @@ class TvnForm : public QMainWindow {
   void LookPocket();
   void InsertFromPocketCommand();
   void InsertPocketContent(const TZIP& folder);
+  // The search (main_window_search.cpp).
+  void ChooseSelection();
   // The folder the list shows or the tree's selected node, by the focus.
   TZIP FocusedFolder() const;
 

@@ -171,6 +171,7 @@ void TvnForm::CreateActions() {
   on("ActionChangeAttachments", [this] { ChangeAttachments(); });
   on("ActionLookReminders", [this] { LookReminders(); });
   on("ActionAddToPocket", [this] { AddToPocketCommand(); });
+  on("ActionChooseSelection", [this] { ChooseSelection(); });
   on("ActionAddNoteToPocket", [this] { AddNoteToPocketCommand(); });
   on("ActionRemoveFromPocket", [this] { RemoveFromPocketCommand(); });
   on("ActionClearPocket", [this] { ClearPocket(); });

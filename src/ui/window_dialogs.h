@@ -8,6 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "logic/gui_logix.h"
 #include "logic/settings.h"
@@ -37,6 +41,12 @@ class TWindowDialogs {
   virtual bool EditName(const QString& caption, const QString& prompt, QString& text) = 0;
   virtual bool EditSettings(TSettingsRec& general, TInterfaceSettings& options,
                             TUserFont& font) = 0;
+
+  // The search dialog: the matching notes of the base, nullptr when
+  // cancelled; progress(done, total) while it searches.
+  virtual std::unique_ptr<TZIPList> ChooseSelection(
+      TProjector* projector, const std::vector<std::string>& known_topics,
+      const std::function<void(std::int64_t, std::int64_t)>& progress) = 0;
 
   // The splash window proposing the base at path: true when the user (or
   // its timer) chose to open it, false for "Выбрать ...".

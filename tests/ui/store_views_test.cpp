@@ -248,3 +248,47 @@ TEST_F(StoreViewsTest, TheHugeBaseWarningComesEvenWithMinimalDialogs) {
 
 }  // namespace
 }  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+TEST_F(StoreViewsTest, SearchResultsGoIntoThePocketOnceInTheFoundOrder) {
+  const TZIP work = Folder(Root(), "Работа");
+  const TZIP a = Note(work, "А");
+  const TZIP b = Note(work, "Б");
+  const TZIP c = Note(Root(), "В");
+  Start();
+  L().Pocket().Add(c);
+  L().Pocket().Add(a);
+  windows.selections.push_back(std::vector<TZIP>{b, a});
+  dialogs.Expect("Обнаружено заметок: 2", TMsgAnswer::No);  // keep the other content
+  Trigger("ActionChooseSelection");
+  TZIPList pocket;
+  pocket.AddList(&L().Pocket());
+  ASSERT_EQ(pocket.Count(), 3);
+  EXPECT_TRUE(SameZIP(pocket.GetZIPs()[0], c));
+  EXPECT_TRUE(SameZIP(pocket.GetZIPs()[1], b));
+  EXPECT_TRUE(SameZIP(pocket.GetZIPs()[2], a));
+  EXPECT_TRUE(SameZIP(L().PlaceZIP(), PocketZIP));
+  EXPECT_EQ(windows.progress.back(), Q("по поиску заметок"));
+}
+
+TEST_F(StoreViewsTest, OneFoundNoteOpensInItsFolderWhateverTheAnswer) {
+  const TZIP work = Folder(Root(), "Работа");
+  const TZIP a = Note(work, "А");
+  Start();
+  windows.selections.push_back(std::vector<TZIP>{a});
+  dialogs.Expect("Поиск завершен", TMsgAnswer::No);
+  Trigger("ActionChooseSelection");
+  EXPECT_TRUE(SameZIP(L().PlaceZIP(), work));
+  EXPECT_TRUE(SameZIP(L().NoteZIP(), a));
+  EXPECT_EQ(L().Pocket().Count(), 0);
+  windows.selections.push_back(std::vector<TZIP>{});
+  dialogs.Expect("Поиск завершен");  // nothing found
+  Trigger("ActionChooseSelection");
+  windows.selections.push_back(std::nullopt);  // cancelled: nothing happens
+  Trigger("ActionChooseSelection");
+}
+
+}  // namespace
+}  // namespace pelinor::testing
