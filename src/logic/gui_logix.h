@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/coming_reminders.h"
 #include "logic/settings.h"
 #include "logic/user_dialogs.h"
 #include "objectstore/projector.h"
@@ -184,6 +185,9 @@ class TGUILogix {
   void BuildDeletionQueue();
   // Buries the expired notes of the deletion queue and empties it.
   void BuryExpiredNotes();
+  // The notes whose reminder time, still ahead at opening or when it was
+  // set, has come by now: each is returned once and joins the reminder list.
+  std::vector<TZIP> TakeRemindersComingDue(TDateTime now);
   // Sorts list in place; without keep_buried, buried entries are dropped.
   void SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descending, bool keep_buried);
 
@@ -247,6 +251,9 @@ class TGUILogix {
   // Fills list with the alive notes whose reminder (or expiry) day has begun.
   void FillDueList(TZIPList& list, const TNoteData& notes, bool by_reminder);
   void CollectTopics(const TNoteData& notes);
+  void WatchComingReminders(const TNoteData& notes);
+  // Watches a reminder set to a time still ahead; forgets a past or no one.
+  void WatchReminder(const TZIP& note, TDateTime reminder);
 
   TUserDialogs& FDialogs;
   platform::FileSystem& FFileSystem;
@@ -271,6 +278,7 @@ class TGUILogix {
   int FNoteIndex = -1;
   TZIPList FReminderList;
   TZIPList FDeletionQueue;
+  TComingReminders FComingReminders;
   TZIPList FPocket;
   TSettingsRec FSettings;
   TInterfaceSettings FOptions;

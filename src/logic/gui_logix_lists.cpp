@@ -43,7 +43,39 @@ void TGUILogix::FillDueList(TZIPList& list, const TNoteData& notes, bool by_remi
 void TGUILogix::BuildReminderList() {
   TNoteData notes;
   FReminderList.Clear();
-  if (ReadAllNotes(notes)) FillDueList(FReminderList, notes, true);
+  if (!ReadAllNotes(notes)) return;
+  FillDueList(FReminderList, notes, true);
+  WatchComingReminders(notes);
+}
+
+void TGUILogix::WatchComingReminders(const TNoteData& notes) {
+  FComingReminders.Clear();
+  for (const auto& [z, p] : notes) {
+    if (p.Buried == 0) WatchReminder(z, p.Reminder);
+  }
+}
+
+void TGUILogix::WatchReminder(const TZIP& note, TDateTime reminder) {
+  if (reminder != 0 && reminder > platform::now()) {
+    FComingReminders.Watch(note, reminder);
+  } else {
+    FComingReminders.Forget(note);
+  }
+}
+
+// A note that was buried or got another reminder since it was watched is
+// not announced; one whose reminder moved further ahead is watched again.
+std::vector<TZIP> TGUILogix::TakeRemindersComingDue(TDateTime now) {
+  std::vector<TZIP> due;
+  if (!FProjector) return due;
+  for (const auto& [z, when] : FComingReminders.TakeDue(now)) {
+    TObjectProperties p;
+    FProjector->GetProperties(z, p);
+    if (!FProjector->ErrorText().empty() || p.Buried != 0 || p.Reminder != when) continue;
+    if (FReminderList.IndexOf(z) < 0) FReminderList.Add(z);
+    due.push_back(z);
+  }
+  return due;
 }
 
 void TGUILogix::BuildDeletionQueue() {

@@ -148,6 +148,7 @@ bool TGUILogix::WriteBuffer() {
   if (CheckError()) return false;
   FProjector->SetSchedule(FNoteZIP, FCategory, FExpiry, FReminder);
   if (CheckError()) return false;
+  WatchReminder(FNoteZIP, FReminder);
   FProjector->SetAttachments(FNoteZIP, FAttachments);
   return !CheckError();
 }
@@ -293,7 +294,7 @@ void TGUILogix::SetNoteProperties(const TZIP& z, TNoteProperties p) {
   }
   if (IsNote(z) && FProjector) {
     FProjector->SetSchedule(z, p.Category, p.Expiry, p.Reminder);
-    CheckError();
+    if (!CheckError()) WatchReminder(z, p.Reminder);
   }
 }
 
@@ -308,6 +309,7 @@ void TGUILogix::StoreSchedule() {
   if (!FProjector) return;
   FProjector->SetSchedule(FNoteZIP, FCategory, FExpiry, FReminder);
   if (CheckError()) FProjector->GetSchedule(FNoteZIP, FExpiry, FReminder, FCategory);
+  WatchReminder(FNoteZIP, FReminder);
 }
 
 void TGUILogix::SetNoteExpiry(TDateTime time) {

@@ -43,6 +43,7 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
     FillDueList(FReminderList, notes, true);
     FillDueList(FDeletionQueue, notes, false);
     CollectTopics(notes);
+    WatchComingReminders(notes);
   }
 }
 

@@ -55,6 +55,9 @@ inline constexpr std::uint8_t kStoreView = 0;
 inline constexpr std::uint8_t kReminderView = 1;
 inline constexpr std::uint8_t kRecycleView = 2;
 
+// What the caption and the status bar say while reminders wait.
+QString RemindersWaitingText(int count);
+
 class TvnForm : public QMainWindow {
   Q_OBJECT
  public:
@@ -101,6 +104,9 @@ class TvnForm : public QMainWindow {
   void ShowStore();
   void ShowReminders();
   void ShowRecycle();
+  // Announces the reminders that came due since the last minute tick: a
+  // tray message, and the caption and status bar say they are waiting.
+  void AnnounceRemindersComingDue();
   void BuryResurrect(const TZIP& z);
   void ResetBaseFlags();
   void FillTopicList();
@@ -232,6 +238,7 @@ class TvnForm : public QMainWindow {
   bool AskRecycle();
   bool AskReminders();
   void UpdateStatusBar();
+  void SetRemindersWaiting(int count);
   void UpdatePropertyChecks();
 
   // Settings (main_window_settings.cpp).
@@ -259,6 +266,8 @@ class TvnForm : public QMainWindow {
   std::unique_ptr<TGUILogix> FLogix;
   std::uint8_t FViewMode = kStoreView;
   bool FRemindersSeen = false;
+  // Reminders announced during the run and not yet looked at.
+  int FRemindersWaiting = 0;
   bool FRecycleSeen = false;
   QWidget* FActiveFrame = nullptr;
   bool FAutoRecycleDone = false;
@@ -296,6 +305,7 @@ class TvnForm : public QMainWindow {
   TVNRecycle* FRecycleFrame = nullptr;
   QLabel* StatusPosition = nullptr;
   QLabel* StatusLocation = nullptr;
+  QLabel* StatusReminders = nullptr;
   QTimer* MinuteTimer = nullptr;
   TSysTray* SysTray = nullptr;
   QMenu* FTrayMenu = nullptr;

@@ -1,5 +1,7 @@
 // The search: the dialog chooses notes of the whole base; one found note is
 // opened where it lives, several go into the pocket.
+#include <unordered_set>
+
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
 #include "ui/ui_texts.h"
@@ -47,10 +49,12 @@ void TvnForm::ChooseSelection() {
                           TMsgButtons::YesNo) == TMsgAnswer::Yes) {
     pocket.Clear();
   }
-  // Found notes already in the pocket move to its end, in the found order.
-  for (int i = pocket.Count() - 1; i >= 0; --i) {
-    if (found->IndexOf(pocket.GetZIPs()[static_cast<std::size_t>(i)]) >= 0) pocket.Delete(i);
-  }
+  // Found notes already in the pocket move to its end, in the found order;
+  // one pass with a set, as both lists may hold the whole base.
+  std::unordered_set<std::uint64_t> found_keys;
+  for (const TZIP& z : found->GetZIPs()) found_keys.insert(ZIPKey(z));
+  std::erase_if(pocket.GetZIPs(),
+                [&found_keys](const TZIP& z) { return found_keys.contains(ZIPKey(z)); });
   pocket.AddList(found.get());
   RefreshPlaceNode(PocketZIP);
   SetActiveFrame(FListFrame);

@@ -241,6 +241,8 @@ inline constexpr TMessage kNoteKeptOpen{
     "набранный текст\r\nне пропал. Исправьте заметку и сохраните ее,\r\nлибо откажитесь от "
     "изменений."};
 inline constexpr TMessage kUnexpectedError{"Ошибка программы", ""};
+// A reminder that came due while the program was running.
+inline constexpr std::string_view kReminderComingDue = "Напоминание";
 
 }  // namespace ui_msg
 }  // namespace pelinor

@@ -1,11 +1,13 @@
 // The tree frame, the reminder and deletion-queue views and the pocket,
 // driven through the main window's actions with scripted dialogs.
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "main_window_fixture.h"
 #include "ui/recycle_frame.h"
 #include "ui/reminder_frame.h"
+#include "ui/sys_tray.h"
 #include "ui/tree_frame.h"
 #include "ui/window_dialogs.h"
 
@@ -288,6 +290,42 @@ TEST_F(StoreViewsTest, OneFoundNoteOpensInItsFolderWhateverTheAnswer) {
   Trigger("ActionChooseSelection");
   windows.selections.push_back(std::nullopt);  // cancelled: nothing happens
   Trigger("ActionChooseSelection");
+}
+
+}  // namespace
+}  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+// A reminder set ahead comes due while the window is open: announced once,
+// the status bar and caption say so until the reminder view is opened; a
+// click on the tray message opens that view.
+TEST_F(StoreViewsTest, AReminderComingDueIsAnnouncedOnceUntilLookedAt) {
+  // Tomorrow at noon: not offered at opening.
+  const platform::TDateTime noon = platform::date_of(platform::now()) + 1.5;
+  const TZIP a = Note(Root(), "Позвонить");
+  TNoteProperties p = Build().GetNoteProperties(a);
+  p.Reminder = noon;
+  Build().SetNoteProperties(a, p);
+  Start();
+  auto* status = window->findChild<QLabel*>("StatusReminders");
+  window->AnnounceRemindersComingDue();
+  EXPECT_TRUE(status->isHidden());
+
+  window->Now = [noon] { return noon + 1.0 / 24; };
+  window->AnnounceRemindersComingDue();
+  EXPECT_FALSE(status->isHidden());
+  EXPECT_EQ(status->text(), RemindersWaitingText(1));
+  EXPECT_TRUE(window->windowTitle().endsWith(RemindersWaitingText(1)));
+  EXPECT_GE(L().ReminderList().IndexOf(a), 0);
+  window->AnnounceRemindersComingDue();  // once only
+  EXPECT_EQ(status->text(), RemindersWaitingText(1));
+
+  emit window->Tray()->MessageClicked();
+  EXPECT_EQ(window->ViewMode(), kReminderView);
+  EXPECT_TRUE(status->isHidden());
+  EXPECT_FALSE(window->windowTitle().contains(RemindersWaitingText(1)));
 }
 
 }  // namespace
