@@ -1,7 +1,7 @@
 // The main window's paths on a large base, offscreen: bases of 10,000 and
 // 100,000 notes in 2,000 folders nested up to 5 deep (8 topics, 20% with a
 // reminder, 10% with an expiry, 10% buried), one folder holding a tenth of
-// the notes. Prints, for each size, the time and cost per note of opening
+// the notes (at most what a folder can hold). Prints, for each size, the time and cost per note of opening
 // through the window (every start-up question answered No), scanning the
 // tree, showing the big folder by each sort key, a search for everything and
 // for nothing, saving one edited note, burying one; and the peak memory.
@@ -40,6 +40,8 @@ namespace {
 
 constexpr int kFolders = 2000;
 constexpr int kChildrenPerFolder = 5;  // 5 + 25 + 125 + 625 + 1220: five levels
+// A folder's content list is one section of at most 64 KiB, 4,681 objects.
+constexpr int kBigFolderLimit = 4600;
 
 const bench::TBaseShape kShape{.folders = kFolders,
                                .topics = 8,
@@ -121,8 +123,11 @@ TZIP BuildNestedBase(const std::string& path, int notes) {
   const TZIP big = folders.back();
   const platform::TDateTime now = platform::now();
   const std::string text(kShape.text_bytes, 't');
+  int in_big = 0;
   for (int i = 0; i < notes; ++i) {
-    const TZIP& folder = i % 10 == 0 ? big : folders[static_cast<std::size_t>(i % (kFolders - 1))];
+    const bool into_big = i % 10 == 0 && in_big < kBigFolderLimit;
+    in_big += into_big ? 1 : 0;
+    const TZIP& folder = into_big ? big : folders[static_cast<std::size_t>(i % (kFolders - 1))];
     bench::detail::AddNote(p, folder, i, kShape, now, text);
   }
   std::fprintf(stderr, "built %d notes in %.0f ms\n", notes, MsSince(start));
@@ -176,12 +181,23 @@ void RunSize(const std::string& dir, int notes) {
   TQuietTransfer transfer;
   std::printf("%d notes\n", notes);
 
+  // The peer: the logic alone opens the base with its backup and lists.
   auto start = Clock::now();
+  {
+    TInterfaceSettings options;
+    TGUILogix alone(path, "", false, dialogs, settings.General, options);
+  }
+  const double alone_ms = MsSince(start);
+  Report("open, the logic alone", alone_ms, notes);
+
+  start = Clock::now();
   TvnForm window(settings, dialogs, windows, transfer);
   window.SetCommandLineBase(path);
   window.show();
   while (window.ActiveFrame() == nullptr && window.isVisible()) Settle();
-  Report("open to the first store view", MsSince(start), notes);
+  const double window_ms = MsSince(start);
+  Report("open to the first store view", window_ms, notes);
+  std::printf("  window / logic alone                %7.1f x\n", window_ms / alone_ms);
   if (window.Logix() == nullptr) {
     std::printf("  the base did not open\n");
     return;
