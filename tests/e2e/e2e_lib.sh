@@ -177,11 +177,9 @@ wait_exit() { # pid
 
 # --- With a window manager (openbox; needs xprop and xwininfo) ----------
 
-# Starts openbox and waits until it manages the screen; its pid is left
-# in wm_pid.
+# Starts openbox and waits until it manages the screen.
 start_window_manager() {
   start_program openbox openbox --sm-disable
-  wm_pid=$last_pid
   wait_until 20 "the window manager did not start" window_manager_running
 }
 
