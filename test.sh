@@ -36,25 +36,32 @@ cmake --build build/tsan -j "$jobs" --target pelinor_tsan_tests
 if ctest --test-dir build/tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" -L tsan
 fi
-echo "== fuzzing the base opener for a minute (clang, libFuzzer)"
+echo "== fuzzing for a minute, shared by the targets (clang, libFuzzer)"
+# fuzz <target> <kept corpus> <max input length> <seconds>
+fuzz() {
+  local target=$1 corpus=$2 max_len=$3 seconds=$4 work status=0
+  work=$(mktemp -d)
+  cp "$corpus"/* "$work/"
+  # A failing input is written to build/fuzz/; keep it in the target's corpus.
+  ./build/fuzz/tests/fuzz/"$target" "$work" -max_total_time="$seconds" -timeout=2 \
+    -rss_limit_mb=2048 -max_len="$max_len" -artifact_prefix=build/fuzz/ -print_final_stats=1 \
+    > "build/fuzz/$target.log" 2>&1 || status=$?
+  echo "-- $target"
+  grep -E '^(stat::|Done|SUMMARY|Test unit written)' "build/fuzz/$target.log" || true
+  rm -rf "$work"
+  if [ "$status" -ne 0 ]; then
+    tail -40 "build/fuzz/$target.log"
+    echo "the fuzzer $target found a failing input (see build/fuzz/)"
+    exit 1
+  fi
+}
 if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPELINOR_FUZZ=ON -DPELINOR_BUILD_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs" --target fuzz_open_base
-  work=$(mktemp -d)
-  cp tests/fuzz/corpus/* "$work/"
-  # A failing input is written to build/fuzz/; keep it in tests/fuzz/corpus.
-  status=0
-  ./build/fuzz/tests/fuzz/fuzz_open_base "$work" -max_total_time="${PELINOR_FUZZ_SECONDS:-60}" \
-    -timeout=2 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix=build/fuzz/ -print_final_stats=1 \
-    > build/fuzz/fuzz.log 2>&1 || status=$?
-  grep -E '^(stat::|Done|SUMMARY|Test unit written)' build/fuzz/fuzz.log || true
-  rm -rf "$work"
-  if [ "$status" -ne 0 ]; then
-    tail -40 build/fuzz/fuzz.log
-    echo "the fuzzer found a failing input (see build/fuzz/)"
-    exit 1
-  fi
+  cmake --build build/fuzz -j "$jobs" --target fuzz_open_base fuzz_http_message
+  seconds=${PELINOR_FUZZ_SECONDS:-60}
+  fuzz fuzz_open_base tests/fuzz/corpus 65536 $((seconds / 2))
+  fuzz fuzz_http_message tests/fuzz/corpus_http 4096 $((seconds - seconds / 2))
 else
   echo "clang++ not found: fuzzing skipped"
 fi
