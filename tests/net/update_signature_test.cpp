@@ -5,29 +5,10 @@
 
 #include <string>
 
+#include "test_signing_key.h"
+
 namespace pelinor {
 namespace {
-
-// A key pair made for the test, and signing with it.
-struct TTestKey {
-  TTestKey() {
-    EXPECT_GE(sodium_init(), 0);
-    crypto_sign_keypair(public_key, secret_key);
-    char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
-    sodium_bin2hex(hex, sizeof hex, public_key, sizeof public_key);
-    public_hex = hex;
-  }
-  std::string Sign(const std::string& data) const {
-    std::string signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                         secret_key);
-    return signature;
-  }
-  unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-  unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-  std::string public_hex;
-};
 
 std::string FromHex(const std::string& hex) {
   std::string bytes(hex.size() / 2, '\0');
@@ -37,8 +18,9 @@ std::string FromHex(const std::string& hex) {
 }
 
 TEST(UpdateSignature, OnlyTheKeyOwnersSignatureOverTheSameBytesIsValid) {
-  const TTestKey key, other;
-  const std::string data = "the update archive\0with a zero byte" + std::string(5000, 'x');
+  const test::TTestSigningKey key, other;
+  using namespace std::string_literals;
+  const std::string data = "the update archive\0with a zero byte"s + std::string(5000, 'x');
   const std::string good = key.Sign(data);
   std::string flipped_data = data;
   flipped_data[100] ^= 1;
@@ -49,22 +31,22 @@ TEST(UpdateSignature, OnlyTheKeyOwnersSignatureOverTheSameBytesIsValid) {
     std::string data, signature, key;
     TSignatureCheck result;
   } cases[] = {
-      {"valid", data, good, key.public_hex, TSignatureCheck::Valid},
+      {"valid", data, good, key.PublicHex(), TSignatureCheck::Valid},
       {"upper-case key", data, good, [&] {
-         std::string upper = key.public_hex;
+         std::string upper = key.PublicHex();
          for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          return upper;
        }(), TSignatureCheck::Valid},
-      {"changed data", flipped_data, good, key.public_hex, TSignatureCheck::Invalid},
-      {"changed signature", data, flipped_signature, key.public_hex, TSignatureCheck::Invalid},
-      {"another key's signature", data, other.Sign(data), key.public_hex, TSignatureCheck::Invalid},
-      {"truncated data", data.substr(0, data.size() - 1), good, key.public_hex,
+      {"changed data", flipped_data, good, key.PublicHex(), TSignatureCheck::Invalid},
+      {"changed signature", data, flipped_signature, key.PublicHex(), TSignatureCheck::Invalid},
+      {"another key's signature", data, other.Sign(data), key.PublicHex(), TSignatureCheck::Invalid},
+      {"truncated data", data.substr(0, data.size() - 1), good, key.PublicHex(),
        TSignatureCheck::Invalid},
-      {"short signature", data, good.substr(0, 63), key.public_hex, TSignatureCheck::Invalid},
-      {"signature with a line end", data, good + "\n", key.public_hex, TSignatureCheck::Invalid},
-      {"empty signature", data, "", key.public_hex, TSignatureCheck::Invalid},
-      {"key too short", data, good, key.public_hex.substr(1), TSignatureCheck::BadKey},
-      {"key not hexadecimal", data, good, "g" + key.public_hex.substr(1), TSignatureCheck::BadKey},
+      {"short signature", data, good.substr(0, 63), key.PublicHex(), TSignatureCheck::Invalid},
+      {"signature with a line end", data, good + "\n", key.PublicHex(), TSignatureCheck::Invalid},
+      {"empty signature", data, "", key.PublicHex(), TSignatureCheck::Invalid},
+      {"key too short", data, good, key.PublicHex().substr(1), TSignatureCheck::BadKey},
+      {"key not hexadecimal", data, good, "g" + key.PublicHex().substr(1), TSignatureCheck::BadKey},
       {"no key", data, good, "", TSignatureCheck::BadKey},
   };
   for (const Case& c : cases) {
