@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 #include "logic/scripted_dialogs.h"
@@ -22,6 +23,12 @@
 #include "ui/screens.h"
 
 namespace pelinor {
+
+void PrintTo(TUpdateFlow::TResult result, std::ostream* out) {
+  constexpr const char* kNames[] = {"Nothing", "Started", "Failed"};
+  *out << kNames[static_cast<int>(result)];
+}
+
 namespace {
 
 using test::Hold;
