@@ -54,6 +54,8 @@ class TQtWindowDialogs : public TWindowDialogs {
   TNameEditForm& NameForm() const { return *FName; }
   TImportForm& ImportForm() const { return *FImport; }
   TImportConfirmForm& ImportConfirmForm() const { return *FImportConfirm; }
+  // The progress window, which the update's download waits in.
+  TTreeLoadForm& ProgressForm() const { return *FProgress; }
 
  private:
   std::unique_ptr<TNoteEventConfirmForm> FConfirm;

@@ -1,15 +1,10 @@
 #include "ui/update_flow.h"
 
 #include <QDesktopServices>
-#include <QDialog>
 #include <QDir>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <cstdlib>
 
@@ -17,60 +12,17 @@
 #include "net/http_message.h"
 #include "net/proxy_setting.h"
 #include "net/update_signature.h"
+#include "ui/progress_window.h"
 #include "ui/update_texts.h"
 
 namespace pelinor {
 namespace {
-
-// The progress window's results.
-constexpr int kDownloaded = 1;
-constexpr int kFailed = 2;
 
 // A server cannot make a message box longer than this.
 constexpr std::size_t kMaxCauseLength = 300;
 
 const char* const kIfModifiedSince = "If-Modified-Since=Mon, 20 Mar 2000 00:00:00 GMT";
 const char* const kFallbackFileName = "pelinor-update";
-
-QLabel* AddCentredLabel(QDialog* window, QVBoxLayout* layout, const char* name,
-                        std::string_view text) {
-  auto* label = new QLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                           window);
-  label->setObjectName(name);
-  label->setAlignment(Qt::AlignCenter);
-  layout->addWidget(label);
-  return label;
-}
-
-// The modal wait window of the download: the progress window's lines, a
-// busy bar (the size of the download is not known in advance) and the
-// cancel control. Cancel, Esc and closing end it with a result other than
-// kDownloaded.
-QDialog* MakeWaitWindow(QWidget* parent) {
-  auto* window = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  window->setObjectName("UpdateProgressForm");
-  window->setWindowTitle(QString::fromUtf8("Сканирование хранилища заметок"));
-  window->setModal(true);
-  auto* layout = new QVBoxLayout(window);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->setContentsMargins(24, 16, 24, 16);
-  QLabel* attention = AddCentredLabel(window, layout, "AttentionLabel", "ВНИМАНИЕ !");
-  QFont bold = attention->font();
-  bold.setBold(true);
-  attention->setFont(bold);
-  AddCentredLabel(window, layout, "NoticeLabel", "Выполняется ответственная операция");
-  AddCentredLabel(window, layout, "OperationLabel", update_msg::kConnecting);
-  auto* bar = new QProgressBar(window);
-  bar->setObjectName("ProgressBar");
-  bar->setRange(0, 0);
-  bar->setTextVisible(false);
-  layout->addWidget(bar);
-  auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), window);
-  cancel->setObjectName("CancelBtn");
-  QObject::connect(cancel, &QPushButton::clicked, window, [window] { window->done(kFailed); });
-  layout->addWidget(cancel, 0, Qt::AlignHCenter);
-  return window;
-}
 
 bool IsHttpUrl(const QUrl& url) {
   return url.isValid() && url.scheme() == QLatin1String("http") && !url.host().isEmpty();
@@ -95,8 +47,8 @@ void ShowMessage(TUserDialogs& dialogs, std::string_view title, const std::strin
 
 }  // namespace
 
-TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, QWidget* parent)
-    : dialogs_(dialogs), window_(MakeWaitWindow(parent)) {
+TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, TTreeLoadForm& progress)
+    : dialogs_(dialogs), progress_(progress) {
   open_file = [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
   client_.SetThreadPrior(TThreadPriority::tpLower);
   client_.SetTimeOut(60000);
@@ -108,8 +60,6 @@ TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, QWidget* parent)
   client_.SetNotifyPhases({THttpPhase::hpDone, THttpPhase::hpAborted, THttpPhase::hpError});
   client_.OnStatus = [this](THttpClient&, const THttpStatus& status) { HttpClientStatus(status); };
 }
-
-TUpdateFlow::~TUpdateFlow() { delete window_.data(); }
 
 void TUpdateFlow::ConfigureProxy(std::string_view http_proxy) {
   if (TrimHttpSpace(http_proxy).empty()) {
@@ -162,8 +112,11 @@ bool TUpdateFlow::Download(const std::string& url) {
   failure_cause_.clear();
   downloading_ = true;
   StartFetch(TStage::Update, url);
+  const QString connecting = QString::fromUtf8(
+      update_msg::kConnecting.data(), static_cast<qsizetype>(update_msg::kConnecting.size()));
   // A request that could not even start has ended the download already.
-  const bool downloaded = downloading_ && window_->exec() == kDownloaded;
+  const bool downloaded =
+      downloading_ && progress_.WaitCancellable(connecting) == TTreeLoadForm::kWaitDone;
   downloading_ = false;
   // Cancelled: the worker stops; its last statuses are ignored.
   if (client_.Busy()) client_.Abort(true);
@@ -238,7 +191,7 @@ void TUpdateFlow::FollowRedirect(TFetch& fetch) {
 void TUpdateFlow::EndDownload(bool done, std::string_view cause) {
   downloading_ = false;
   failure_cause_ = std::string(cause);
-  window_->done(done ? kDownloaded : kFailed);
+  progress_.EndWait(done ? TTreeLoadForm::kWaitDone : TTreeLoadForm::kWaitCancelled);
 }
 
 void TUpdateFlow::ShowNotDone(std::string_view cause) {

@@ -4,11 +4,10 @@
 // and opens it with the desktop's opener (a .deb opens in the software
 // installer). Nothing unsigned is ever written or opened.
 //
-// Run is modal: a progress window with "Отмена" is up while the worker
+// Run is modal: the progress window waits with "Отмена" while the worker
 // thread downloads; the client's statuses arrive on the main thread.
 #pragma once
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -19,10 +18,9 @@
 #include "net/http_client.h"
 #include "ui/qt_owner_thread.h"
 
-class QDialog;
-class QWidget;
-
 namespace pelinor {
+
+class TTreeLoadForm;
 
 // Redirects followed for one file, at most; one more fails the update.
 inline constexpr int kMaxUpdateRedirects = 10;
@@ -36,9 +34,8 @@ class TUpdateFlow {
   };
   using TOpener = std::function<bool(const QString& file)>;
 
-  // Messages go through dialogs; the progress window is a child of parent.
-  TUpdateFlow(TUserDialogs& dialogs, QWidget* parent);
-  ~TUpdateFlow();
+  // Messages go through dialogs; progress is the program's progress window.
+  TUpdateFlow(TUserDialogs& dialogs, TTreeLoadForm& progress);
   TUpdateFlow(const TUpdateFlow&) = delete;
   TUpdateFlow& operator=(const TUpdateFlow&) = delete;
 
@@ -94,7 +91,7 @@ class TUpdateFlow {
   TUserDialogs& dialogs_;
   TQtOwnerThread owner_;
   THttpClient client_{owner_};
-  QPointer<QDialog> window_;
+  TTreeLoadForm& progress_;
 
   // The run in progress.
   std::string update_url_;

@@ -20,7 +20,7 @@
 #include "logic/scripted_dialogs.h"
 #include "net/loopback_server.h"
 #include "net/test_signing_key.h"
-#include "ui/screens.h"
+#include "ui/progress_window.h"
 
 namespace pelinor {
 
@@ -60,6 +60,7 @@ void When(std::function<bool()> ready, std::function<void()> act) {
   timer->start(10);
 }
 
+// The progress window while the download waits in it.
 QWidget* WaitWindow() { return QApplication::activeModalWidget(); }
 
 class UpdateFlowTest : public ::testing::Test {
@@ -107,7 +108,8 @@ class UpdateFlowTest : public ::testing::Test {
   QTemporaryDir cache_home_;
   QTimer watchdog_;
   testing::TScriptedDialogs dialogs_;
-  TUpdateFlow flow_{dialogs_, nullptr};
+  TTreeLoadForm progress_;
+  TUpdateFlow flow_{dialogs_, progress_};
   test::TTestSigningKey key_;
   std::vector<QString> opened_;
   bool open_succeeds_ = true;
@@ -214,6 +216,7 @@ TEST_F(UpdateFlowTest, CancelDuringTheDownload) {
   EXPECT_EQ(LastText(), "Операция обновления программы по Internet\r\nне выполнена, либо отменена.");
   EXPECT_FALSE(flow_.HttpClient().Busy());
   EXPECT_TRUE(CachedFiles().isEmpty());
+  EXPECT_FALSE(progress_.isVisible());
 }
 
 TEST_F(UpdateFlowTest, OpenerFailureIsReportedAndTheVerifiedFileStays) {
@@ -295,18 +298,6 @@ TEST(UpdateCacheFile, LastPathSegmentOfTheAddress) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(TUpdateFlow::CacheFileName(c.url).toStdString(), c.name);
   }
-}
-
-TEST_F(UpdateFlowTest, ScreensWaitWindow) {
-  if (!testing::ScreensWanted()) GTEST_SKIP() << "PELINOR_SCREENS_DIR not set";
-  ScriptedHttpServer server({{Hold()}});
-  When([] { return WaitWindow() != nullptr; },
-       [&] {
-         testing::SaveScreen(*WaitWindow(), "UpdateWaitWindow");
-         Click(*WaitWindow(), "CancelBtn");
-       });
-  dialogs_.Expect("Операция не выполнена");
-  EXPECT_EQ(Run(server.Url("/pelinor.deb")), TResult::Failed);
 }
 
 }  // namespace
