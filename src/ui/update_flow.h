@@ -48,8 +48,7 @@ class TUpdateFlow {
 
   // Downloads url and url + ".sig", checks the signature with the public key
   // (64 hexadecimal digits), saves the file as <cache folder>/<last segment
-  // of url> and opens it. Every outcome but Started and Nothing has shown
-  // its message.
+  // of url> and opens it. Every outcome has been told in a message.
   TResult Run(const std::string& url, const std::string& public_key_hex);
 
   // Opens the saved update; QDesktopServices::openUrl by default.
