@@ -21,6 +21,7 @@
 #include "net/loopback_server.h"
 #include "net/test_signing_key.h"
 #include "ui/progress_window.h"
+#include "ui/update/scripted_replies.h"
 
 namespace pelinor {
 
@@ -31,21 +32,15 @@ void PrintTo(TUpdateFlow::TResult result, std::ostream* out) {
 
 namespace {
 
+using test::Found;
 using test::Hold;
+using test::kArchive;
+using test::NotFound;
+using test::Ok;
+using test::Response;
 using test::ScriptedHttpServer;
 using test::Send;
 using TResult = TUpdateFlow::TResult;
-
-const std::string kArchive = "!<arch>\ndebian-binary   the update itself\n" + std::string(3000, 'u');
-
-std::string Response(const std::string& status_line, const std::string& body) {
-  return status_line + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-std::string Ok(const std::string& body) { return Response("HTTP/1.0 200 OK", body); }
-std::string NotFound() { return Response("HTTP/1.0 404 Not Found", "<html>gone</html>"); }
-std::string Found(const std::string& location) {
-  return "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
-}
 
 // Calls act, on the main thread, once ready() holds (polled by a timer
 // while the flow's window is modal).
