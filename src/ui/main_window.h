@@ -12,6 +12,7 @@
 //   main_window_views.cpp     frames, view modes, caption, status bar
 //   main_window_settings.cpp  settings dialogs, ApplySettings, geometry
 //   main_window_base.cpp      opening the base, closing, printing, help
+//   main_window_update.cpp    the update by Internet and its reminder
 #pragma once
 
 #include <QMainWindow>
@@ -128,6 +129,12 @@ class TvnForm : public QMainWindow {
   // times a scan (tests set them).
   std::function<platform::TDateTime()> Now;
   std::function<qint64()> Ticks;
+
+  // The update by Internet (main_window_update.cpp): downloads, checks and
+  // opens the update of url, telling every outcome; true when the update
+  // was opened and the program is to end. Unset, the update flow runs in
+  // the progress window; tests set their own.
+  std::function<bool(const std::string& url)> RunUpdate;
 
   // --- For the program and the tests ---------------------------------------
   QAction* Action(const QString& name) const;
@@ -247,6 +254,11 @@ class TvnForm : public QMainWindow {
   void SortSettings();
   void ApplyPlacement();
   void StorePlacement();
+
+  // The update by Internet (main_window_update.cpp). Both return true when
+  // the update was opened and the window is closing.
+  bool UpdateByInet();
+  bool CheckUpdateDue();
 
   // Base (main_window_base.cpp).
   void FormShow();

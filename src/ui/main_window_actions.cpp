@@ -185,6 +185,7 @@ void TvnForm::CreateActions() {
   on("ActionChooseAncestor", [this] { ChooseRelated(true); });
   on("ActionChooseProgeny", [this] { ChooseRelated(false); });
   on("ActionExit", [this] { close(); });
+  on("ActionUpdateByInet", [this] { UpdateByInet(); });
   on("ActionPrintMaster", [this] { PrintOrExport(true); });
   on("ActionExportMaster", [this] { PrintOrExport(false); });
   on("ActionExportBase", [this] {

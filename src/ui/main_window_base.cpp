@@ -123,6 +123,7 @@ bool TvnForm::OpenStartDatabase() {
 void TvnForm::StartupViews() {
   FillTopicList();
   RefreshNoteEditor();
+  if (CheckUpdateDue()) return;
   if (AskReminders()) {
     ShowReminders();
   } else if (AskRecycle()) {

@@ -49,13 +49,12 @@ class TQtWindowDialogs : public TWindowDialogs {
   void SetProgress(qint64 done, qint64 total) override;
   void HideProgress() override;
   bool OpenExternally(const QString& target) override;
+  TTreeLoadForm* CancellableProgress() override { return FProgress.get(); }
 
   // The forms the import and the whole-base copy use too.
   TNameEditForm& NameForm() const { return *FName; }
   TImportForm& ImportForm() const { return *FImport; }
   TImportConfirmForm& ImportConfirmForm() const { return *FImportConfirm; }
-  // The progress window, which the update's download waits in.
-  TTreeLoadForm& ProgressForm() const { return *FProgress; }
 
  private:
   std::unique_ptr<TNoteEventConfirmForm> FConfirm;

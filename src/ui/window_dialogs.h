@@ -21,6 +21,8 @@
 
 namespace pelinor {
 
+class TTreeLoadForm;
+
 class TWindowDialogs {
  public:
   virtual ~TWindowDialogs() = default;
@@ -69,6 +71,10 @@ class TWindowDialogs {
 
   // Opens a file or an address with the desktop's opener; false on failure.
   virtual bool OpenExternally(const QString& target) = 0;
+
+  // The progress window itself, for the one wait the user may cancel (the
+  // download of an update); null where there is none.
+  virtual TTreeLoadForm* CancellableProgress() { return nullptr; }
 };
 
 // Shows the progress window for the life of the scope.
