@@ -129,6 +129,7 @@ TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
     if (root.IsNull()) return NullHandle;
     node = bank_->GetLink(root, 1);
     if (node.IsNull()) return NullHandle;
+    index_root_ = node.Index;
   }
   for (std::uint32_t key : path) {
     TCellIndex::Lookup found = index_->Find(*bank_, node, key);
@@ -161,10 +162,9 @@ void TQernoDB::ReadCell(TCellPath path, TCellRef& ref, std::vector<std::uint8_t>
   content.clear();
   TAtomHandle cell = ResolveCell(path, ref, false);
   if (cell.IsNull()) return;
-  TAtom atom(*bank_, cell);
-  const TAtomRec& rec = atom.Rec();
-  if (rec.Length() < 4) RaiseDamaged("cell node " + std::to_string(cell.Index) + " has no key", cell.Index);
-  content.assign(rec.Body.begin() + 4, rec.Body.end());
+  // Read past the cache: a walk over every cell of a base reads each once.
+  if (bank_->ReadAtomBody(cell, 4, content) < 4)
+    RaiseDamaged("cell node " + std::to_string(cell.Index) + " has no key", cell.Index);
 }
 
 // The index nodes a new cell needs and its content are one transaction, so
