@@ -15,6 +15,9 @@ class TComingReminders {
   // Watches note for its reminder at when; a later call for the same note
   // replaces the time.
   void Watch(const TZIP& note, platform::TDateTime when);
+  // Watches a note not watched yet, as a walk over every note after Clear
+  // finds them: no search for an earlier entry.
+  void WatchNew(const TZIP& note, platform::TDateTime when) { FEntries.emplace_back(note, when); }
   void Forget(const TZIP& note);
   void Clear() { FEntries.clear(); }
   // The watched notes whose time is at or before now, earliest first; they

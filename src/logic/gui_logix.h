@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,7 @@ namespace pelinor {
 struct TPrintFont;
 class TPrintCanvas;
 class TTransferDialogs;
+class TStagedBackup;
 
 // A note's times, schedule and category as the windows see them.
 struct TNoteProperties {
@@ -231,9 +233,7 @@ class TGUILogix {
   TZIPList& Pocket() { return FPocket; }
 
  private:
-  void ReadBackupSource(const std::string& file_name, std::vector<std::uint8_t>& bytes,
-                        bool& have_bytes);
-  void WriteBackup(const std::string& file_name, const std::vector<std::uint8_t>& bytes);
+  void StageBackup(const std::string& file_name, TStagedBackup& staged);
   void CheckPassword();
 
   void LoadNote(const TZIP& z);
@@ -244,16 +244,21 @@ class TGUILogix {
   bool WriteBuffer();
   void StoreSchedule();
 
-  // Every note of the base with its data, read once; false after a
-  // reported error when the root cannot be read.
-  using TNoteData = std::vector<std::pair<TZIP, TObjectProperties>>;
-  bool ReadAllNotes(TNoteData& notes);
-  // Fills list with the alive notes whose reminder (or expiry) day has begun.
-  void FillDueList(TZIPList& list, const TNoteData& notes, bool by_reminder);
-  void CollectTopics(const TNoteData& notes);
-  void WatchComingReminders(const TNoteData& notes);
+  // Hands every readable note of the base with its data to visit, read
+  // once; false after a reported error when the root cannot be read.
+  using TNoteVisitor = std::function<void(const TZIP&, const TObjectProperties&)>;
+  bool ForEachNote(const TNoteVisitor& visit);
+  // True for an alive note whose reminder (or expiry) day has begun.
+  static bool IsDue(const TObjectProperties& p, TDateTime due, TDateTime now);
+  // Fills list with the due notes, sorted; the reminder list also watches
+  // the reminders still ahead.
+  void BuildDueList(TZIPList& list, bool by_reminder);
+  void ReadListsAndTopics();
   // Watches a reminder set to a time still ahead; forgets a past or no one.
   void WatchReminder(const TZIP& note, TDateTime reminder);
+  // In a walk over every note after the watch list was cleared: watches
+  // an alive note whose reminder lies ahead.
+  void WatchIfAhead(const TZIP& note, const TObjectProperties& p, TDateTime now);
 
   TUserDialogs& FDialogs;
   platform::FileSystem& FFileSystem;
