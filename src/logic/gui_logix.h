@@ -101,18 +101,26 @@ class EAccessDenied : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What an opening reads besides what it opens.
+enum class TOpenLists : std::uint8_t {
+  Build,  // the reminder list, the deletion queue and the known topics: every note
+  Skip,   // none of them, for a command that works on a few objects of a large base
+};
+
 class TGUILogix {
  public:
   // Opens the base in file_name ("<username>" replaced by user_name), or
   // creates it when create_new. Takes a backup of the file as it was before
   // this opening (when the settings ask for it and the right password was
   // given), then builds the reminder list, the deletion queue and the known
-  // topics. Raises ELogixOpenError or EAccessDenied; the dialogs must outlive
-  // the object.
+  // topics (unless lists is Skip; BuildReminderList and BuildDeletionQueue
+  // still work then). Raises ELogixOpenError or EAccessDenied; the dialogs
+  // must outlive the object.
   TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
             TUserDialogs& dialogs, const TSettingsRec& settings = {},
             const TInterfaceSettings& options = {},
-            platform::FileSystem& fs = platform::posix_file_system());
+            platform::FileSystem& fs = platform::posix_file_system(),
+            TOpenLists lists = TOpenLists::Build);
   ~TGUILogix();
   TGUILogix(const TGUILogix&) = delete;
   TGUILogix& operator=(const TGUILogix&) = delete;

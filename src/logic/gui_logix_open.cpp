@@ -12,7 +12,8 @@ namespace pelinor {
 
 TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
                      TUserDialogs& dialogs, const TSettingsRec& settings,
-                     const TInterfaceSettings& options, platform::FileSystem& fs)
+                     const TInterfaceSettings& options, platform::FileSystem& fs,
+                     TOpenLists lists)
     : FDialogs(dialogs), FFileSystem(fs), FSettings(settings), FOptions(options) {
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
@@ -35,7 +36,7 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   }
   CheckPassword();
 
-  ReadListsAndTopics();
+  if (lists == TOpenLists::Build) ReadListsAndTopics();
   // Last, so that the disk writes the copy while the notes are read.
   if (staged.Taken() && !staged.Publish()) Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
 }
