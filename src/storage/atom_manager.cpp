@@ -31,10 +31,12 @@ std::uint32_t TAtomManager::ReadLength(TAtomHandle h) {
   return bank_.ReadDWordAt(offset + LengthOffset());
 }
 
-std::uint32_t TAtomManager::ReadHead(TAtomHandle h, std::uint32_t offset, std::uint8_t* head) {
+std::uint32_t TAtomManager::ReadHead(TAtomHandle h, std::uint32_t offset, std::uint8_t* head,
+                                     std::uint32_t body_bytes) {
   const std::uint32_t data = DataOffset();
   bank_.CheckRecordRange(offset, data, h);
-  bank_.ReadAt(offset, head, data);
+  const bool with_body = std::uint64_t{offset} + data + body_bytes <= bank_.GetFileSize();
+  bank_.ReadAt(offset, head, data + (with_body ? body_bytes : 0));
   const std::uint32_t length = GetU32(head + LengthOffset());
   bank_.CheckRecordRange(offset, std::uint64_t{data} + length, h);
   bank_.HandleManager().SetKnownLength(h, length);
@@ -56,12 +58,12 @@ void TAtomManager::ReadAtom(TAtomRec& rec) {
 std::uint32_t TAtomManager::ReadLinks(TAtomHandle h, std::array<TAtomHandle, 4>& links,
                                       std::uint32_t& key) {
   const std::uint32_t offset = RecordOffset(h);
-  std::uint8_t head[kMaxDataOffset];
-  const std::uint32_t length = ReadHead(h, offset, head);
+  // The key mostly comes with the head in one read.
+  std::uint8_t head[kMaxDataOffset + 4];
+  const std::uint32_t length = ReadHead(h, offset, head, 4);
   const THandleManager& handles = bank_.HandleManager();
   for (int k = 1; k <= 4; ++k) links[k - 1] = handles.UnpackHandle(&head[LinkOffset(k)]);
-  key = 0;
-  if (length >= 4) key = bank_.ReadDWordAt(offset + DataOffset());
+  key = length >= 4 ? GetU32(head + DataOffset()) : 0;
   return length;
 }
 

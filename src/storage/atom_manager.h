@@ -41,9 +41,12 @@ class TAtomManager {
  private:
   // Offset of the handle's record; raises for a free handle.
   std::uint32_t RecordOffset(TAtomHandle h) const;
-  // Reads the record head into head (DataOffset() bytes) and checks that
-  // the whole record lies inside the file; returns the body length.
-  std::uint32_t ReadHead(TAtomHandle h, std::uint32_t offset, std::uint8_t* head);
+  // Reads the record head into head (DataOffset() bytes, and the first
+  // body_bytes of the body behind it when they lie inside the file) and
+  // checks that the whole record lies inside the file; returns the body
+  // length. Body bytes past that length are not the record's.
+  std::uint32_t ReadHead(TAtomHandle h, std::uint32_t offset, std::uint8_t* head,
+                         std::uint32_t body_bytes = 0);
 
   TESFBank& bank_;
 };

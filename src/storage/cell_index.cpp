@@ -7,21 +7,24 @@
 namespace pelinor {
 
 // Index nodes: body = 4-byte key; link 1 first child, link 4 next sibling.
-TCellIndex::Walk& TCellIndex::StartWalk(TESFBank& bank, TAtomHandle parent) {
-  if (Walk* walk = walks_.Find(parent.Index)) return *walk;
+TCellIndex::Walk TCellIndex::StartWalk(TESFBank& bank, TAtomHandle parent) {
+  if (const Walk* walk = walks_.Find(parent.Index)) return *walk;
   Walk fresh;
   fresh.next = bank.OwnIndex(bank.PeekAtom(parent).Links[0]);
   NoteWalk(parent.Index, false, Walk{});
-  return *walks_.Insert(parent.Index, fresh).first;
+  walks_.Insert(parent.Index, fresh);
+  return fresh;
 }
 
 TCellIndex::Lookup TCellIndex::Find(TESFBank& bank, TAtomHandle parent, std::uint32_t key) {
-  Walk& walk = StartWalk(bank, parent);
   if (const std::uint32_t* child = children_.Find({parent.Index, key})) return {*child, 0};
-  if (walk.next != 0) NoteWalk(parent.Index, true, walk);
+  Walk walk = StartWalk(bank, parent);
+  if (walk.next == 0) return {0, walk.last};
+  NoteWalk(parent.Index, true, walk);
   // Every child read is recorded, so each is read once however the keys
   // asked for follow each other.
-  while (walk.next != 0) {
+  std::uint32_t found = 0;
+  while (walk.next != 0 && found == 0) {
     const std::uint32_t child = walk.next;
     // A list without a loop cannot hold more children than there are handles.
     if (++walk.steps > bank.HandleManager().EntryCount())
@@ -32,10 +35,13 @@ TCellIndex::Lookup TCellIndex::Find(TESFBank& bank, TAtomHandle parent, std::uin
     walk.last = child;
     walk.next = bank.OwnIndex(view.Links[3]);
     const ChildKey entry{parent.Index, view.Key};
-    if (children_.Insert(entry, child).second) NoteChild(entry);
-    if (view.Key == key) return {child, 0};
+    if (children_.Insert(entry, child).second) {
+      NoteChild(entry);
+      if (view.Key == key) found = child;
+    }
   }
-  return {0, walk.last};
+  *walks_.Find(parent.Index) = walk;
+  return {found, found == 0 ? walk.last : 0};
 }
 
 void TCellIndex::Added(std::uint32_t parent, std::uint32_t key, std::uint32_t child) {

@@ -68,7 +68,7 @@ class TCellIndex {
     Walk was;
   };
 
-  Walk& StartWalk(TESFBank& bank, TAtomHandle parent);
+  Walk StartWalk(TESFBank& bank, TAtomHandle parent);
   void NoteWalk(std::uint32_t parent, bool existed, const Walk& was);
   void NoteChild(const ChildKey& entry);
   bool Logging() const { return !marks_.empty(); }
