@@ -94,28 +94,39 @@ TAtomHandle TQernoDB::GetIndexRoot() {
   return index;
 }
 
+// The new node and its links are one change: its own transaction, or the
+// caller's, which rolls back as a whole when this fails (a nested level
+// would copy every atom it touches).
 TAtomHandle TQernoDB::InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev) {
+  Guard guard(lock_);
+  if (depth_ > 0) return LinkNewCellAtom(key, parent, prev);
   BeginTransaction();
+  TAtomHandle node;
   try {
-    TAtomHandle next = prev.IsNull() ? bank_->GetLink(parent, 1) : bank_->GetLink(prev, 4);
-    TAtomHandle node = bank_->CreateAtom(4);
-    {
-      TAtom atom(*bank_, node);
-      esf::PutU32(atom.Rec().Body.data(), key);
-      atom.SetLink(2, prev);
-      atom.SetLink(4, next);
-      atom.SetLink(3, parent);
-      atom.Release(true);
-    }
-    if (prev.IsNull()) bank_->SetLink(parent, 1, node);
-    else bank_->SetLink(prev, 4, node);
-    if (!next.IsNull()) bank_->SetLink(next, 2, node);
-    Commit();
-    return node;
+    node = LinkNewCellAtom(key, parent, prev);
   } catch (...) {
     Rollback();
     throw;
   }
+  Commit();
+  return node;
+}
+
+TAtomHandle TQernoDB::LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev) {
+  TAtomHandle next = prev.IsNull() ? bank_->GetLink(parent, 1) : bank_->GetLink(prev, 4);
+  TAtomHandle node = bank_->CreateAtom(4);
+  {
+    TAtom atom(*bank_, node);
+    esf::PutU32(atom.Rec().Body.data(), key);
+    atom.SetLink(2, prev);
+    atom.SetLink(4, next);
+    atom.SetLink(3, parent);
+    atom.Release(true);
+  }
+  if (prev.IsNull()) bank_->SetLink(parent, 1, node);
+  else bank_->SetLink(prev, 4, node);
+  if (!next.IsNull()) bank_->SetLink(next, 2, node);
+  return node;
 }
 
 TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
