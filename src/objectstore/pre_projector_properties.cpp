@@ -85,7 +85,8 @@ void TPreProjector::GetNames(const TZIP& z, std::string& name, std::string& name
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote, kCellService})) return;
   TZIP at = z;
-  auto cell = OpenCell(at, kFolderRecord | kNoteRecord);
+  // Only the record that holds the names is read.
+  auto cell = OpenCell(at, z.CellType == kCellFolder ? kFolderRecord : kNoteRecord);
   if (!cell) return;
   if (z.CellType == kCellFolder) {
     name = cell->Folder().Record().Name;
@@ -271,15 +272,11 @@ void TPreProjector::GetSchedule(const TZIP& note, TDateTime& expiry, TDateTime& 
   }
 }
 
-namespace {
-
 bool ScheduleAllowed(std::uint8_t category, TDateTime expiry, TDateTime reminder) {
   if (reminder > expiry && expiry != 0) return false;
   if (expiry != 0 && category == kCategoryUnforgettable) return false;
   return category >= 1 && category <= 4;
 }
-
-}  // namespace
 
 void TPreProjector::SetSchedule(const TZIP& note, std::uint8_t category, TDateTime expiry,
                                 TDateTime reminder) {
