@@ -129,34 +129,17 @@ class TSqueezeCopy {
     src_.GetProperties(from, p);
     Count();
     if (!src_.ErrorText().empty() || p.Buried != 0) return;
-    std::uint8_t format = kPlainTextFormat;
-    std::string text;
-    src_.GetNoteText(from, format, text);
+    TNoteContent note{p.Name, p.Name2, p.Topic, p.Participants, p.Created, p.Modified,
+                      p.Expiry, p.Reminder, p.Category, {}, {}};
+    src_.GetNoteText(from, note.Text.Format, note.Text.Text);
     Count();
-    std::vector<TAttachment> attachments;
-    src_.GetAttachments(from, attachments);
+    src_.GetAttachments(from, note.Attachments);
     Count();
     BeginChange();
     TZIP to;
-    dst_.CreateNote(folder, _NoZIP, std::string(), to);
+    dst_.CreateNoteFrom(folder, note, to);
     Count();
     if (IsNoZIP(to)) return;
-    // A new note has no attachments, an empty plain text and the schedule
-    // of category 2; what equals that needs no write.
-    if (!attachments.empty()) dst_.SetAttachments(to, attachments);
-    Count();
-    if (!text.empty() || format != kPlainTextFormat) dst_.SetNoteText(to, format, text);
-    Count();
-    if (p.Category != 2 || p.Expiry != 0 || p.Reminder != 0) {
-      dst_.SetSchedule(to, p.Category, p.Expiry, p.Reminder);
-    }
-    Count();
-    dst_.SetNames(to, p.Name, p.Name2);
-    Count();
-    dst_.SetTopic(to, p.Topic, p.Participants);
-    Count();
-    dst_.SetTimes(to, p.Created, p.Modified, 0);
-    Count();
     if (++notes_in_change_ == kNotesPerChange) EndChange();
     copy_of_[ZIPName(from)] = old_notes_.size();
     old_notes_.push_back(from);
