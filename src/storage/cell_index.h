@@ -51,9 +51,12 @@ class TCellIndex {
     std::uint32_t key = 0;
     bool operator==(const ChildKey&) const = default;
   };
+  // Eight neighbouring keys of one parent share a run of slots: the
+  // sections of an object (keys 0 to 7) and objects made one after another
+  // are looked up together, and then cost one or two cache lines, not eight.
   struct HashChild {
     std::size_t operator()(const ChildKey& k) const {
-      return MixBits((std::uint64_t{k.parent} << 32) | k.key);
+      return MixBits((std::uint64_t{k.parent} << 32) | (k.key >> 3)) + (k.key & 7);
     }
   };
   struct HashParent {
