@@ -78,6 +78,7 @@ void TSpaceManager::Clear() {
   by_size_.clear();
   by_offset_.clear();
   by_end_.clear();
+  pool_.release();
   blocks_.Clear();
   slots_.clear();
   indexed_ = true;

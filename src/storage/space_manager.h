@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -67,11 +68,16 @@ class TSpaceManager {
   void StoreHole(Position at);
 
   TESFBank& bank_;
-  std::map<Position, THoleEntry> holes_;  // in list order
+  // The nodes of the hole list and its indexes come from one pool: a large
+  // base has hundreds of thousands of holes, indexed at the first change
+  // and let go at closing, where separate allocations would cost more than
+  // the indexing itself.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::map<Position, THoleEntry> holes_{&pool_};  // in list order
   Position next_position_ = 0;
-  std::set<std::pair<std::uint32_t, Position>> by_size_;
-  std::map<std::uint32_t, Position> by_offset_;
-  std::map<std::uint64_t, Position> by_end_;
+  std::pmr::set<std::pair<std::uint32_t, Position>> by_size_{&pool_};
+  std::pmr::map<std::uint32_t, Position> by_offset_{&pool_};
+  std::pmr::map<std::uint64_t, Position> by_end_{&pool_};
   TTableArray blocks_;
   int first_free_slot_ = 0;
   // Contents of every slot of the table (Size, Offset), as in the file.
