@@ -1,6 +1,7 @@
 // How a base of many notes behaves in use, in two shapes: "flat" (200
 // folders under the root) and "nested" (1,000 folders, four levels deep).
-// For each shape and size it times, as the best of several runs:
+// For each shape and size it times, as the best of several runs (wall time,
+// and processor time where the machine may be busy with other work):
 //   - opening through TGUILogix (backup, reminder list, deletion queue,
 //     known topics) and the cost per note;
 //   - the peak memory of a process that opens the base, against its size;
@@ -11,7 +12,7 @@
 // DIR as logic_bench-SHAPE-N.base; each run works on a copy.
 // Usage: logic_bench [--cli PELINOR-CLI] [--shape flat|nested] [DIR [NOTES...]]
 //        logic_bench --open BASE   (opens BASE once; used for the memory figure)
-//        logic_bench --spawn PROGRAM ARGS...  (runs it; prints ms, peak MB, exit status)
+//        logic_bench --spawn PROGRAM ARGS...  (runs it; prints ms, processor ms, peak MB, exit status)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -41,6 +42,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRuns = 3;  // each timing is the best of this many
+
+// Processor time of this process so far (user and system), in ms: on a
+// machine shared with other work it shows what the wall time hides.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
 
 double BestOf(int runs, const std::function<double()>& measure) {
   double best = 1e300;
@@ -131,6 +141,7 @@ TShape NestedShape() {
 // Runs a program, its output thrown away; wall time and peak memory.
 struct TRun {
   double ms = 0;
+  double cpu_ms = 0;  // user and system time
   double peak_mb = 0;
   int status = -1;
 };
@@ -150,6 +161,8 @@ TRun SpawnDirectly(const std::vector<std::string>& args) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.ms = MsSince(start);
+    run.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     run.peak_mb = usage.ru_maxrss / 1024.0;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -165,7 +178,7 @@ TRun Spawn(const std::string& self, const std::vector<std::string>& args) {
   for (const std::string& a : args) command += " '" + a + "'";
   TRun run;
   if (FILE* out = popen(command.c_str(), "r")) {
-    if (std::fscanf(out, "%lf %lf %d", &run.ms, &run.peak_mb, &run.status) != 3) run.status = -1;
+    if (std::fscanf(out, "%lf %lf %lf %d", &run.ms, &run.cpu_ms, &run.peak_mb, &run.status) != 4) run.status = -1;
     pclose(out);
   }
   return run;
@@ -173,18 +186,19 @@ TRun Spawn(const std::string& self, const std::vector<std::string>& args) {
 
 int SpawnAndReport(const std::vector<std::string>& args) {
   const TRun run = SpawnDirectly(args);
-  std::printf("%.3f %.3f %d\n", run.ms, run.peak_mb, run.status);
+  std::printf("%.3f %.3f %.3f %d\n", run.ms, run.cpu_ms, run.peak_mb, run.status);
   return 0;
 }
 
 TRun BestRun(const std::string& self, const std::vector<std::string>& args) {
-  TRun best{1e300, 0, 0};
+  TRun best{1e300, 1e300, 0, 0};
   for (int i = 0; i < kRuns; ++i) {
     const TRun run = Spawn(self, args);
     if (run.status != 0) {
       std::fprintf(stderr, "%s %s: exit status %d\n", args[0].c_str(), args[1].c_str(), run.status);
     }
     best.ms = std::min(best.ms, run.ms);
+    best.cpu_ms = std::min(best.cpu_ms, run.cpu_ms);
     best.peak_mb = std::max(best.peak_mb, run.peak_mb);
     best.status = std::max(best.status, run.status);
   }
@@ -195,7 +209,8 @@ struct TFigures {
   std::string shape;
   int notes = 0;
   double file_mb = 0;
-  double open_ms = 0, open_peak_mb = 0, sort_ms = 0, squeeze_ms = 0, reopen_ms = 0;
+  double open_ms = 0, open_cpu_ms = 0, open_peak_mb = 0, sort_ms = 0;
+  double squeeze_ms = 0, squeeze_cpu_ms = 0, reopen_ms = 0;
   TRun show, add_note, tree, check;
   int reminders = 0, queue = 0, topics = 0;
 };
@@ -220,6 +235,11 @@ TFigures Measure(const std::string& self, const std::string& cli, const std::str
     const auto start = Clock::now();
     TGUILogix logix(path, "", false, dialogs);
     return MsSince(start);
+  });
+  f.open_cpu_ms = BestOf(kRuns, [&] {
+    const double start = CpuMs();
+    TGUILogix logix(path, "", false, dialogs);
+    return CpuMs() - start;
   });
   f.open_peak_mb = Spawn(self, {self, "--open", path}).peak_mb;
   {
@@ -246,8 +266,10 @@ TFigures Measure(const std::string& self, const std::string& cli, const std::str
   }
 
   auto start = Clock::now();
+  const double cpu_start = CpuMs();
   SqueezeBase(path, "", dialogs);
   f.squeeze_ms = MsSince(start);
+  f.squeeze_cpu_ms = CpuMs() - cpu_start;
   f.reopen_ms = BestOf(kRuns, [&] {
     const auto start = Clock::now();
     TGUILogix logix(path, "", false, dialogs);
@@ -285,6 +307,7 @@ void Report(const std::vector<TFigures>& all, bool with_cli) {
   };
   PrintRow("file size, MB", "", all, [](const TFigures& f) { return f.file_mb; });
   PrintRow("open with backup, ms", "<= 1000", all, [](const TFigures& f) { return f.open_ms; });
+  PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.open_cpu_ms; });
   PrintRow("open, us per note", "", all, [](const TFigures& f) { return f.open_ms * 1000 / f.notes; });
   PrintRow("open per note vs smallest size", "<= 1.2x", all, growth, "%9.2fx");
   PrintRow("peak memory of an opening, MB", "", all, [](const TFigures& f) { return f.open_peak_mb; });
@@ -292,19 +315,26 @@ void Report(const std::vector<TFigures>& all, bool with_cli) {
            [](const TFigures& f) { return f.open_peak_mb / f.file_mb; }, "%9.2fx");
   PrintRow("sort all notes, ms", "", all, [](const TFigures& f) { return f.sort_ms; });
   PrintRow("squeeze, ms", "<= 5000", all, [](const TFigures& f) { return f.squeeze_ms; });
+  PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.squeeze_cpu_ms; });
   PrintRow("open the squeezed base, ms", "<= 1000", all, [](const TFigures& f) { return f.reopen_ms; });
   if (with_cli) {
     PrintRow("cli show, ms", "<= 200", all, [](const TFigures& f) { return f.show.ms; });
+    PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.show.cpu_ms; });
     PrintRow("cli add-note, ms", "<= 200", all, [](const TFigures& f) { return f.add_note.ms; });
+    PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.add_note.cpu_ms; });
     PrintRow("cli tree, ms", "<= 1000", all, [](const TFigures& f) { return f.tree.ms; });
+    PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.tree.cpu_ms; });
     PrintRow("cli check, ms", "<= 3000", all, [](const TFigures& f) { return f.check.ms; });
+    PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.check.cpu_ms; });
     PrintRow("cli check, peak MB", "<= 200", all, [](const TFigures& f) { return f.check.peak_mb; });
   }
   PrintRow("reminders found at opening", "", all, [](const TFigures& f) { return f.reminders; }, "%.0f");
   PrintRow("deletion queue", "", all, [](const TFigures& f) { return f.queue; }, "%.0f");
   PrintRow("known topics", "", all, [](const TFigures& f) { return f.topics; }, "%.0f");
-  std::printf("(times are the best of %d runs; peak memory is the resident set of a process that\n"
-              " opens the base, the file's mapped pages included)\n", kRuns);
+  std::printf("(times are the best of %d runs; processor time is user and system time, which\n"
+              " other work on the machine does not inflate as it does wall time; peak memory\n"
+              " is the resident set of a process that opens the base, the file's mapped pages\n"
+              " included)\n", kRuns);
 }
 
 int OpenOnce(const std::string& path) {
