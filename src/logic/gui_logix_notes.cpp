@@ -272,8 +272,18 @@ TNoteProperties TGUILogix::GetNoteProperties(const TZIP& z) {
     return p;
   }
   if (!FProjector) return p;
-  FProjector->GetTimes(z, p.Created, p.Modified, p.Buried);
-  if (FProjector->ErrorText().empty()) FProjector->GetSchedule(z, p.Expiry, p.Reminder, p.Category);
+  if (IsNote(z)) {
+    // One read of the note's record, where the times and the schedule
+    // asked apart would read it twice; a walk over a folder asks per note.
+    TObjectProperties all;
+    FProjector->GetProperties(z, all);
+    if (FProjector->ErrorText().empty()) {
+      p = {all.Created, all.Modified, all.Buried, all.Reminder, all.Expiry, all.Category};
+    }
+  } else {
+    FProjector->GetTimes(z, p.Created, p.Modified, p.Buried);
+    if (FProjector->ErrorText().empty()) FProjector->GetSchedule(z, p.Expiry, p.Reminder, p.Category);
+  }
   CheckError();
   return p;
 }
