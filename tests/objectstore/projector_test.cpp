@@ -274,7 +274,9 @@ TEST_F(ProjectorTest, WholeNoteInOneCallMatchesTheCallsItStandsFor) {
   p->CreateNoteFrom(f, content, b);
   ASSERT_EQ(p->ErrorText(), "");
   EXPECT_EQ(Names(*p->GetChildren(f, false, kCellNote)), (std::vector<std::uint32_t>{a.Name, b.Name}));
-  for (std::uint8_t s = 1; s < 8; ++s) {
+  // A note's folder record (section 1) holds nothing of the note, only the
+  // time its cell object was made, which may lie a second apart.
+  for (std::uint8_t s = 2; s < 8; ++s) {
     SCOPED_TRACE(int{s});
     EXPECT_EQ(ReadStored(*p->Store(), SectionOf(a, s)), ReadStored(*p->Store(), SectionOf(b, s)));
   }
