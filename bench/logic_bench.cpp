@@ -1,33 +1,72 @@
-// Opening a base through TGUILogix (backup, reminder list, deletion queue,
-// known topics), sorting all its notes and squeezing it, for bases of 1,000
-// and 10,000 notes in 200 folders; prints milliseconds for each step and
-// the cost per note, so the growth with the size of the base is visible.
-// Usage: logic_bench [DIR [NOTES...]]
+// How a base of many notes behaves in use, in two shapes: "flat" (200
+// folders under the root) and "nested" (1,000 folders, four levels deep).
+// For each shape and size it times, as the best of several runs (wall time,
+// and processor time where the machine may be busy with other work):
+//   - opening through TGUILogix (backup, reminder list, deletion queue,
+//     known topics) and the cost per note;
+//   - the peak memory of a process that opens the base, against its size;
+//   - sorting every note, squeezing the base and opening the squeezed base;
+//   - the command-line tool's show, add-note, tree and check on the base
+//     (when the tool is found beside this program or given with --cli).
+// Every figure is printed beside its goal. Bases are built once and kept in
+// DIR as logic_bench-SHAPE-N.base; each run works on a copy.
+// Usage: logic_bench [--cli PELINOR-CLI] [--shape flat|nested] [DIR [NOTES...]]
+//        logic_bench --open BASE   (opens BASE once; used for the memory figure)
+//        logic_bench --spawn PROGRAM ARGS...  (runs it; prints ms, processor ms, peak MB, exit status)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench_base.h"
 #include "logic/gui_logix.h"
+#include "platform/cp1251.h"
+
+extern char** environ;
 
 using namespace pelinor;
 using bench::Clock;
 using bench::MsSince;
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFolders = 200;
+constexpr int kRuns = 3;  // each timing is the best of this many
+
+// Processor time of this process so far (user and system), in ms: on a
+// machine shared with other work it shows what the wall time hides.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+double BestOf(int runs, const std::function<double()>& measure) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) best = std::min(best, measure());
+  return best;
+}
+
+std::string W(const char* utf8) { return platform::utf8_to_cp1251(utf8); }
 
 // Answers every question and says nothing.
 class SilentDialogs : public TUserDialogs {
  public:
   TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon,
                         TMsgButtons) override {
-    std::fprintf(stderr, "message: %s / %s\n", title.c_str(), text.c_str());
+    std::fprintf(stderr, "message: %s / %s\n", platform::cp1251_to_utf8(title).c_str(),
+                 platform::cp1251_to_utf8(text).c_str());
     return TMsgAnswer::Yes;
   }
   TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string&,
@@ -39,74 +78,304 @@ class SilentDialogs : public TUserDialogs {
   void DamagedData(const std::string&, const std::string&) override {}
 };
 
-struct Figures {
-  double open_ms, sort_ms, squeeze_ms, reopen_ms;
-  int reminders, queue, topics;
+std::string NoteName(int i) { return W("Заметка ") + std::to_string(i); }
+
+// About 300 bytes of Cyrillic text in code page 1251, varied per note.
+std::string NoteText(int i) {
+  static const std::string line = W("Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n");
+  std::string text = std::to_string(i) + " ";
+  while (text.size() < 300) text += line;
+  text.resize(300);
+  return text;
+}
+
+// A shape of base: its folders, Cyrillic names and texts, notes written in
+// changes of 500 (which only makes building faster).
+struct TShape {
+  std::string name;
+  bench::TBaseShape base;
+
+  // "A\B\C" in UTF-8, as the command-line tool takes it.
+  std::string Path(int folder) const {
+    std::string path;
+    for (int f = folder; f >= 0; f = base.Parent(f)) {
+      path = platform::cp1251_to_utf8(base.FolderName(f)) + (path.empty() ? "" : "\\" + path);
+    }
+    return path;
+  }
 };
 
-Figures Measure(const std::string& dir, int notes) {
-  const std::string path = dir + "/logic_bench.esf";
-  bench::BuildBase(path, notes, bench::TBaseShape{.folders = kFolders});
-  SilentDialogs dialogs;
-  Figures f{};
-  // Opening is timed three times and the best kept: a single opening of a
-  // few milliseconds is at the mercy of whatever else the machine does.
-  f.open_ms = 1e300;
-  for (int i = 0; i < 2; ++i) {
-    auto start = Clock::now();
-    TGUILogix logix(path, "", false, dialogs);
-    f.open_ms = std::min(f.open_ms, MsSince(start));
+TShape CyrillicShape(const std::string& name, std::vector<int> parents,
+                     std::function<std::string(int)> folder_name) {
+  TShape s{name, {}};
+  s.base.parents = std::move(parents);
+  s.base.notes_per_change = 500;
+  s.base.folder_name = std::move(folder_name);
+  s.base.note_name = NoteName;
+  s.base.note_text = NoteText;
+  s.base.topic_prefix = W("Тема ");
+  s.base.participants = W("Анна, Борис");
+  return s;
+}
+
+TShape FlatShape() {
+  return CyrillicShape("flat", std::vector<int>(200, -1),
+                       [](int f) { return W("Папка ") + std::to_string(f); });
+}
+
+// Levels of 10, 40, 150 and 800 folders; a folder's parent is taken round
+// robin from the level above.
+TShape NestedShape() {
+  static constexpr int kLevels[] = {10, 40, 150, 800};
+  std::vector<int> parents;
+  std::vector<std::string> names;
+  int above_begin = -1, above_count = 0;
+  for (int level = 0; level < 4; ++level) {
+    const int begin = static_cast<int>(parents.size());
+    for (int j = 0; j < kLevels[level]; ++j) {
+      parents.push_back(above_begin < 0 ? -1 : above_begin + j % above_count);
+      names.push_back(W("Папка ") + std::to_string(level + 1) + "." + std::to_string(j));
+    }
+    above_begin = begin;
+    above_count = kLevels[level];
   }
-  {
-    auto start = Clock::now();
+  return CyrillicShape("nested", std::move(parents), [names](int f) { return names[f]; });
+}
+
+// Runs a program, its output thrown away; wall time and peak memory.
+struct TRun {
+  double ms = 0;
+  double cpu_ms = 0;  // user and system time
+  double peak_mb = 0;
+  int status = -1;
+};
+
+TRun SpawnDirectly(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  TRun run;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.ms = MsSince(start);
+    run.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    run.peak_mb = usage.ru_maxrss / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+// A child's peak memory as the kernel reports it counts the memory of the
+// process that started it, so the program is started by a fresh small
+// copy of this one (--spawn), which reports the figures on its output.
+TRun Spawn(const std::string& self, const std::vector<std::string>& args) {
+  std::string command = "'" + self + "' --spawn";
+  for (const std::string& a : args) command += " '" + a + "'";
+  TRun run;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    if (std::fscanf(out, "%lf %lf %lf %d", &run.ms, &run.cpu_ms, &run.peak_mb, &run.status) != 4) run.status = -1;
+    pclose(out);
+  }
+  return run;
+}
+
+int SpawnAndReport(const std::vector<std::string>& args) {
+  const TRun run = SpawnDirectly(args);
+  std::printf("%.3f %.3f %.3f %d\n", run.ms, run.cpu_ms, run.peak_mb, run.status);
+  return 0;
+}
+
+TRun BestRun(const std::string& self, const std::vector<std::string>& args) {
+  TRun best{1e300, 1e300, 0, 0};
+  for (int i = 0; i < kRuns; ++i) {
+    const TRun run = Spawn(self, args);
+    if (run.status != 0) {
+      std::fprintf(stderr, "%s %s: exit status %d\n", args[0].c_str(), args[1].c_str(), run.status);
+    }
+    best.ms = std::min(best.ms, run.ms);
+    best.cpu_ms = std::min(best.cpu_ms, run.cpu_ms);
+    best.peak_mb = std::max(best.peak_mb, run.peak_mb);
+    best.status = std::max(best.status, run.status);
+  }
+  return best;
+}
+
+struct TFigures {
+  std::string shape;
+  int notes = 0;
+  double file_mb = 0;
+  double open_ms = 0, open_cpu_ms = 0, open_peak_mb = 0, sort_ms = 0;
+  double squeeze_ms = 0, squeeze_cpu_ms = 0, reopen_ms = 0;
+  TRun show, add_note, tree, check;
+  int reminders = 0, queue = 0, topics = 0;
+};
+
+TFigures Measure(const std::string& self, const std::string& cli, const std::string& dir,
+                 const TShape& shape, int notes) {
+  const std::string pristine = dir + "/logic_bench-" + shape.name + "-" + std::to_string(notes) + ".base";
+  if (!fs::exists(pristine)) {
+    bench::BuildBase(pristine + ".part", notes, shape.base);
+    fs::rename(pristine + ".part", pristine);
+  }
+  const std::string path = dir + "/logic_bench.esf";
+  bench::RemoveBase(dir, "logic_bench.esf");
+  fs::copy_file(pristine, path);
+
+  TFigures f;
+  f.shape = shape.name;
+  f.notes = notes;
+  f.file_mb = fs::file_size(path) / 1048576.0;
+  SilentDialogs dialogs;
+  f.open_ms = BestOf(kRuns, [&] {
+    const auto start = Clock::now();
     TGUILogix logix(path, "", false, dialogs);
-    f.open_ms = std::min(f.open_ms, MsSince(start));
+    return MsSince(start);
+  });
+  f.open_cpu_ms = BestOf(kRuns, [&] {
+    const double start = CpuMs();
+    TGUILogix logix(path, "", false, dialogs);
+    return CpuMs() - start;
+  });
+  f.open_peak_mb = Spawn(self, {self, "--open", path}).peak_mb;
+  {
+    TGUILogix logix(path, "", false, dialogs);
     f.reminders = logix.ReminderList().Count();
     f.queue = logix.DeletionQueue().Count();
     f.topics = static_cast<int>(logix.KnownTopics().size());
-
-    TZIP root = logix.GetRootFolder();
-    auto all = logix.Projector()->GetChildren(root, true, kKindNotes);
-    start = Clock::now();
+    auto all = logix.Projector()->GetChildren(logix.GetRootFolder(), true, kKindNotes);
+    const auto start = Clock::now();
     logix.SortNoteList(*all, kSortNameTopic, false, false);
     f.sort_ms = MsSince(start);
   }
+
+  if (!cli.empty()) {
+    // The last note, in the deepest folder of the shape.
+    const int last_folder = (notes - 1) % shape.base.FolderCount();
+    const std::string note_path =
+        shape.Path(last_folder) + "\\" + platform::cp1251_to_utf8(NoteName(notes - 1));
+    f.show = BestRun(self, {cli, "show", path, note_path});
+    f.add_note = BestRun(self, {cli, "add-note", path, shape.Path(last_folder), "--name", "bench",
+                          "--text", "added by the benchmark"});
+    f.tree = BestRun(self, {cli, "tree", path});
+    f.check = BestRun(self, {cli, "check", path});
+  }
+
   auto start = Clock::now();
+  const double cpu_start = CpuMs();
   SqueezeBase(path, "", dialogs);
   f.squeeze_ms = MsSince(start);
-  start = Clock::now();
-  { TGUILogix logix(path, "", false, dialogs); }
-  f.reopen_ms = MsSince(start);
-
+  f.squeeze_cpu_ms = CpuMs() - cpu_start;
+  f.reopen_ms = BestOf(kRuns, [&] {
+    const auto start = Clock::now();
+    TGUILogix logix(path, "", false, dialogs);
+    return MsSince(start);
+  });
   bench::RemoveBase(dir, "logic_bench.esf");
   return f;
+}
+
+void PrintRow(const char* what, const char* goal, const std::vector<TFigures>& all,
+              const std::function<double(const TFigures&)>& value, const char* format = "%10.1f") {
+  std::printf("%-34s %-14s", what, goal);
+  for (const TFigures& f : all) {
+    char cell[32];
+    std::snprintf(cell, sizeof cell, format, value(f));
+    std::printf(" %11s", cell);
+  }
+  std::printf("\n");
+}
+
+void Report(const std::vector<TFigures>& all, bool with_cli) {
+  std::printf("\n%-34s %-14s", "figure", "goal");
+  for (const TFigures& f : all) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%s %dk", f.shape.c_str(), f.notes / 1000);
+    std::printf(" %11s", head);
+  }
+  std::printf("\n");
+  // The per-note cost of each size against the smallest size of its shape.
+  auto growth = [&](const TFigures& f) {
+    for (const TFigures& g : all) {
+      if (g.shape == f.shape) return (f.open_ms / f.notes) / (g.open_ms / g.notes);
+    }
+    return 1.0;
+  };
+  PrintRow("file size, MB", "", all, [](const TFigures& f) { return f.file_mb; });
+  PrintRow("open with backup, ms", "<= 1000", all, [](const TFigures& f) { return f.open_ms; });
+  PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.open_cpu_ms; });
+  PrintRow("open, us per note", "", all, [](const TFigures& f) { return f.open_ms * 1000 / f.notes; });
+  PrintRow("open per note vs smallest size", "<= 1.2x", all, growth, "%9.2fx");
+  PrintRow("peak memory of an opening, MB", "", all, [](const TFigures& f) { return f.open_peak_mb; });
+  PrintRow("  against the file size", "<= 1.5x", all,
+           [](const TFigures& f) { return f.open_peak_mb / f.file_mb; }, "%9.2fx");
+  PrintRow("sort all notes, ms", "", all, [](const TFigures& f) { return f.sort_ms; });
+  PrintRow("squeeze, ms", "<= 5000", all, [](const TFigures& f) { return f.squeeze_ms; });
+  PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.squeeze_cpu_ms; });
+  PrintRow("open the squeezed base, ms", "<= 1000", all, [](const TFigures& f) { return f.reopen_ms; });
+  if (with_cli) {
+    PrintRow("cli show, ms", "<= 200", all, [](const TFigures& f) { return f.show.ms; });
+    PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.show.cpu_ms; });
+    PrintRow("cli add-note, ms", "<= 200", all, [](const TFigures& f) { return f.add_note.ms; });
+    PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.add_note.cpu_ms; });
+    PrintRow("cli tree, ms", "<= 1000", all, [](const TFigures& f) { return f.tree.ms; });
+    PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.tree.cpu_ms; });
+    PrintRow("cli check, ms", "<= 3000", all, [](const TFigures& f) { return f.check.ms; });
+    PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.check.cpu_ms; });
+    PrintRow("cli check, peak MB", "<= 200", all, [](const TFigures& f) { return f.check.peak_mb; });
+  }
+  PrintRow("reminders found at opening", "", all, [](const TFigures& f) { return f.reminders; }, "%.0f");
+  PrintRow("deletion queue", "", all, [](const TFigures& f) { return f.queue; }, "%.0f");
+  PrintRow("known topics", "", all, [](const TFigures& f) { return f.topics; }, "%.0f");
+  std::printf("(times are the best of %d runs; processor time is user and system time, which\n"
+              " other work on the machine does not inflate as it does wall time; peak memory\n"
+              " is the resident set of a process that opens the base, the file's mapped pages\n"
+              " included)\n", kRuns);
+}
+
+int OpenOnce(const std::string& path) {
+  SilentDialogs dialogs;
+  TGUILogix logix(path, "", false, dialogs);
+  return logix.KnownTopics().empty() ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
-  std::printf("%8s %10s %10s %10s %10s %10s %9s %7s %7s\n", "notes", "open ms", "us/note",
-              "sort ms", "squeeze ms", "us/note", "reopen ms", "remind", "queue");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--open") return OpenOnce(args[1]);
+  if (!args.empty() && args[0] == "--spawn") return SpawnAndReport({args.begin() + 1, args.end()});
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  std::string cli = (fs::path(self).parent_path().parent_path() / "tools" / "pelinor-cli").string();
+  std::vector<TShape> shapes{FlatShape(), NestedShape()};
+  while (!args.empty() && args[0].rfind("--", 0) == 0 && args.size() >= 2) {
+    if (args[0] == "--cli") cli = args[1];
+    if (args[0] == "--shape") {
+      std::erase_if(shapes, [&](const TShape& s) { return s.name != args[1]; });
+    }
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (!fs::exists(cli)) cli.clear();
+  const std::string dir = !args.empty() ? args[0] : fs::temp_directory_path().string();
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {1000, 10000};
-  double first_open = 0, first_squeeze = 0;
-  for (int notes : sizes) {
-    const Figures f = Measure(dir, notes);
-    const double open_per = f.open_ms * 1000 / notes;
-    const double squeeze_per = f.squeeze_ms * 1000 / notes;
-    std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %9.1f %7d %7d\n", notes, f.open_ms,
-                open_per, f.sort_ms, f.squeeze_ms, squeeze_per, f.reopen_ms, f.reminders,
-                f.queue);
-    if (notes == sizes.front()) {
-      first_open = open_per;
-      first_squeeze = squeeze_per;
-    } else {
-      std::printf("growth of the cost per note from %d to %d notes: open %.2fx, squeeze %.2fx"
-                  " (target at most 1.5x)\n",
-                  sizes.front(), notes, open_per / first_open, squeeze_per / first_squeeze);
+  for (std::size_t i = 1; i < args.size(); ++i) sizes.push_back(std::atoi(args[i].c_str()));
+  if (sizes.empty()) sizes = {10000, 100000};
+
+  std::vector<TFigures> all;
+  for (const TShape& shape : shapes) {
+    for (int notes : sizes) {
+      all.push_back(Measure(self, cli, dir, shape, notes));
+      std::fprintf(stderr, "measured %s %d\n", shape.name.c_str(), notes);
     }
   }
+  Report(all, !cli.empty());
   return 0;
 }

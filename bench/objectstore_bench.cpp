@@ -1,5 +1,5 @@
 // The object store against SQLite on the same logical work, side by side.
-// For N notes spread over 20 folders:
+// For N notes spread over 20 folders (more from 80,000 notes on):
 //   phase 1: create the folders, then per note CreateNote, SetNames, SetTopic,
 //            SetNoteText (about 500 bytes of Cyrillic) and SetSchedule, each
 //            its own transaction;
@@ -14,9 +14,14 @@
 //                   synchronous=FULL (both flush to the disk at every commit;
 //                   run with fewer notes, the disk decides the time)
 // Prints milliseconds per phase and the ratio ours/SQLite for each N.
-// Usage: objectstore_bench [DIR] [N...]
+// With --batch K, phase 1 groups the calls of K notes into one outer
+// transaction on both sides (SQLite's per-call transactions become
+// savepoints): a quicker way to fill a large base for phase 2; only the
+// journal level runs then.
+// Usage: objectstore_bench [--batch K] [DIR] [N...]
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +40,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kFolders = 20;
+// 20 folders; more for a large N, since a folder's list of notes is one
+// section, which holds at most 4,681 notes.
+int FolderCount(int n) { return std::max(20, (n + 3999) / 4000); }
+int notes_per_batch = 1;  // --batch
 
 struct TPhases {
   double create_ms = 0, read_ms = 0, rewrite_ms = 0;
@@ -111,20 +119,33 @@ TPhases RunObjectStore(const std::string& path, int n) {
   auto start = Clock::now();
   TZIP root;
   p.GetRootZIP(root);
-  std::vector<TZIP> folders(kFolders);
-  for (int f = 0; f < kFolders; ++f) {
+  const int folder_count = FolderCount(n);
+  std::vector<TZIP> folders(folder_count);
+  for (int f = 0; f < folder_count; ++f) {
     p.CreateFolder(root, platform::utf8_to_cp1251("Папка ") + std::to_string(f), folders[f]);
     Check(p.ErrorText().empty(), "CreateFolder");
   }
   std::vector<TZIP> notes(n);
+  const bool batched = notes_per_batch > 1;
   for (int i = 0; i < n; ++i) {
+    if (batched && i % notes_per_batch == 0) p.Store()->BeginTransaction();
     TZIP& z = notes[i];
-    p.CreateNote(folders[i % kFolders], _NoZIP, "note", z);
+    auto checked = [&](const char* call) {
+      if (p.ErrorText().empty()) return;
+      std::fprintf(stderr, "note %d, %s: %s\n", i, call, p.ErrorText().c_str());
+      Check(false, "note calls");
+    };
+    p.CreateNote(folders[i % folder_count], _NoZIP, "note", z);
+    checked("CreateNote");
     p.SetNames(z, platform::utf8_to_cp1251("Заметка ") + std::to_string(i), "");
+    checked("SetNames");
     p.SetTopic(z, platform::utf8_to_cp1251("Тема"), platform::utf8_to_cp1251("Участники"));
+    checked("SetTopic");
     p.SetNoteText(z, 1, NoteText(i, 0));
+    checked("SetNoteText");
     p.SetSchedule(z, {.Reminder = now + i % 30});
-    Check(p.ErrorText().empty(), "note calls");
+    checked("SetSchedule");
+    if (batched && (i % notes_per_batch == notes_per_batch - 1 || i == n - 1)) p.Store()->Commit();
   }
   t.create_ms = MsSince(start);
   t.reads = counts.reads, t.writes = counts.writes, t.commits = counts.commits;
@@ -236,7 +257,10 @@ class TSqliteNotes {
 TPhases RunSqlite(const std::string& path, int n, const TSafety& safety) {
   TSqliteNotes notes_db(path, safety);
   sqlite3* db = notes_db.DB();
-  TStatement begin(db, "BEGIN"), commit(db, "COMMIT");
+  const bool batched = notes_per_batch > 1;
+  TStatement begin(db, batched ? "SAVEPOINT call" : "BEGIN");
+  TStatement commit(db, batched ? "RELEASE call" : "COMMIT");
+  TStatement batch_begin(db, "BEGIN"), batch_commit(db, "COMMIT");
   TStatement add_folder(db, "INSERT INTO folders(parent, name, name2, created, modified, buried)"
                             " VALUES(?, ?, '', ?, ?, 0)");
   TStatement parent_of(db, "SELECT parent FROM folders WHERE id = ?");
@@ -282,7 +306,7 @@ TPhases RunSqlite(const std::string& path, int n, const TSafety& safety) {
   const double base_now = platform::now();
   auto start = Clock::now();
   std::vector<sqlite3_int64> folders;
-  for (int f = 0; f < kFolders; ++f) {
+  for (int f = 0; f < FolderCount(n); ++f) {
     const double now = platform::now();
     begin.Run();
     add_folder.Bind(1, sqlite3_int64{1}).Bind(2, platform::utf8_to_cp1251("Папка ") + std::to_string(f)).Bind(3, now).Bind(4, now).Run();
@@ -294,8 +318,9 @@ TPhases RunSqlite(const std::string& path, int n, const TSafety& safety) {
   const std::string topic = platform::utf8_to_cp1251("Тема");
   const std::string participants = platform::utf8_to_cp1251("Участники");
   for (int i = 0; i < n; ++i) {
+    if (batched && i % notes_per_batch == 0) batch_begin.Run();
     const double now = platform::now();
-    const sqlite3_int64 folder = folders[i % kFolders];
+    const sqlite3_int64 folder = folders[i % FolderCount(n)];
     begin.Run();
     add_note.Bind(1, folder).Bind(2, std::string("note")).Bind(3, now).Bind(4, now).Run();
     notes[i] = sqlite3_last_insert_rowid(db);
@@ -311,6 +336,7 @@ TPhases RunSqlite(const std::string& path, int n, const TSafety& safety) {
     note_call(notes[i], set_text);
     set_schedule.Bind(1, sqlite3_int64{2}).Bind(2, 0.0).Bind(3, base_now + i % 30).Bind(4, now).Bind(5, notes[i]);
     note_call(notes[i], set_schedule);
+    if (batched && (i % notes_per_batch == notes_per_batch - 1 || i == n - 1)) batch_commit.Run();
   }
   t.create_ms = MsSince(start);
 
@@ -354,14 +380,16 @@ void Print(const char* phase, double ours, double sqlite, int per) {
 
 void Report(int n, const TSafety& safety, const TPhases& ours, const TPhases& lite) {
   std::printf("N = %d notes in %d folders, %-14s    ours       SQLite  ours/SQLite  ours per note\n",
-              n, kFolders, safety.name);
+              n, FolderCount(n), safety.name);
   Print("1 create and fill", ours.create_ms, lite.create_ms, n);
   Print("2 walk and read back", ours.read_ms, lite.read_ms, n);
+  std::printf("    (goal of phase 2: ours/SQLite at most 1.00)\n");
   Print("3 rewrite every tenth text", ours.rewrite_ms, lite.rewrite_ms, std::max(1, n / 10));
   std::printf("  phase 1 per note: %.1f cell reads, %.1f cell writes, %.1f commits;"
               " %.0f%% of the time inside the engine\n",
               static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
               static_cast<double>(ours.commits) / n, 100.0 * ours.engine_ms / ours.create_ms);
+  if (notes_per_batch > 1) std::printf("  phase 1 ran in batches of %d notes\n", notes_per_batch);
 }
 
 void Run(const std::string& dir, int n, const TSafety& safety) {
@@ -377,17 +405,22 @@ void Run(const std::string& dir, int n, const TSafety& safety) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "--batch") {
+    notes_per_batch = std::max(1, std::atoi(args[1].c_str()));
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  const std::string dir = !args.empty() ? args[0] : std::filesystem::temp_directory_path().string();
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (std::size_t i = 1; i < args.size(); ++i) sizes.push_back(std::atoi(args[i].c_str()));
   if (sizes.empty()) sizes = {1000, 10000};
   const int synced_notes = 100;  // every commit waits for the disk
   try {
     for (int n : sizes) {
-      Run(dir, n, kSafetyLevels[0]);
+      if (notes_per_batch == 1) Run(dir, n, kSafetyLevels[0]);
       Run(dir, n, kSafetyLevels[1]);
     }
-    Run(dir, synced_notes, kSafetyLevels[2]);
+    if (notes_per_batch == 1) Run(dir, synced_notes, kSafetyLevels[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "objectstore_bench: %s\n", e.what());
     return 1;

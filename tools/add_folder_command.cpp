@@ -19,7 +19,7 @@ int RunAddFolder(CommandArgs args, std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   TerminalDialogs dialogs(err, parsed.options["--password-file"]);
-  auto logix = OpenBase(parsed.positional[0], false, true, dialogs, err);
+  auto logix = OpenBase(parsed.positional[0], false, true, dialogs, err, TOpenLists::Skip);
   if (!logix) return kExitError;
   const TZIP parent = FindFolder(*logix, parent_path);
   if (IsNoZIP(parent)) {

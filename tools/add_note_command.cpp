@@ -66,7 +66,7 @@ int RunAddNote(CommandArgs args, std::ostream& out, std::ostream& err) {
   }
 
   TerminalDialogs dialogs(err, o["--password-file"]);
-  auto logix = OpenBase(parsed.positional[0], false, true, dialogs, err);
+  auto logix = OpenBase(parsed.positional[0], false, true, dialogs, err, TOpenLists::Skip);
   if (!logix) return kExitError;
   const TZIP folder = FindFolder(*logix, parsed.positional[1]);
   if (IsNoZIP(folder)) {

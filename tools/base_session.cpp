@@ -134,7 +134,8 @@ void TerminalDialogs::DamagedData(const std::string& text, const std::string& ca
 }
 
 std::unique_ptr<TGUILogix> OpenBase(const std::string& path, bool create_new, bool backup,
-                                    TerminalDialogs& dialogs, std::ostream& err) {
+                                    TerminalDialogs& dialogs, std::ostream& err,
+                                    TOpenLists lists) {
   if (!create_new && !platform::posix_file_system().exists(path)) {
     err << "pelinor-cli: no base " << path << '\n';
     return nullptr;
@@ -142,7 +143,8 @@ std::unique_ptr<TGUILogix> OpenBase(const std::string& path, bool create_new, bo
   TInterfaceSettings options;
   options.BackupAtOpen = backup;
   try {
-    return std::make_unique<TGUILogix>(path, "", create_new, dialogs, TSettingsRec{}, options);
+    return std::make_unique<TGUILogix>(path, "", create_new, dialogs, TSettingsRec{}, options,
+                                       platform::posix_file_system(), lists);
   } catch (const std::exception& e) {
     err << "pelinor-cli: " << path << ": " << OneLine(Utf8(e.what())) << '\n';
     return nullptr;

@@ -54,9 +54,12 @@ class TerminalDialogs : public TUserDialogs {
 };
 
 // Opens an existing base (or creates a new one) through the logic; nullptr
-// after a message when it cannot. A backup is taken only when asked for.
+// after a message when it cannot. A backup is taken only when asked for; a
+// command that needs neither the reminder list, the deletion queue nor the
+// known topics skips them and so reads only what it uses.
 std::unique_ptr<TGUILogix> OpenBase(const std::string& path, bool create_new, bool backup,
-                                    TerminalDialogs& dialogs, std::ostream& err);
+                                    TerminalDialogs& dialogs, std::ostream& err,
+                                    TOpenLists lists = TOpenLists::Build);
 
 // "A\B" below the root ("" or "\" is the root); _NoZIP when not found.
 // Alive objects are preferred to buried ones of the same name.

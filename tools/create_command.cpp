@@ -17,7 +17,7 @@ int RunCreate(CommandArgs args, std::ostream& out, std::ostream& err) {
   }
   const bool with_password = parsed.options.count("--password-file") > 0;
   TerminalDialogs dialogs(err, with_password ? parsed.options["--password-file"] : "");
-  auto logix = OpenBase(path, true, false, dialogs, err);
+  auto logix = OpenBase(path, true, false, dialogs, err, TOpenLists::Skip);
   if (!logix || dialogs.failures() > 0) return kExitError;
   if (with_password) {
     const std::string password = dialogs.AskPassword();

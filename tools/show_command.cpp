@@ -10,7 +10,7 @@ int RunShow(CommandArgs args, std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   TerminalDialogs dialogs(err, parsed.options["--password-file"]);
-  auto logix = OpenBase(parsed.positional[0], false, false, dialogs, err);
+  auto logix = OpenBase(parsed.positional[0], false, false, dialogs, err, TOpenLists::Skip);
   if (!logix) return kExitError;
   const TZIP note = FindNote(*logix, parsed.positional[1]);
   if (IsNoZIP(note)) {

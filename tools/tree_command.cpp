@@ -29,7 +29,7 @@ int RunTree(CommandArgs args, std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   TerminalDialogs dialogs(err, parsed.options["--password-file"]);
-  auto logix = OpenBase(parsed.positional[0], false, false, dialogs, err);
+  auto logix = OpenBase(parsed.positional[0], false, false, dialogs, err, TOpenLists::Skip);
   if (!logix) return kExitError;
   out << "\\\n";
   PrintFolder(*logix, logix->GetRootFolder(), 1, out);

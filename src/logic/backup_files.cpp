@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/file_copy.h"
+
 namespace pelinor {
 namespace {
 
@@ -30,15 +32,38 @@ std::string OpeningBackupName(const std::string& file_name, bool store_all,
   return store_all ? file_name + ".bak." + FormatBackupStamp(time) : file_name + ".bak.alone";
 }
 
-int WriteWholeFile(platform::FileSystem& fs, const std::string& path,
-                   const std::vector<std::uint8_t>& bytes) {
+TStagedBackup::TStagedBackup(platform::FileSystem& fs, std::string backup_name)
+    : fs_(fs), name_(std::move(backup_name)), staging_(name_ + ".part") {}
+
+TStagedBackup::~TStagedBackup() {
+  copy_.reset();
+  if (staged_) fs_.remove(staging_);
+}
+
+TStagedBackup::TResult TStagedBackup::Take(const std::string& base) {
   int error = 0;
-  auto file = fs.open(path, platform::OpenMode::CreateTruncate, false, error);
-  if (!file) return error != 0 ? error : EIO;
-  const platform::IoStatus written = file->write_at(0, bytes.data(), bytes.size());
-  if (written.error != 0) return written.error;
-  if (written.bytes != bytes.size()) return EIO;
-  return file->sync();
+  copy_ = fs_.open(staging_, platform::OpenMode::CreateTruncate, false, error);
+  if (!copy_) return kFailed;
+  staged_ = true;
+  std::uint64_t length = 0;
+  if (platform::copy_file_into(fs_, base, *copy_, length) != 0) return kFailed;
+  if (length == 0) return kEmpty;
+  copy_->start_sync();
+  taken_ = true;
+  return kTaken;
+}
+
+bool TStagedBackup::Publish() {
+  if (!taken_ || copy_->sync() != 0) return false;
+  copy_.reset();
+  if (fs_.exists(name_)) {
+    int error = 0;
+    if (!fs_.open(name_, platform::OpenMode::ReadWrite, false, error)) return false;
+  }
+  if (fs_.rename(staging_, name_) != 0) return false;
+  staged_ = taken_ = false;
+  fs_.sync_dir(name_);
+  return true;
 }
 
 }  // namespace pelinor

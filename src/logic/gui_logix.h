@@ -38,11 +38,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "logic/coming_reminders.h"
 #include "logic/settings.h"
 #include "logic/user_dialogs.h"
 #include "objectstore/projector.h"
@@ -54,6 +56,7 @@ namespace pelinor {
 struct TPrintFont;
 class TPrintCanvas;
 class TTransferDialogs;
+class TStagedBackup;
 
 // A note's times, schedule and category as the windows see them: the
 // schedule's Reminder, Expiry and Category (TNoteSchedule of the object
@@ -118,19 +121,27 @@ class EAccessDenied : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What an opening reads besides what it opens.
+enum class TOpenLists : std::uint8_t {
+  Build,  // the reminder list, the deletion queue and the known topics: every note
+  Skip,   // none of them, for a command that works on a few objects of a large base
+};
+
 class TGUILogix {
  public:
   // Opens the base in file_name ("<username>" replaced by user_name), or
   // creates it when create_new. Takes a backup of the file as it was before
   // this opening (when the settings ask for it and the right password was
   // given), then builds the reminder list, the deletion queue and the known
-  // topics. Raises ELogixOpenError or EAccessDenied; the dialogs must outlive
-  // the object. A base another program holds raises ELogixOpenError with
-  // msg::kBaseInUse before anything else is tried or shown.
+  // topics (unless lists is Skip; BuildReminderList and BuildDeletionQueue
+  // still work then). Raises ELogixOpenError or EAccessDenied; the dialogs
+  // must outlive the object. A base another program holds raises
+  // ELogixOpenError with msg::kBaseInUse before anything else is tried or shown.
   TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
             TUserDialogs& dialogs, const TSettingsRec& settings = {},
             const TInterfaceSettings& options = {},
-            platform::FileSystem& fs = platform::posix_file_system());
+            platform::FileSystem& fs = platform::posix_file_system(),
+            TOpenLists lists = TOpenLists::Build);
   ~TGUILogix();
   TGUILogix(const TGUILogix&) = delete;
   TGUILogix& operator=(const TGUILogix&) = delete;
@@ -211,6 +222,9 @@ class TGUILogix {
   void BuildDeletionQueue();
   // Buries the expired notes of the deletion queue and empties it.
   void BuryExpiredNotes();
+  // The notes whose reminder time, still ahead at opening or when it was
+  // set, has come by now: each is returned once and joins the reminder list.
+  std::vector<TZIP> TakeRemindersComingDue(TDateTime now);
   // Sorts list in place; without keep_buried, buried entries are dropped.
   void SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descending, bool keep_buried);
 
@@ -255,9 +269,7 @@ class TGUILogix {
   TZIPList& Pocket() { return FPocket; }
 
  private:
-  void ReadBackupSource(const std::string& file_name, std::vector<std::uint8_t>& bytes,
-                        bool& have_bytes);
-  void WriteBackup(const std::string& file_name, const std::vector<std::uint8_t>& bytes);
+  void StageBackup(const std::string& file_name, TStagedBackup& staged);
   void CheckPassword();
 
   void LoadNote(const TZIP& z);
@@ -268,13 +280,21 @@ class TGUILogix {
   bool WriteBuffer();
   void StoreSchedule();
 
-  // Every note of the base with its data, read once; false after a
-  // reported error when the root cannot be read.
-  using TNoteData = std::vector<std::pair<TZIP, TObjectProperties>>;
-  bool ReadAllNotes(TNoteData& notes);
-  // Fills list with the alive notes whose reminder (or expiry) day has begun.
-  void FillDueList(TZIPList& list, const TNoteData& notes, bool by_reminder);
-  void CollectTopics(const TNoteData& notes);
+  // Hands every readable note of the base with its data to visit, read
+  // once; false after a reported error when the root cannot be read.
+  using TNoteVisitor = std::function<void(const TZIP&, const TObjectProperties&)>;
+  bool ForEachNote(const TNoteVisitor& visit);
+  // True for an alive note whose reminder (or expiry) day has begun.
+  static bool IsDue(const TObjectProperties& p, TDateTime due, TDateTime now);
+  // Fills list with the due notes, sorted; the reminder list also watches
+  // the reminders still ahead.
+  void BuildDueList(TZIPList& list, bool by_reminder);
+  void ReadListsAndTopics();
+  // Watches a reminder set to a time still ahead; forgets a past or no one.
+  void WatchReminder(const TZIP& note, TDateTime reminder);
+  // In a walk over every note after the watch list was cleared: watches
+  // an alive note whose reminder lies ahead.
+  void WatchIfAhead(const TZIP& note, const TObjectProperties& p, TDateTime now);
 
   TUserDialogs& FDialogs;
   platform::FileSystem& FFileSystem;
@@ -297,6 +317,7 @@ class TGUILogix {
   int FNoteIndex = -1;
   TZIPList FReminderList;
   TZIPList FDeletionQueue;
+  TComingReminders FComingReminders;
   TZIPList FPocket;
   TSettingsRec FSettings;
   TInterfaceSettings FOptions;

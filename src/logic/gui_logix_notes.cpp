@@ -153,6 +153,7 @@ bool TGUILogix::WriteBuffer() {
   if (CheckError()) return false;
   FProjector->SetSchedule(FNoteZIP, FSchedule);
   if (CheckError()) return false;
+  WatchReminder(FNoteZIP, FSchedule.Reminder);
   FProjector->SetAttachments(FNoteZIP, FAttachments);
   return !CheckError();
 }
@@ -277,8 +278,21 @@ TNoteProperties TGUILogix::GetNoteProperties(const TZIP& z) {
     return p;
   }
   if (!FProjector) return p;
-  FProjector->GetTimes(z, p.Created, p.Modified, p.Buried);
-  if (FProjector->ErrorText().empty()) FProjector->GetSchedule(z, p);
+  if (IsNote(z)) {
+    // One read of the note's record, where the times and the schedule
+    // asked apart would read it twice; a walk over a folder asks per note.
+    TObjectProperties all;
+    FProjector->GetProperties(z, all);
+    if (FProjector->ErrorText().empty()) {
+      static_cast<TNoteSchedule&>(p) = all.Schedule();
+      p.Created = all.Created;
+      p.Modified = all.Modified;
+      p.Buried = all.Buried;
+    }
+  } else {
+    FProjector->GetTimes(z, p.Created, p.Modified, p.Buried);
+    if (FProjector->ErrorText().empty()) FProjector->GetSchedule(z, p);
+  }
   CheckError();
   return p;
 }
@@ -297,7 +311,7 @@ void TGUILogix::SetNoteProperties(const TZIP& z, TNoteProperties p) {
   }
   if (IsNote(z) && FProjector) {
     FProjector->SetSchedule(z, p);
-    CheckError();
+    if (!CheckError()) WatchReminder(z, p.Reminder);
   }
 }
 
@@ -312,6 +326,7 @@ void TGUILogix::StoreSchedule() {
   if (!FProjector) return;
   FProjector->SetSchedule(FNoteZIP, FSchedule);
   if (CheckError()) FProjector->GetSchedule(FNoteZIP, FSchedule);
+  WatchReminder(FNoteZIP, FSchedule.Reminder);
 }
 
 void TGUILogix::SetNoteExpiry(TDateTime time) {

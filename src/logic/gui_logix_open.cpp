@@ -12,7 +12,8 @@ namespace pelinor {
 
 TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
                      TUserDialogs& dialogs, const TSettingsRec& settings,
-                     const TInterfaceSettings& options, platform::FileSystem& fs)
+                     const TInterfaceSettings& options, platform::FileSystem& fs,
+                     TOpenLists lists)
     : FDialogs(dialogs), FFileSystem(fs), FSettings(settings), FOptions(options) {
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
@@ -20,13 +21,12 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   // than as a failed backup followed by a failed opening.
   if (IsBaseInUse(path, FFileSystem)) throw ELogixOpenError(Cp(msg::kBaseInUse));
 
-  std::vector<std::uint8_t> old_bytes;
-  bool have_bytes = false;
-  if (FOptions.BackupAtOpen && FFileSystem.exists(path)) {
-    ReadBackupSource(path, old_bytes, have_bytes);
-  }
+  // The copy is taken before the base is opened and becomes the backup
+  // only once the password is right and the base is read.
   const std::string backup_name =
       OpeningBackupName(path, FOptions.StoreAllBackup, platform::now());
+  TStagedBackup staged(FFileSystem, backup_name);
+  if (FOptions.BackupAtOpen && FFileSystem.exists(path)) StageBackup(path, staged);
 
   try {
     FProjector = std::make_unique<TProjector>(path, std::string(), create_new, FFileSystem);
@@ -38,24 +38,18 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
     throw ELogixOpenError(Cp(msg::kOpenFailed));
   }
   CheckPassword();
-  if (have_bytes && !old_bytes.empty()) WriteBackup(backup_name, old_bytes);
 
-  // The two lists and the topics come from one reading of every note.
-  TNoteData notes;
-  if (ReadAllNotes(notes)) {
-    FillDueList(FReminderList, notes, true);
-    FillDueList(FDeletionQueue, notes, false);
-    CollectTopics(notes);
-  }
+  if (lists == TOpenLists::Build) ReadListsAndTopics();
+  // Last, so that the disk writes the copy while the notes are read.
+  if (staged.Taken() && !staged.Publish()) Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
 }
 
 TGUILogix::~TGUILogix() = default;
 
-// The bytes the file has before this opening. A change interrupted by a
-// crash is undone first, so the backup is never a half-written base.
-void TGUILogix::ReadBackupSource(const std::string& file_name, std::vector<std::uint8_t>& bytes,
-                                 bool& have_bytes) {
-  have_bytes = false;
+// Copies the file as it is before this opening. A change interrupted by a
+// crash is undone first, so the backup is never a half-written base; an
+// empty file is no base and gets no backup.
+void TGUILogix::StageBackup(const std::string& file_name, TStagedBackup& staged) {
   try {
     RecoverInterruptedCommit(FFileSystem, file_name);
   } catch (const std::exception&) {
@@ -63,18 +57,10 @@ void TGUILogix::ReadBackupSource(const std::string& file_name, std::vector<std::
     Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
     return;
   }
-  int error = 0;
-  if (!platform::read_whole_file(FFileSystem, file_name, bytes, error)) {
-    bytes.clear();
-    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
-    return;
-  }
-  have_bytes = true;
-}
-
-void TGUILogix::WriteBackup(const std::string& file_name, const std::vector<std::uint8_t>& bytes) {
-  if (WriteWholeFile(FFileSystem, file_name, bytes) != 0) {
-    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  switch (staged.Take(file_name)) {
+    case TStagedBackup::kTaken:
+    case TStagedBackup::kEmpty: return;
+    case TStagedBackup::kFailed: Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
   }
 }
 
@@ -87,13 +73,22 @@ void TGUILogix::CheckPassword() {
   throw EAccessDenied(std::string(msg::kAccessDenied));
 }
 
-// The distinct topics, buried notes' too, in the order of the walk.
-void TGUILogix::CollectTopics(const TNoteData& notes) {
-  FKnownTopics.clear();
+// The reminder list, the deletion queue and the distinct topics (buried
+// notes' too, in the order of the walk) come from one reading of every
+// note.
+void TGUILogix::ReadListsAndTopics() {
+  FComingReminders.Clear();
   std::unordered_set<std::string> seen;
-  for (const auto& [z, p] : notes) {
+  const TDateTime now = platform::now();
+  const bool read = ForEachNote([&](const TZIP& z, const TObjectProperties& p) {
+    if (IsDue(p, p.Reminder, now)) FReminderList.Add(z);
+    if (IsDue(p, p.Expiry, now)) FDeletionQueue.Add(z);
     if (seen.insert(p.Topic).second) FKnownTopics.push_back(p.Topic);
-  }
+    WatchIfAhead(z, p, now);
+  });
+  if (!read) return;
+  SortNoteList(FReminderList, FSettings.SortBy, FSettings.InvertSortSequence, false);
+  SortNoteList(FDeletionQueue, FSettings.SortBy, FSettings.InvertSortSequence, false);
 }
 
 void TGUILogix::AddKnownTopic(const std::string& topic) {

@@ -46,6 +46,7 @@ class TSqueezeCopy {
     Count();
     if (IsNoZIP(from) || IsNoZIP(to)) return;
     CopyFolder(from, to);
+    EndChange();
     CopyFolderTimes(from, to);
   }
 
@@ -128,44 +129,42 @@ class TSqueezeCopy {
     src_.GetProperties(from, p);
     Count();
     if (!src_.ErrorText().empty() || p.Buried != 0) return;
-    std::uint8_t format = kPlainTextFormat;
-    std::string text;
-    src_.GetNoteText(from, format, text);
+    TNoteContent note{p.Name, p.Name2, p.Topic, p.Participants, p.Created, p.Modified,
+                      p.Schedule(), {}, {}};
+    src_.GetNoteText(from, note.Text.Format, note.Text.Text);
     Count();
-    std::vector<TAttachment> attachments;
-    src_.GetAttachments(from, attachments);
+    src_.GetAttachments(from, note.Attachments);
     Count();
-    // The note's writes reach the file as one change.
-    dst_.BeginTransaction();
+    BeginChange();
     TZIP to;
-    dst_.CreateNote(folder, _NoZIP, std::string(), to);
+    dst_.CreateNoteFrom(folder, note, to);
     Count();
-    if (IsNoZIP(to)) {
-      dst_.CommitTransaction();
-      return;
-    }
-    // A new note has no attachments, an empty plain text and the schedule
-    // of category 2; what equals that needs no write.
-    if (!attachments.empty()) dst_.SetAttachments(to, attachments);
-    Count();
-    if (!text.empty() || format != kPlainTextFormat) dst_.SetNoteText(to, format, text);
-    Count();
-    if (p.Schedule() != TNoteSchedule{}) dst_.SetSchedule(to, p.Schedule());
-    Count();
-    dst_.SetNames(to, p.Name, p.Name2);
-    Count();
-    dst_.SetTopic(to, p.Topic, p.Participants);
-    Count();
-    dst_.SetTimes(to, p.Created, p.Modified, 0);
-    Count();
-    dst_.CommitTransaction();
+    if (IsNoZIP(to)) return;
+    if (++notes_in_change_ == kNotesPerChange) EndChange();
     copy_of_[ZIPName(from)] = old_notes_.size();
     old_notes_.push_back(from);
     new_notes_.push_back(to);
   }
 
+  // The notes reach the fresh file in changes of many notes each: the file
+  // takes the base's name only once it is complete, so it needs no finer
+  // changes, and every change costs a round of the journal.
+  static constexpr int kNotesPerChange = 100;
+
+  void BeginChange() {
+    if (!in_change_) dst_.BeginTransaction();
+    in_change_ = true;
+  }
+  void EndChange() {
+    if (in_change_) dst_.CommitTransaction();
+    in_change_ = false;
+    notes_in_change_ = 0;
+  }
+
   TProjector& src_;
   TProjector& dst_;
+  bool in_change_ = false;
+  int notes_in_change_ = 0;
   std::vector<TZIP> old_notes_, new_notes_;
   std::unordered_map<std::uint32_t, std::size_t> copy_of_;  // old name -> position
   int problems_ = 0;
@@ -177,10 +176,8 @@ bool CopyBase(TProjector& src, TProjector& dst, TUserDialogs& dialogs) {
     Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
     return false;
   }
-  // Each call is its own change of dst: one transaction around the whole
-  // copy makes the engine's commit grow with the square of the copy. An
-  // interrupted squeeze leaves a partial new file, and the whole old data
-  // in the backup.
+  // An interrupted squeeze leaves a partial new file beside the base,
+  // which the next squeeze removes.
   TSqueezeCopy copy(src, dst);
   copy.CopyRoot();
   copy.Relink();

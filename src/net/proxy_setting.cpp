@@ -22,6 +22,7 @@ std::optional<TProxyAddress> ParseProxySetting(std::string_view value) {
   if (!digits) return std::nullopt;
   proxy.Port = std::stoi(std::string(port));
   if (proxy.Port < 1 || proxy.Port > 65535) return std::nullopt;
+  proxy.PortGiven = true;
   return proxy;
 }
 

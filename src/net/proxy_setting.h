@@ -11,6 +11,7 @@ namespace pelinor {
 struct TProxyAddress {
   std::string Server;
   int Port = 80;
+  bool PortGiven = false;  // the value named a port (else Port is 80)
 };
 
 // Nothing for an empty value or one whose port is not a number from 1 to

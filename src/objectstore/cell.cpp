@@ -4,28 +4,13 @@
 
 namespace pelinor {
 
-TCell::TCell()
-    : FSubFolderList(std::make_unique<TZIPList>()),
-      FNoteList(std::make_unique<TZIPList>()),
-      FProgenyList(std::make_unique<TZIPList>()),
-      FFolder(std::make_unique<TSectionFolderClass>()),
-      FSubFolders(std::make_unique<TSectionZIPClass>()),
-      FNotes(std::make_unique<TSectionZIPClass>()),
-      FNote(std::make_unique<TSectionNoteClass>()),
-      FProgeny(std::make_unique<TSectionZIPClass>()),
-      FNoteText(std::make_unique<TSectionNoteTextClass>()),
-      FAttach(std::make_unique<TSectionNoteAttachClass>()) {
-  FNotes->SetList(FNoteList.get());
-  FSubFolders->SetList(FSubFolderList.get());
-  FProgeny->SetList(FProgenyList.get());
+TCell::TCell() {
+  FNotes.SetList(&FNoteList);
+  FSubFolders.SetList(&FSubFolderList);
+  FProgeny.SetList(&FProgenyList);
 }
 
-// Sections go before the lists they were given.
-TCell::~TCell() {
-  FProgeny.reset();
-  FNotes.reset();
-  FSubFolders.reset();
-}
+TCell::~TCell() = default;
 
 std::unique_ptr<TCell> TCell::CreateLoaded(TIOController* io, TZIP& z, TSectionSet sections) {
   auto cell = std::make_unique<TCell>();
@@ -37,13 +22,13 @@ std::unique_ptr<TCell> TCell::CreateLoaded(TIOController* io, TZIP& z, TSectionS
 
 TSectionClass& TCell::Child(int secta) {
   switch (secta) {
-    case 1: return *FFolder;
-    case 2: return *FSubFolders;
-    case 3: return *FNotes;
-    case 4: return *FNote;
-    case 5: return *FProgeny;
-    case 6: return *FNoteText;
-    default: return *FAttach;
+    case 1: return FFolder;
+    case 2: return FSubFolders;
+    case 3: return FNotes;
+    case 4: return FNote;
+    case 5: return FProgeny;
+    case 6: return FNoteText;
+    default: return FAttach;
   }
 }
 
@@ -154,21 +139,21 @@ void TCell::Reload(const TZIP& z, TSectionSet sections) {
 
 TZIP TCell::GetContextZIP() const {
   switch (FZIP.CellType) {
-    case kCellNote: return FNote->Record().FolderZIP;
-    case kCellFolder: return FFolder->Record().ParentZIP;
+    case kCellNote: return FNote.Record().FolderZIP;
+    case kCellFolder: return FFolder.Record().ParentZIP;
     default: return _NoZIP;
   }
 }
 
 TZIP TCell::GetAncestorZIP() const {
-  return FZIP.CellType == kCellNote ? FNote->Record().AncestorZIP : _NoZIP;
+  return FZIP.CellType == kCellNote ? FNote.Record().AncestorZIP : _NoZIP;
 }
 
 TSectionZIPClass* TCell::ListSection(int list) {
   switch (list) {
-    case kListSubFolders: return FSubFolders.get();
-    case kListNotes: return FNotes.get();
-    case kListProgeny: return FProgeny.get();
+    case kListSubFolders: return &FSubFolders;
+    case kListNotes: return &FNotes;
+    case kListProgeny: return &FProgeny;
     default: return nullptr;
   }
 }

@@ -54,13 +54,13 @@ class TCell : public TSectionRootClass {
   virtual int ListCount(int list);
   virtual TZIP ListItem(int list, int index);
 
-  TSectionFolderClass& Folder() { return *FFolder; }
-  TSectionZIPClass& SubFolders() { return *FSubFolders; }
-  TSectionZIPClass& Notes() { return *FNotes; }
-  TSectionNoteClass& Note() { return *FNote; }
-  TSectionZIPClass& Progeny() { return *FProgeny; }
-  TSectionNoteTextClass& NoteText() { return *FNoteText; }
-  TSectionNoteAttachClass& Attach() { return *FAttach; }
+  TSectionFolderClass& Folder() { return FFolder; }
+  TSectionZIPClass& SubFolders() { return FSubFolders; }
+  TSectionZIPClass& Notes() { return FNotes; }
+  TSectionNoteClass& Note() { return FNote; }
+  TSectionZIPClass& Progeny() { return FProgeny; }
+  TSectionNoteTextClass& NoteText() { return FNoteText; }
+  TSectionNoteAttachClass& Attach() { return FAttach; }
   // Section 1..7.
   TSectionClass& Child(int secta);
   TZIPList& List(int list);
@@ -69,14 +69,16 @@ class TCell : public TSectionRootClass {
   TSectionZIPClass* ListSection(int list);
   void NoticePartialObject();
 
-  std::unique_ptr<TZIPList> FSubFolderList, FNoteList, FProgenyList;
-  std::unique_ptr<TSectionFolderClass> FFolder;
-  std::unique_ptr<TSectionZIPClass> FSubFolders;
-  std::unique_ptr<TSectionZIPClass> FNotes;
-  std::unique_ptr<TSectionNoteClass> FNote;
-  std::unique_ptr<TSectionZIPClass> FProgeny;
-  std::unique_ptr<TSectionNoteTextClass> FNoteText;
-  std::unique_ptr<TSectionNoteAttachClass> FAttach;
+  // The parts live inside the cell (cells are made by the thousand); the
+  // lists come first, so the sections given them go first.
+  TZIPList FSubFolderList, FNoteList, FProgenyList;
+  TSectionFolderClass FFolder;
+  TSectionZIPClass FSubFolders;
+  TSectionZIPClass FNotes;
+  TSectionNoteClass FNote;
+  TSectionZIPClass FProgeny;
+  TSectionNoteTextClass FNoteText;
+  TSectionNoteAttachClass FAttach;
   // Sections left unread by the last LoadSections (bit 0: the root table).
   TSectionSet skipped_ = 0;
 };

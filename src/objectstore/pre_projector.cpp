@@ -327,14 +327,51 @@ void TPreProjector::CreateNote(const TZIP& folder_zip, const TZIP& ancestor_zip,
                         kRootTable | kNoteRecord | Need(kListProgeny) | kNoteText | kAttachments);
     if (!ancestor) return;
   }
+  TCell note;
+  note.Note().Record().Name = name;
+  FileNewNote(*folder, ancestor.get(), note, new_zip);
+}
+
+void TPreProjector::CreateNoteFrom(const TZIP& folder_zip, const TNoteContent& content,
+                                   TZIP& new_zip) {
+  FErrors.Clear();
+  new_zip = _NoZIP;
+  if (!IsReady() || !CheckZIP(folder_zip, {kCellFolder})) return;
+  if (!ScheduleAllowed(content.Schedule)) {
+    return AddZIPError(err::kImpossibleProperty, folder_zip);
+  }
+  TZIP at = folder_zip;
+  auto folder = OpenCell(at, kRootTable | Need(kListNotes) | kFolderRecord);
+  if (!folder) return;
+  TCell note;
+  TNoteRecord& record = note.Note().Record();
+  record.Name = content.Name;
+  record.Name2 = content.Name2;
+  record.Topic = content.Topic;
+  record.Participants = content.Participants;
+  record.Created = content.Created;
+  record.Modified = content.Modified;
+  record.Expiry = content.Schedule.Expiry;
+  record.Reminder = content.Schedule.Reminder;
+  record.Category = content.Schedule.Category;
+  note.NoteText().TextBody() = content.Text;
+  TAttachmentsBody& attachments = note.Attach().Attachments();
+  for (const TAttachment& item : content.Attachments) {
+    attachments.Kinds.push_back(item.Kind);
+    attachments.Datas.push_back(item.Data);
+  }
+  FileNewNote(*folder, nullptr, note, new_zip);
+}
+
+// The note takes the next name code; a continuation also takes its
+// ancestor's topic, participants, category, text and attachments.
+void TPreProjector::FileNewNote(TCell& folder, TCell* ancestor, TCell& note, TZIP& new_zip) {
   std::uint32_t code = 0;
   if (!NextName(code)) return;
-  TCell note;
   note.Settle(FIO.get(), MakeZIP(kCellNote, code, 0));
   TNoteRecord& record = note.Note().Record();
-  record.Name = name;
-  record.FolderZIP = folder->ZIP();
-  folder->List(kListNotes).Add(note.ZIP());
+  record.FolderZIP = folder.ZIP();
+  folder.List(kListNotes).Add(note.ZIP());
   bool saved = true;
   if (ancestor) {
     ancestor->List(kListProgeny).Add(note.ZIP());
@@ -349,13 +386,13 @@ void TPreProjector::CreateNote(const TZIP& folder_zip, const TZIP& ancestor_zip,
   }
   FGlobal->Errors().Clear();
   if (saved) FGlobal->Save();
-  saved = saved && FGlobal->Errors().ProblemCount() == 0 && SaveCell(*folder) && SaveCell(note);
+  saved = saved && FGlobal->Errors().ProblemCount() == 0 && SaveCell(folder) && SaveCell(note);
   if (!saved) {
     AddZIPError(err::kCannotModify, note.ZIP());
     return;
   }
   new_zip = note.ZIP();
-  TouchFolder(folder->ZIP());
+  TouchFolder(folder.ZIP());
 }
 
 void TPreProjector::MoveObject(const TZIP& object_zip, const TZIP& dest_zip) {

@@ -61,6 +61,17 @@ struct TObjectProperties {
   TNoteSchedule Schedule() const { return {.Reminder = Reminder, .Expiry = Expiry, .Category = Category}; }
 };
 
+// A whole note, to be made in one call: what CreateNote followed by
+// SetAttachments, SetNoteText, SetSchedule, SetNames, SetTopic and SetTimes
+// would leave, without the ancestor and burial.
+struct TNoteContent {
+  std::string Name, Name2, Topic, Participants;
+  TDateTime Created = 0, Modified = 0;
+  TNoteSchedule Schedule;
+  TNoteTextBody Text;
+  std::vector<TAttachment> Attachments;
+};
+
 inline constexpr std::uint8_t kCategoryUnforgettable = 4;
 inline constexpr std::uint8_t kFolderCategory = 255;
 // Name codes stop here; no folder or note can be created past it.
@@ -102,6 +113,11 @@ class TPreProjector {
   virtual void CreateFolder(const TZIP& parent, const std::string& name, TZIP& new_zip);
   virtual void CreateNote(const TZIP& folder, const TZIP& ancestor, const std::string& name,
                           TZIP& new_zip);
+  // Makes a whole note in folder at once: one save of the note and the
+  // folder and one touch, where the calls it stands for save and touch
+  // six times. A schedule SetSchedule would refuse is reported as an
+  // impossible property and nothing is made.
+  virtual void CreateNoteFrom(const TZIP& folder, const TNoteContent& content, TZIP& new_zip);
   virtual void MoveObject(const TZIP& object, const TZIP& dest);
   virtual bool IsNameUnique(const TZIP& folder, const std::string& name);
   virtual bool ContainsLiveNotes(const TZIP& folder);
@@ -165,6 +181,9 @@ class TPreProjector {
   // True when the note at candidate is note itself or continues it,
   // directly or through other notes.
   bool ContinuesOrIs(const TZIP& candidate, const TZIP& note);
+  // Files a new note (settled, filled) into its folder and saves both;
+  // new_zip is set when that worked.
+  void FileNewNote(TCell& folder, TCell* ancestor, TCell& note, TZIP& new_zip);
   // True at the first note below the folder that matches, and also when
   // anything could not be read.
   bool AnyNoteBelow(const TZIP& folder, const std::function<bool(const TNoteRecord&)>& match);
@@ -181,6 +200,9 @@ class TPreProjector {
   std::string FFileName;
   TError FErrors;
 };
+
+// Whether SetSchedule takes this schedule.
+bool ScheduleAllowed(const TNoteSchedule& schedule);
 
 // Replaces every "<username>" in file_name by user_name in one pass.
 std::string SubstituteUserName(const std::string& file_name, const std::string& user_name);

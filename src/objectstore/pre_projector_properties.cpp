@@ -85,7 +85,8 @@ void TPreProjector::GetNames(const TZIP& z, std::string& name, std::string& name
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote, kCellService})) return;
   TZIP at = z;
-  auto cell = OpenCell(at, kFolderRecord | kNoteRecord);
+  // Only the record that holds the names is read.
+  auto cell = OpenCell(at, z.CellType == kCellFolder ? kFolderRecord : kNoteRecord);
   if (!cell) return;
   if (z.CellType == kCellFolder) {
     name = cell->Folder().Record().Name;
@@ -270,15 +271,11 @@ void TPreProjector::GetSchedule(const TZIP& note, TNoteSchedule& schedule) {
   }
 }
 
-namespace {
-
 bool ScheduleAllowed(const TNoteSchedule& s) {
   if (s.Reminder > s.Expiry && s.Expiry != 0) return false;
   if (s.Expiry != 0 && s.Category == kCategoryUnforgettable) return false;
   return s.Category >= 1 && s.Category <= 4;
 }
-
-}  // namespace
 
 void TPreProjector::SetSchedule(const TZIP& note, const TNoteSchedule& schedule) {
   FErrors.Clear();

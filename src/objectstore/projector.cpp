@@ -98,6 +98,10 @@ void TProjector::CreateNote(const TZIP& folder, const TZIP& ancestor, const std:
   Changing([&] { TPreProjector::CreateNote(folder, ancestor, name, new_zip); });
   if (!FErrorText.empty()) new_zip = _NoZIP;
 }
+void TProjector::CreateNoteFrom(const TZIP& folder, const TNoteContent& content, TZIP& new_zip) {
+  Changing([&] { TPreProjector::CreateNoteFrom(folder, content, new_zip); });
+  if (!FErrorText.empty()) new_zip = _NoZIP;
+}
 void TProjector::MoveObject(const TZIP& object, const TZIP& dest) {
   Changing([&] { TPreProjector::MoveObject(object, dest); });
 }

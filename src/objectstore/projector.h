@@ -30,6 +30,7 @@ class TProjector : public TPreProjector {
   void CreateFolder(const TZIP& parent, const std::string& name, TZIP& new_zip) override;
   void CreateNote(const TZIP& folder, const TZIP& ancestor, const std::string& name,
                   TZIP& new_zip) override;
+  void CreateNoteFrom(const TZIP& folder, const TNoteContent& content, TZIP& new_zip) override;
   void MoveObject(const TZIP& object, const TZIP& dest) override;
   bool IsNameUnique(const TZIP& folder, const std::string& name) override;
   bool ContainsLiveNotes(const TZIP& folder) override;

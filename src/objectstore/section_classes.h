@@ -57,6 +57,7 @@ class TSectionFolderClass : public TSectionClass {
   bool FormBody() override;
 
   TFolderRecord& Record() { return FRecord; }
+  const TFolderRecord& Record() const { return FRecord; }
 
  private:
   TFolderRecord FRecord;
@@ -69,6 +70,7 @@ class TSectionNoteClass : public TSectionClass {
   bool FormBody() override;
 
   TNoteRecord& Record() { return FRecord; }
+  const TNoteRecord& Record() const { return FRecord; }
 
  private:
   TNoteRecord FRecord;

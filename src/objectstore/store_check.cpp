@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "objectstore/cell.h"
 #include "objectstore/pre_projector.h"
@@ -32,9 +33,25 @@ std::string CellCodes(TCell& cell) {
   return text;
 }
 
+// What the walk needs to remember of an object once it has been loaded.
+// Whole cells of a large base would hold every note's text in memory.
+struct TObjectFacts {
+  bool loaded = false;  // false: it does not load (already a finding)
+  std::string name;
+  TZIP holder = _NoZIP;    // the parent a folder names, the folder a note names
+  TZIP ancestor = _NoZIP;  // the note a note continues
+  std::vector<TZIP> subs, notes, progeny;
+};
+
+struct THashKey {
+  std::size_t operator()(const TObjectKey& k) const {
+    return std::hash<std::uint64_t>{}((std::uint64_t{k.first} << 32) | k.second);
+  }
+};
+
 class TStoreWalk {
  public:
-  explicit TStoreWalk(TIOController& io) : io_(io) {}
+  explicit TStoreWalk(TIOController& io) : io_(io) { cell_.Settle(&io_, _NoZIP); }
 
   std::vector<std::string> Run() {
     TZIP global_zip = _GlobalZIP;
@@ -55,20 +72,30 @@ class TStoreWalk {
 
  private:
   // Loads an object once; nullptr (with a finding) when it does not load.
-  TCell* Load(const TZIP& z) {
-    auto found = cells_.find(KeyOf(z));
-    if (found != cells_.end()) return found->second.get();
-    TZIP at = z;
-    auto cell = TCell::CreateLoaded(&io_, at);
-    const std::string codes = CellCodes(*cell);
-    TCell* result = cell.get();
+  TObjectFacts* Load(const TZIP& z) {
+    auto [found, first] = objects_.try_emplace(KeyOf(z));
+    TObjectFacts& facts = found->second;
+    if (!first) return facts.loaded ? &facts : nullptr;
+    cell_.Errors().Clear();
+    cell_.Reload(z);
+    const std::string codes = CellCodes(cell_);
     if (!codes.empty()) {
       Add(Describe(z) + " does not load (" + codes + ")");
-      result = nullptr;
-      cell.reset();
+      return nullptr;
     }
-    cells_[KeyOf(z)] = std::move(cell);
-    return result;
+    facts.loaded = true;
+    if (z.CellType == kCellFolder) {
+      facts.name = cell_.Folder().Record().Name;
+      facts.holder = cell_.Folder().Record().ParentZIP;
+      facts.subs = cell_.List(kListSubFolders).GetZIPs();
+      facts.notes = cell_.List(kListNotes).GetZIPs();
+    } else {
+      facts.name = cell_.Note().Record().Name;
+      facts.holder = cell_.Note().Record().FolderZIP;
+      facts.ancestor = cell_.GetAncestorZIP();
+      facts.progeny = cell_.List(kListProgeny).GetZIPs();
+    }
+    return &facts;
   }
 
   std::string Describe(const TZIP& z) {
@@ -76,11 +103,9 @@ class TStoreWalk {
                        : z.CellType == kCellNote ? "note "
                                                  : "object ";
     std::string text = kind + ZIPToShortText(z);
-    auto found = cells_.find(KeyOf(z));
-    if (found != cells_.end() && found->second) {
-      const std::string& name = z.CellType == kCellFolder ? found->second->Folder().Record().Name
-                                                          : found->second->Note().Record().Name;
-      text += " \"" + platform::cp1251_to_utf8(name) + "\"";
+    auto found = objects_.find(KeyOf(z));
+    if (found != objects_.end() && found->second.loaded) {
+      text += " \"" + platform::cp1251_to_utf8(found->second.name) + "\"";
     }
     return text;
   }
@@ -103,26 +128,27 @@ class TStoreWalk {
 
   void WalkFolders(const TZIP& root) {
     Listed(root, _NoZIP);
-    TCell* root_cell = Load(root);
-    if (root_cell && !IsNoZIP(root_cell->Folder().Record().ParentZIP)) {
+    TObjectFacts* root_facts = Load(root);
+    if (root_facts && !IsNoZIP(root_facts->holder)) {
       Add("the ROOT " + Describe(root) + " names a parent folder");
     }
     std::vector<TZIP> pending{root};
     while (!pending.empty()) {
       const TZIP folder = pending.back();
       pending.pop_back();
-      TCell* cell = Load(folder);
-      if (!cell) continue;
-      const std::vector<TZIP> subs = cell->List(kListSubFolders).GetZIPs();
-      const std::vector<TZIP> notes = cell->List(kListNotes).GetZIPs();
+      TObjectFacts* facts = Load(folder);
+      if (!facts) continue;
+      // Each folder is walked once: its lists are not needed afterwards.
+      const std::vector<TZIP> subs = std::move(facts->subs);
+      const std::vector<TZIP> notes = std::move(facts->notes);
       for (const TZIP& sub : subs) {
         if (sub.CellType != kCellFolder) {
           Add(Describe(folder) + " lists " + Describe(sub) + " among its sub-folders");
           continue;
         }
         if (!Listed(sub, folder)) continue;
-        if (TCell* child = Load(sub)) {
-          ExpectHolder(sub, child->Folder().Record().ParentZIP, folder, "parent");
+        if (TObjectFacts* child = Load(sub)) {
+          ExpectHolder(sub, child->holder, folder, "parent");
           pending.push_back(sub);
         }
       }
@@ -132,8 +158,8 @@ class TStoreWalk {
           continue;
         }
         if (!Listed(note, folder)) continue;
-        if (TCell* child = Load(note)) {
-          ExpectHolder(note, child->Note().Record().FolderZIP, folder, "folder");
+        if (TObjectFacts* child = Load(note)) {
+          ExpectHolder(note, child->holder, folder, "folder");
           notes_.push_back(note);
         }
       }
@@ -148,24 +174,24 @@ class TStoreWalk {
 
   void CheckContinuations() {
     for (const TZIP& note : notes_) {
-      TCell* cell = Load(note);
-      if (!cell) continue;
-      const TZIP ancestor = cell->GetAncestorZIP();
+      TObjectFacts* facts = Load(note);
+      if (!facts) continue;
+      const TZIP ancestor = facts->ancestor;
       if (!IsNoZIP(ancestor)) {
-        TCell* ancestor_cell = ancestor.CellType == kCellNote ? Load(ancestor) : nullptr;
-        if (!ancestor_cell) {
+        TObjectFacts* ancestor_facts = ancestor.CellType == kCellNote ? Load(ancestor) : nullptr;
+        if (!ancestor_facts) {
           Add(Describe(note) + " continues " + Describe(ancestor) + ", which cannot be read");
-        } else if (ancestor_cell->List(kListProgeny).IndexOf(note) < 0) {
+        } else if (!Lists(ancestor_facts->progeny, note)) {
           Add(Describe(note) + " continues " + Describe(ancestor) +
               ", which does not list it as a continuation");
         }
       }
-      for (const TZIP& next : cell->List(kListProgeny).GetZIPs()) {
-        TCell* next_cell = next.CellType == kCellNote ? Load(next) : nullptr;
-        if (!next_cell) {
+      for (const TZIP& next : facts->progeny) {  // the table keeps its elements in place
+        TObjectFacts* next_facts = next.CellType == kCellNote ? Load(next) : nullptr;
+        if (!next_facts) {
           Add(Describe(note) + " lists the continuation " + Describe(next) +
               ", which cannot be read");
-        } else if (!SameZIP(next_cell->GetAncestorZIP(), note)) {
+        } else if (!SameZIP(next_facts->ancestor, note)) {
           Add(Describe(note) + " lists " + Describe(next) +
               " as a continuation, but that note does not continue it");
         }
@@ -174,13 +200,20 @@ class TStoreWalk {
     }
   }
 
+  static bool Lists(const std::vector<TZIP>& list, const TZIP& z) {
+    for (const TZIP& item : list) {
+      if (SameZIP(item, z)) return true;
+    }
+    return false;
+  }
+
   void CheckAncestorChain(const TZIP& note) {
     std::set<TObjectKey> seen{KeyOf(note)};
     TZIP at = note;
     while (true) {
-      auto found = cells_.find(KeyOf(at));
-      if (found == cells_.end() || !found->second) return;
-      at = found->second->GetAncestorZIP();
+      auto found = objects_.find(KeyOf(at));
+      if (found == objects_.end() || !found->second.loaded) return;
+      at = found->second.ancestor;
       if (IsNoZIP(at)) return;
       if (!seen.insert(KeyOf(at)).second) {
         Add("the continuations of " + Describe(note) + " run in a loop");
@@ -191,8 +224,9 @@ class TStoreWalk {
   }
 
   TIOController& io_;
+  TCell cell_;  // stepped from object to object
   std::int64_t counter_ = 0;
-  std::map<TObjectKey, std::unique_ptr<TCell>> cells_;
+  std::unordered_map<TObjectKey, TObjectFacts, THashKey> objects_;
   std::map<TObjectKey, TZIP> listed_by_;
   std::vector<TZIP> notes_;
   std::vector<std::string> findings_;

@@ -37,14 +37,14 @@ TErrorCode TError::LastError() {
 
 void TError::AddMessage(TErrorCode code, const std::string& text) {
   ++count_;
-  if (static_cast<int>(codes_.size()) < count_) {
+  if (places_ < count_) {
     if (count_ > limit_) {
       // Keep the three newest old codes; the new one goes after them.
       const int kept = limit_ / 2 - 1;
-      std::copy(codes_.end() - (kept - 1), codes_.end(), codes_.begin());
+      std::copy(codes_.begin() + places_ - (kept - 1), codes_.begin() + places_, codes_.begin());
       count_ = kept;
     }
-    codes_.resize(count_ + kSpare);
+    places_ = count_ + kSpare;
   }
   current_ = count_ - 1;
   codes_[current_] = code;
@@ -55,7 +55,7 @@ void TError::Clear() {
   count_ = 0;
   current_ = 0;
   limit_ = kInitialLimit;
-  codes_.assign(kSpare, 0);
+  places_ = kSpare;
 }
 
 bool TError::Contains(TErrorCode code) const {

@@ -4,6 +4,7 @@
 // stay beside the new one.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,18 @@ class TError {
  private:
   static constexpr int kInitialLimit = 10;
   static constexpr int kSpare = 20;
+  // The most places the list ever has: an overflow keeps 3 codes and adds
+  // the new one and kSpare places behind it.
+  static constexpr int kMostPlaces = kInitialLimit / 2 - 1 + kSpare;
 
   int CountSeverity(int severity) const;
 
   int count_ = 0;
-  std::vector<TErrorCode> codes_;
+  // Every object-store object has a list, and objects come and go by the
+  // thousand: the places live inside the object. places_ of them are in
+  // use; only the first count_ hold codes.
+  std::array<TErrorCode, kMostPlaces> codes_{};
+  int places_ = kSpare;
   int current_ = 0;
   int limit_ = kInitialLimit;
 };

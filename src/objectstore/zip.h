@@ -47,6 +47,10 @@ inline constexpr TZIP _GlobalZIP{0, kCellFolder, 0, 0, kGlobalSecta, 0};
 bool IsNoZIP(const TZIP& z);
 // Same object: both empty, or equal Name, Vers and CellType.
 bool SameZIP(const TZIP& a, const TZIP& b);
+// What SameZIP compares, as one number: a key for hashing objects.
+inline std::uint64_t ZIPKey(const TZIP& z) {
+  return (std::uint64_t{z.CellType} << 48) | (std::uint64_t{z.Vers} << 32) | z.Name;
+}
 TZIP MakeZIP(std::uint8_t cell_type, std::uint32_t name, std::uint16_t vers);
 inline std::uint8_t ZIPCellType(const TZIP& z) { return z.CellType; }
 inline std::uint32_t ZIPName(const TZIP& z) { return z.Name; }

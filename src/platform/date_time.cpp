@@ -69,8 +69,15 @@ TDateTime now() {
   using namespace std::chrono;
   auto t = system_clock::now();
   std::time_t secs = system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
+  // The local time of the same second is worked out once: every new
+  // object of the store asks for the time, thousands of times a second.
+  thread_local std::time_t known_secs = -1;
+  thread_local std::tm known{};
+  if (secs != known_secs) {
+    localtime_r(&secs, &known);
+    known_secs = secs;
+  }
+  const std::tm& local = known;
   int ms = static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000);
   return encode_date_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                           local.tm_min, local.tm_sec, ms);

@@ -10,36 +10,45 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
-int copy_bytes(File& source, File& target) {
-  const std::int64_t length = source.size();
-  if (length < 0) return static_cast<int>(-length);
-  std::vector<std::uint8_t> buffer(kChunk);
-  for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(length);) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, static_cast<std::uint64_t>(length) - at));
-    const IoStatus got = source.read_at(at, buffer.data(), want);
-    if (got.error != 0) return got.error;
-    if (got.bytes != want) return EIO;
-    const IoStatus put = target.write_at(at, buffer.data(), want);
-    if (put.error != 0) return put.error;
-    if (put.bytes != want) return EIO;
-    at += want;
-  }
-  return target.sync();
-}
-
 }  // namespace
 
-int copy_file(FileSystem& fs, const std::string& from, const std::string& to) {
+IoStatus File::copy_to(File& target, std::uint64_t count) {
+  IoStatus done;
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, count)));
+  while (done.bytes < count) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, count - done.bytes));
+    const IoStatus got = read_at(done.bytes, buffer.data(), want);
+    const IoStatus put = target.write_at(done.bytes, buffer.data(), got.bytes);
+    done.bytes += put.bytes;
+    done.error = got.error != 0 ? got.error : put.error;
+    if (done.error != 0 || got.bytes != want || put.bytes != got.bytes) break;
+  }
+  return done;
+}
+
+int copy_file_into(FileSystem& fs, const std::string& from, File& target, std::uint64_t& length) {
+  length = 0;
   int error = 0;
   auto source = fs.open(from, OpenMode::ReadOnly, false, error);
   if (!source) return error != 0 ? error : EIO;
+  const std::int64_t size = source->size();
+  if (size < 0) return static_cast<int>(-size);
+  const IoStatus copied = source->copy_to(target, static_cast<std::uint64_t>(size));
+  length = copied.bytes;
+  if (copied.error != 0) return copied.error;
+  return copied.bytes == static_cast<std::uint64_t>(size) ? 0 : EIO;
+}
+
+int copy_file(FileSystem& fs, const std::string& from, const std::string& to) {
   const std::string partial = to + ".part";
-  auto target = fs.open(partial, OpenMode::CreateTruncate, false, error);
-  if (!target) return error != 0 ? error : EIO;
-  error = copy_bytes(*source, *target);
-  target.reset();
-  source.reset();
+  int error = 0;
+  {
+    auto target = fs.open(partial, OpenMode::CreateTruncate, false, error);
+    if (!target) return error != 0 ? error : EIO;
+    std::uint64_t length = 0;
+    error = copy_file_into(fs, from, *target, length);
+    if (error == 0) error = target->sync();
+  }
   if (error == 0) error = fs.rename(partial, to);
   if (error == 0) error = fs.sync_dir(to);
   if (error != 0) fs.remove(partial);

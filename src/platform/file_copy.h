@@ -2,6 +2,7 @@
 // in-memory and fault-injecting file systems serve in tests as well.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/file_system.h"
@@ -13,5 +14,10 @@ namespace pelinor::platform {
 // is complete and durable, so a failed copy leaves an existing target as it
 // was. Returns 0 or an errno value (EIO for a short transfer).
 int copy_file(FileSystem& fs, const std::string& from, const std::string& to);
+
+// Copies the bytes of `from` into `target`, an empty file open for
+// writing; the copy is not yet durable. Returns 0 or an errno value and the
+// number of bytes copied in `length`.
+int copy_file_into(FileSystem& fs, const std::string& from, File& target, std::uint64_t& length);
 
 }  // namespace pelinor::platform

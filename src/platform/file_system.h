@@ -34,7 +34,21 @@ class File {
   virtual std::int64_t size() = 0;
   // Returns 0 or the system error.
   virtual int sync() = 0;
+  // Starts writing the file's changed bytes to the disk without waiting for
+  // them; only a later sync() makes them durable. Does nothing by default.
+  virtual void start_sync() {}
   virtual int truncate(std::uint64_t length) = 0;
+  // The file's bytes mapped into memory for reading, or nullptr when the
+  // file system cannot map them. The view covers up to `length` bytes from
+  // the start and follows every write made through any handle; only bytes
+  // below the file's current length may be read from it. It stays valid
+  // while this object lives.
+  virtual const std::uint8_t* map_for_reading(std::uint64_t /*length*/) { return nullptr; }
+  // Copies the first `count` bytes of this file over the start of target.
+  // This default moves them through memory; a file system may copy inside
+  // the kernel instead. Stops short only on an error or at the end of this
+  // file.
+  virtual IoStatus copy_to(File& target, std::uint64_t count);
 };
 
 class FileSystem {

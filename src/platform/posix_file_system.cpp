@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,10 @@ namespace {
 class PosixFile final : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override { ::close(fd_); }  // closing also drops the lock
+  ~PosixFile() override {
+    if (view_ != nullptr) ::munmap(view_, view_length_);
+    ::close(fd_);  // closing also drops the lock
+  }
 
   IoStatus read_at(std::uint64_t offset, void* buffer, std::size_t count) override {
     IoStatus st;
@@ -58,13 +62,47 @@ class PosixFile final : public File {
   }
 
   int sync() override { return ::fdatasync(fd_) == 0 ? 0 : errno; }
+  void start_sync() override { ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
   int truncate(std::uint64_t length) override {
     return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno;
   }
 
+  // Between two files of the system the kernel copies, without the bytes
+  // passing through this process.
+  IoStatus copy_to(File& target, std::uint64_t count) override {
+    auto* posix = dynamic_cast<PosixFile*>(&target);
+    if (posix == nullptr) return File::copy_to(target, count);
+    IoStatus st;
+    loff_t in = 0, out = 0;
+    while (st.bytes < count) {
+      const ssize_t n = ::copy_file_range(fd_, &in, posix->fd_, &out, count - st.bytes, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && st.bytes == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP))
+        return File::copy_to(target, count);  // a file system the kernel cannot copy between
+      if (n < 0) st.error = errno;
+      if (n <= 0) break;
+      st.bytes += static_cast<std::size_t>(n);
+    }
+    return st;
+  }
+
+  // A shared mapping shows what pwrite puts into the page cache, also past
+  // the length the file had when it was mapped, so one mapping of the
+  // largest length ever asked for serves the file's whole life.
+  const std::uint8_t* map_for_reading(std::uint64_t length) override {
+    if (view_ != nullptr) return length <= view_length_ ? static_cast<const std::uint8_t*>(view_) : nullptr;
+    void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
+    if (view == MAP_FAILED) return nullptr;
+    view_ = view;
+    view_length_ = length;
+    return static_cast<const std::uint8_t*>(view_);
+  }
+
  private:
   int fd_;
+  void* view_ = nullptr;
+  std::size_t view_length_ = 0;
 };
 
 class PosixFileSystem final : public FileSystem {

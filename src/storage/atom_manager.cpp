@@ -31,21 +31,53 @@ std::uint32_t TAtomManager::ReadLength(TAtomHandle h) {
   return bank_.ReadDWordAt(offset + LengthOffset());
 }
 
+std::uint32_t TAtomManager::ReadHead(TAtomHandle h, std::uint32_t offset, std::uint8_t* head,
+                                     std::uint32_t body_bytes) {
+  const std::uint32_t data = DataOffset();
+  bank_.CheckRecordRange(offset, data, h);
+  const bool with_body = std::uint64_t{offset} + data + body_bytes <= bank_.GetFileSize();
+  bank_.ReadAt(offset, head, data + (with_body ? body_bytes : 0));
+  const std::uint32_t length = GetU32(head + LengthOffset());
+  bank_.CheckRecordRange(offset, std::uint64_t{data} + length, h);
+  bank_.HandleManager().SetKnownLength(h, length);
+  return length;
+}
+
 void TAtomManager::ReadAtom(TAtomRec& rec) {
   const std::uint32_t offset = RecordOffset(rec.Handle);
-  const std::uint32_t data = DataOffset();
-  bank_.CheckRecordRange(offset, data, rec.Handle);
-  std::vector<std::uint8_t> head(data);
-  bank_.ReadAt(offset, head.data(), data);
-  const std::uint32_t length = GetU32(&head[LengthOffset()]);
-  bank_.CheckRecordRange(offset, std::uint64_t{data} + length, rec.Handle);
+  std::uint8_t head[kMaxDataOffset];
+  const std::uint32_t length = ReadHead(rec.Handle, offset, head);
   const THandleManager& handles = bank_.HandleManager();
   for (int k = 1; k <= 4; ++k) rec.Links[k - 1] = handles.UnpackHandle(&head[LinkOffset(k)]);
   rec.RefCount = GetU32(&head[RefCountOffset()]);
   rec.Body.assign(length, 0);
-  if (length > 0) bank_.ReadAt(offset + data, rec.Body.data(), length);
+  if (length > 0) bank_.ReadAt(offset + DataOffset(), rec.Body.data(), length);
   rec.Flags &= ~kAtomModifiedMask;
-  bank_.HandleManager().SetKnownLength(rec.Handle, length);
+}
+
+std::uint32_t TAtomManager::ReadLinks(TAtomHandle h, std::array<TAtomHandle, 4>& links,
+                                      std::uint32_t& key) {
+  const std::uint32_t offset = RecordOffset(h);
+  // The key mostly comes with the head in one read.
+  std::uint8_t head[kMaxDataOffset + 4];
+  const std::uint32_t length = ReadHead(h, offset, head, 4);
+  const THandleManager& handles = bank_.HandleManager();
+  for (int k = 1; k <= 4; ++k) links[k - 1] = handles.UnpackHandle(&head[LinkOffset(k)]);
+  key = length >= 4 ? GetU32(head + DataOffset()) : 0;
+  return length;
+}
+
+std::uint32_t TAtomManager::ReadBody(TAtomHandle h, std::uint32_t from,
+                                     std::vector<std::uint8_t>& out) {
+  const std::uint32_t offset = RecordOffset(h);
+  std::uint8_t head[kMaxDataOffset];
+  const std::uint32_t length = ReadHead(h, offset, head);
+  out.clear();
+  if (length > from) {
+    out.resize(length - from);
+    bank_.ReadAt(offset + DataOffset() + from, out.data(), length - from);
+  }
+  return length;
 }
 
 void TAtomManager::WriteAtom(TAtomRec& rec) {

@@ -1,50 +1,65 @@
 #include "storage/cell_index.h"
 
 #include <string>
-#include <unordered_set>
 
 #include "storage/esf_bank.h"
 
 namespace pelinor {
 
 // Index nodes: body = 4-byte key; link 1 first child, link 4 next sibling.
-TCellIndex::Children TCellIndex::Walk(TESFBank& bank, TAtomHandle parent) {
-  Children children;
-  std::unordered_set<std::uint32_t> visited;
-  TAtomHandle child = bank.GetLink(parent, 1);
-  while (!child.IsNull()) {
-    if (!visited.insert(child.Index).second)
-      RaiseDamaged("sibling list of cell node " + std::to_string(parent.Index) + " loops", child.Index);
-    TAtom atom(bank, child);
-    const TAtomRec& rec = atom.Rec();
-    if (rec.Length() < 4)
-      RaiseDamaged("cell node " + std::to_string(child.Index) + " has no key", child.Index);
-    children.by_key.try_emplace(esf::GetU32(rec.Body.data()), child.Index);
-    children.last = child.Index;
-    child = rec.Links[3];
-  }
-  return children;
+TCellIndex::Walk TCellIndex::StartWalk(TESFBank& bank, TAtomHandle parent) {
+  if (const Walk* walk = walks_.Find(parent.Index)) return *walk;
+  Walk fresh;
+  fresh.next = bank.OwnIndex(bank.PeekAtom(parent).Links[0]);
+  NoteWalk(parent.Index, false, Walk{});
+  walks_.Insert(parent.Index, fresh);
+  return fresh;
 }
 
 TCellIndex::Lookup TCellIndex::Find(TESFBank& bank, TAtomHandle parent, std::uint32_t key) {
-  auto it = nodes_.find(parent.Index);
-  if (it == nodes_.end()) {
-    Children walked = Walk(bank, parent);  // only a complete walk is kept
-    it = nodes_.emplace(parent.Index, std::move(walked)).first;
-    Log({true, parent.Index, 0, 0});
+  if (const std::uint32_t* child = children_.Find({parent.Index, key})) return {*child, 0};
+  Walk walk = StartWalk(bank, parent);
+  if (walk.next == 0) return {0, walk.last};
+  NoteWalk(parent.Index, true, walk);
+  // Every child read is recorded, so each is read once however the keys
+  // asked for follow each other.
+  std::uint32_t found = 0;
+  while (walk.next != 0 && found == 0) {
+    const std::uint32_t child = walk.next;
+    // A list without a loop cannot hold more children than there are handles.
+    if (++walk.steps > bank.HandleManager().EntryCount())
+      RaiseDamaged("sibling list of cell node " + std::to_string(parent.Index) + " loops", child);
+    const TAtomView view = bank.PeekAtom(bank.OwnHandle(child));
+    if (view.Length < 4)
+      RaiseDamaged("cell node " + std::to_string(child) + " has no key", child);
+    walk.last = child;
+    walk.next = bank.OwnIndex(view.Links[3]);
+    const ChildKey entry{parent.Index, view.Key};
+    if (children_.Insert(entry, child).second) {
+      NoteChild(entry);
+      if (view.Key == key) found = child;
+    }
   }
-  const Children& children = it->second;
-  auto found = children.by_key.find(key);
-  return {found == children.by_key.end() ? 0 : found->second, children.last};
+  *walks_.Find(parent.Index) = walk;
+  return {found, found == 0 ? walk.last : 0};
 }
 
 void TCellIndex::Added(std::uint32_t parent, std::uint32_t key, std::uint32_t child) {
-  auto it = nodes_.find(parent);
-  if (it == nodes_.end()) return;  // not walked yet: a later walk finds the child
-  Children& children = it->second;
-  Log({false, parent, key, children.last});
-  children.by_key.try_emplace(key, child);
-  children.last = child;
+  Walk* walk = walks_.Find(parent);
+  if (walk == nullptr || walk->next != 0) return;  // a later walk finds the child
+  NoteWalk(parent, true, *walk);
+  walk->last = child;
+  ++walk->steps;
+  const ChildKey entry{parent, key};
+  if (children_.Insert(entry, child).second) NoteChild(entry);
+}
+
+void TCellIndex::NoteWalk(std::uint32_t parent, bool existed, const Walk& was) {
+  if (Logging()) undo_.push_back({false, {parent, 0}, existed, was});
+}
+
+void TCellIndex::NoteChild(const ChildKey& entry) {
+  if (Logging()) undo_.push_back({true, entry, false, Walk{}});
 }
 
 void TCellIndex::BeginTransaction() { marks_.push_back(undo_.size()); }
@@ -62,14 +77,13 @@ void TCellIndex::Rollback() {
   while (undo_.size() > mark) {
     const Undo u = undo_.back();
     undo_.pop_back();
-    if (u.walked) {
-      nodes_.erase(u.parent);
-      continue;
+    if (u.child_entry) {
+      children_.Erase(u.entry);
+    } else if (!u.existed) {
+      walks_.Erase(u.entry.parent);
+    } else if (Walk* walk = walks_.Find(u.entry.parent)) {
+      *walk = u.was;
     }
-    auto it = nodes_.find(u.parent);
-    if (it == nodes_.end()) continue;
-    it->second.by_key.erase(u.key);
-    it->second.last = u.prev_last;
   }
 }
 

@@ -1,14 +1,20 @@
-// TCellIndex: an in-memory index of the children of the cell-tree nodes that
-// have been walked, so that finding a child by key does not walk its
-// siblings again. It follows the database's transactions: what a rolled-back
-// transaction added or walked is forgotten again.
+// TCellIndex: an in-memory index of the children of the cell-tree nodes,
+// so that finding a child by key does not walk its siblings again. A
+// sibling list is walked lazily: only as far as the key asked for, and on
+// from there when a later key is further on. Each step reads the child's
+// links and key only, without taking the atom into the cache.
+//
+// Everything lives in two flat tables (no allocation per entry), so a base
+// of a million cells is indexed and torn down cheaply. The index follows
+// the database's transactions: what a rolled-back transaction added or
+// walked is forgotten again.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "storage/atom_handle.h"
+#include "storage/probe_table.h"
 
 namespace pelinor {
 
@@ -17,14 +23,16 @@ class TESFBank;
 class TCellIndex {
  public:
   struct Lookup {
-    std::uint32_t child = 0;  // atom Index of the child with the key, 0 = none
-    std::uint32_t last = 0;   // last child in the list, 0 = no children
+    std::uint32_t child = 0;  // atom Index of the first child with the key, 0 = none
+    std::uint32_t last = 0;   // when there is none: the last child in the list, 0 = no children
   };
 
-  // Looks the key up among the children of `parent`, walking the sibling
-  // list from the file the first time this parent is asked about.
+  // Looks the key up among the children of `parent`, reading the sibling
+  // list from the file as far as needed. Raises a damage error for a list
+  // that loops or a child without a key.
   Lookup Find(TESFBank& bank, TAtomHandle parent, std::uint32_t key);
-  // Records a child just appended to the end of parent's list.
+  // Records a child just appended to the end of a list that Find walked
+  // to its end.
   void Added(std::uint32_t parent, std::uint32_t key, std::uint32_t child);
 
   void BeginTransaction();
@@ -32,23 +40,44 @@ class TCellIndex {
   void Rollback();
 
  private:
-  struct Children {
-    std::unordered_map<std::uint32_t, std::uint32_t> by_key;  // first child with each key
-    std::uint32_t last = 0;
+  // How far the sibling list of one parent has been read.
+  struct Walk {
+    std::uint32_t next = 0;   // next child to read; 0 = read to its end
+    std::uint32_t last = 0;   // last child read; 0 = none yet
+    std::uint32_t steps = 0;  // children read, to notice a list that loops
   };
+  struct ChildKey {
+    std::uint32_t parent = 0;  // never 0 for a real entry
+    std::uint32_t key = 0;
+    bool operator==(const ChildKey&) const = default;
+  };
+  // Eight neighbouring keys of one parent share a run of slots: the
+  // sections of an object (keys 0 to 7) and objects made one after another
+  // are looked up together, and then cost one or two cache lines, not eight.
+  struct HashChild {
+    std::size_t operator()(const ChildKey& k) const {
+      return MixBits((std::uint64_t{k.parent} << 32) | (k.key >> 3)) + (k.key & 7);
+    }
+  };
+  struct HashParent {
+    std::size_t operator()(std::uint32_t p) const { return MixBits(p); }
+  };
+  // One undo step: forget a child entry, or put a walk back as it was
+  // (forget it when it did not exist before).
   struct Undo {
-    bool walked;  // true: forget the whole parent; false: forget one added key
-    std::uint32_t parent;
-    std::uint32_t key;
-    std::uint32_t prev_last;
+    bool child_entry;
+    ChildKey entry;
+    bool existed;
+    Walk was;
   };
 
-  Children Walk(TESFBank& bank, TAtomHandle parent);
-  void Log(const Undo& u) {
-    if (!marks_.empty()) undo_.push_back(u);
-  }
+  Walk StartWalk(TESFBank& bank, TAtomHandle parent);
+  void NoteWalk(std::uint32_t parent, bool existed, const Walk& was);
+  void NoteChild(const ChildKey& entry);
+  bool Logging() const { return !marks_.empty(); }
 
-  std::unordered_map<std::uint32_t, Children> nodes_;
+  TProbeTable<std::uint32_t, Walk, HashParent> walks_;
+  TProbeTable<ChildKey, std::uint32_t, HashChild> children_;  // first child with each key
   std::vector<Undo> undo_;
   std::vector<std::size_t> marks_;  // undo_ size at each open transaction
 };

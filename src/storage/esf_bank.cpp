@@ -118,8 +118,9 @@ void TESFBank::CheckTableLayout() {
     ranges.push_back({b.Offset, b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * kHandleEntrySize, "handle table block"});
   for (const TTableEntry& b : space_.Blocks())
     ranges.push_back({b.Offset, b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * kHoleEntrySize, "hole table block"});
-  for (const THoleEntry& h : space_.Holes())
-    ranges.push_back({h.Offset, std::uint64_t{h.Offset} + h.Size, "hole"});
+  space_.ForEachHole([&](std::uint32_t offset, std::uint32_t size) {
+    ranges.push_back({offset, std::uint64_t{offset} + size, "hole"});
+  });
   std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
   for (std::size_t i = 1; i < ranges.size(); ++i) {
     if (ranges[i].begin < ranges[i - 1].end)
@@ -129,18 +130,32 @@ void TESFBank::CheckTableLayout() {
 
 void TESFBank::CheckRecordRange(std::uint32_t offset, std::uint64_t size, TAtomHandle h) {
   const std::uint64_t end = std::uint64_t{offset} + size;
-  const std::string who = "record of atom " + std::to_string(h.Index);
-  if (offset < kHeaderSize) RaiseDamaged(who + " points into the header", offset);
-  if (end > GetFileSize()) RaiseDamaged(who + " runs past the end of the file", offset);
-  auto overlaps = [&](const TTableArray& blocks, std::uint32_t entry_size) {
-    for (const TTableEntry& b : blocks) {
-      const std::uint64_t block_end = b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * entry_size;
-      if (offset < block_end && end > b.Offset) return true;
-    }
-    return false;
-  };
-  if (overlaps(handles_.Blocks(), kHandleEntrySize) || overlaps(space_.Blocks(), kHoleEntrySize))
-    RaiseDamaged(who + " points into a table block", offset);
+  auto who = [&] { return "record of atom " + std::to_string(h.Index); };
+  if (offset < kHeaderSize) RaiseDamaged(who() + " points into the header", offset);
+  if (end > GetFileSize()) RaiseDamaged(who() + " runs past the end of the file", offset);
+  const std::vector<TByteRange>& blocks = TableBlockRanges();
+  // The blocks do not overlap: only the last one beginning before the end
+  // of the record can reach into it.
+  auto after = std::lower_bound(blocks.begin(), blocks.end(), end,
+                                [](const TByteRange& r, std::uint64_t at) { return r.begin < at; });
+  if (after != blocks.begin() && std::prev(after)->end > offset)
+    RaiseDamaged(who() + " points into a table block", offset);
+}
+
+// The table blocks sorted by position, rebuilt when a table grew (blocks
+// never move once placed).
+const std::vector<TESFBank::TByteRange>& TESFBank::TableBlockRanges() {
+  const std::size_t count = static_cast<std::size_t>(handles_.Blocks().Count() + space_.Blocks().Count());
+  if (count == table_ranges_count_) return table_ranges_;
+  table_ranges_.clear();
+  for (const TTableEntry& b : handles_.Blocks())
+    table_ranges_.push_back({b.Offset, b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * kHandleEntrySize});
+  for (const TTableEntry& b : space_.Blocks())
+    table_ranges_.push_back({b.Offset, b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * kHoleEntrySize});
+  std::sort(table_ranges_.begin(), table_ranges_.end(),
+            [](const TByteRange& a, const TByteRange& b) { return a.begin < b.begin; });
+  table_ranges_count_ = count;
+  return table_ranges_;
 }
 
 void TESFBank::CloseBank() {
@@ -149,6 +164,8 @@ void TESFBank::CloseBank() {
   Cache().DropClean();
   space_.Clear();
   handles_.Clear();
+  table_ranges_.clear();
+  table_ranges_count_ = kNoRanges;
   CloseFile();
   Fire(OnAfterClose, *this);
 }
@@ -183,6 +200,43 @@ void TESFBank::SaveAtom(TAtomRec& rec) {
     atoms_.WriteChanges(rec);
   }
   rec.Flags &= ~kAtomModifiedMask;
+}
+
+// The cache's newest version, or nullptr when the file holds the atom as
+// it is. A deleted version is gone for readers, as for GetAtom.
+static const TAtomRec* CachedVersion(TSmartCache& cache, TAtomHandle h) {
+  const TAtomRec* rec = cache.Peek(h);
+  if (rec != nullptr && (rec->Flags & kAtomDeleted)) throw EInvalidHandle();
+  return rec;
+}
+
+TAtomView TESFBank::PeekAtom(TAtomHandle h) {
+  CheckOwnBank(h);
+  if (h.IsNull()) throw ENullHandle();
+  TAtomView view;
+  if (const TAtomRec* rec = CachedVersion(Cache(), h)) {
+    view.Links = rec->Links;
+    view.Length = rec->Length();
+    if (view.Length >= 4) view.Key = GetU32(rec->Body.data());
+  } else {
+    view.Length = atoms_.ReadLinks(h, view.Links, view.Key);
+  }
+  return view;
+}
+
+std::uint32_t TESFBank::ReadAtomBody(TAtomHandle h, std::uint32_t from, std::vector<std::uint8_t>& out) {
+  CheckOwnBank(h);
+  if (h.IsNull()) throw ENullHandle();
+  const TAtomRec* rec = CachedVersion(Cache(), h);
+  if (rec == nullptr) return atoms_.ReadBody(h, from, out);
+  out.clear();
+  if (rec->Length() > from) out.assign(rec->Body.begin() + from, rec->Body.end());
+  return rec->Length();
+}
+
+std::uint32_t TESFBank::OwnIndex(TAtomHandle link) const {
+  CheckOwnBank(link);
+  return link.Index;
 }
 
 TSystemRecord TESFBank::ReadSystemRecord() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "storage/atom_manager.h"
 #include "storage/esf_header.h"
@@ -25,6 +26,13 @@ struct TSystemRecord {
 
   TAtomHandle Handle(int i) const;
   void SetHandle(int i, TAtomHandle h);
+};
+
+// An atom as a reader of the cell tree needs it.
+struct TAtomView {
+  std::array<TAtomHandle, 4> Links{};  // link 1 .. link 4
+  std::uint32_t Length = 0;
+  std::uint32_t Key = 0;  // the first four body bytes; 0 when the body is shorter
 };
 
 class TESFBank : public TMediaBank {
@@ -48,6 +56,21 @@ class TESFBank : public TMediaBank {
   void LoadAtom(TAtomRec& rec) override;
   void SaveAtom(TAtomRec& rec) override;
 
+  // Reading without taking the atom into the cache, for walks over a whole
+  // base that would otherwise fill and purge it: the newest version when
+  // the cache holds one, else the record in the file, which is then the
+  // same. Raise as GetAtom does for a null, foreign, free or deleted handle.
+  TAtomView PeekAtom(TAtomHandle h);
+  // The body from byte `from` on into out (empty when the body is not
+  // longer); returns the whole body's length.
+  std::uint32_t ReadAtomBody(TAtomHandle h, std::uint32_t from, std::vector<std::uint8_t>& out);
+  // The Index of a link into this bank (0 for the null link); raises
+  // EInvalidHandle for another bank's handle.
+  std::uint32_t OwnIndex(TAtomHandle link) const;
+  TAtomHandle OwnHandle(std::uint32_t index) const {
+    return index == 0 ? NullHandle : TAtomHandle{index, GetBankId()};
+  }
+
   TSystemRecord ReadSystemRecord();
   void WriteSystemRecord(const TSystemRecord& rec);
 
@@ -69,6 +92,12 @@ class TESFBank : public TMediaBank {
   bool ImageIsSound(std::span<const std::uint8_t> image) override;
 
  private:
+  struct TByteRange {
+    std::uint64_t begin, end;
+  };
+  static constexpr std::size_t kNoRanges = ~std::size_t{0};
+  const std::vector<TByteRange>& TableBlockRanges();
+
   void CheckHeader();
   void CheckTableLayout();
   void CloseAfterFailure() noexcept;
@@ -80,6 +109,8 @@ class TESFBank : public TMediaBank {
   THandleManager handles_;
   TSpaceManager space_;
   TAtomManager atoms_;
+  std::vector<TByteRange> table_ranges_;
+  std::size_t table_ranges_count_ = kNoRanges;  // blocks in table_ranges_
 };
 
 }  // namespace pelinor

@@ -28,17 +28,14 @@ void THandleManager::Load() {
   std::vector<std::uint8_t> raw;
   LoadTableChain(bank_, kHandleTable, header.FirstHandleBlock(), header.HandleBlockCount(),
                  blocks_, raw);
-  entries_.resize(raw.size() / kHandleEntrySize);
-  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i] = GetU32(&raw[i * kHandleEntrySize]);
-  lengths_.assign(entries_.size(), kUnknownLength);
+  entries_.assign(raw.size() / kHandleEntrySize, Entry{});
+  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].offset = GetU32(&raw[i * kHandleEntrySize]);
 }
 
 void THandleManager::Clear() {
   blocks_.Clear();
   entries_.clear();
   entries_.shrink_to_fit();
-  lengths_.clear();
-  lengths_.shrink_to_fit();
 }
 
 std::uint32_t THandleManager::SlotOffset(TAtomHandle h) const {
@@ -56,13 +53,12 @@ std::uint32_t THandleManager::GetOffset(TAtomHandle h) const {
   RequireOpen(bank_);
   if (h.IsNull()) throw ENullHandle();
   if (h.Index == 0 || h.Index > entries_.size()) throw EInvalidHandle();
-  return entries_[h.Index - 1];
+  return entries_[h.Index - 1].offset;
 }
 
 void THandleManager::SetOffset(TAtomHandle h, std::uint32_t offset) {
   bank_.WriteDWordAt(SlotOffset(h), offset);
-  entries_[h.Index - 1] = offset;
-  lengths_[h.Index - 1] = kUnknownLength;
+  entries_[h.Index - 1] = {offset, kUnknownLength};
 }
 
 TAtomHandle THandleManager::AllocHandle() {
@@ -71,7 +67,7 @@ TAtomHandle THandleManager::AllocHandle() {
   while (first_free_index_ < kMaxIndex) {
     const std::uint32_t index = static_cast<std::uint32_t>(first_free_index_) + 1;
     if (index > entries_.size()) Grow();
-    if (entries_[index - 1] == 0) return {index, bank_.GetBankId()};
+    if (entries_[index - 1].offset == 0) return {index, bank_.GetBankId()};
     ++first_free_index_;
   }
   throw EESFError("To many atoms in one bank");
@@ -87,8 +83,7 @@ void THandleManager::Grow() {
   const std::uint32_t offset = bank_.SpaceManager().Alloc(HandleBlockBytes(n));
   if (n == 1) bank_.Header().SetFirstHandleBlock(offset);
   AppendTableBlock(bank_, kHandleTable, offset, blocks_);
-  entries_.resize(entries_.size() + std::size_t{kHandleEntriesPerBlockUnit} * n, 0);
-  lengths_.resize(entries_.size(), kUnknownLength);
+  entries_.resize(entries_.size() + std::size_t{kHandleEntriesPerBlockUnit} * n, Entry{});
   bank_.Header().SetHandleBlockCount(n);
 }
 
@@ -101,11 +96,15 @@ void THandleManager::PackHandle(TAtomHandle h, std::uint8_t* out) const {
 }
 
 TAtomHandle THandleManager::UnpackHandle(const std::uint8_t* in) const {
-  const std::uint64_t v = GetUN(in, HandleSize());
-  const std::uint64_t index_mask = (std::uint64_t{1} << index_bits_) - 1;
-  const std::uint64_t bank_mask = (std::uint64_t{1} << bank_id_bits_) - 1;
-  TAtomHandle h{static_cast<std::uint32_t>(v & index_mask),
-                static_cast<std::uint16_t>((v >> index_bits_) & bank_mask)};
+  TAtomHandle h;
+  if (index_bits_ == 32 && bank_id_bits_ == 16) {  // the widths of every file the program writes
+    h = {GetU32(in), GetU16(in + 4)};
+  } else {
+    const std::uint64_t v = GetUN(in, HandleSize());
+    const std::uint64_t index_mask = (std::uint64_t{1} << index_bits_) - 1;
+    const std::uint64_t bank_mask = (std::uint64_t{1} << bank_id_bits_) - 1;
+    h = {static_cast<std::uint32_t>(v & index_mask), static_cast<std::uint16_t>((v >> index_bits_) & bank_mask)};
+  }
   if (!h.IsNull() && h.BankId == 0) h.BankId = bank_.GetBankId();
   return h;
 }

@@ -33,8 +33,8 @@ class THandleManager {
   // The body length of the handle's record as it stands in the file, when
   // this process has read or written that record; kUnknownLength otherwise.
   static constexpr std::uint32_t kUnknownLength = 0xFFFFFFFF;
-  std::uint32_t KnownLength(TAtomHandle h) const { return lengths_[h.Index - 1]; }
-  void SetKnownLength(TAtomHandle h, std::uint32_t length) { lengths_[h.Index - 1] = length; }
+  std::uint32_t KnownLength(TAtomHandle h) const { return entries_[h.Index - 1].length; }
+  void SetKnownLength(TAtomHandle h, std::uint32_t length) { entries_[h.Index - 1].length = length; }
 
   const TTableArray& Blocks() const { return blocks_; }
   std::uint32_t EntryCount() const { return static_cast<std::uint32_t>(entries_.size()); }
@@ -46,8 +46,13 @@ class THandleManager {
   int index_bits_ = 32;
   TTableArray blocks_;
   int first_free_index_ = 0;
-  std::vector<std::uint32_t> entries_;  // entry i belongs to Index i + 1
-  std::vector<std::uint32_t> lengths_;  // parallel to entries_
+  // Entry i belongs to Index i + 1: the record's offset and, beside it (a
+  // reader needs both at once), its body length when known.
+  struct Entry {
+    std::uint32_t offset = 0;
+    std::uint32_t length = kUnknownLength;
+  };
+  std::vector<Entry> entries_;
 };
 
 }  // namespace pelinor

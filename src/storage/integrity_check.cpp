@@ -1,6 +1,7 @@
 #include "storage/integrity_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <new>
 #include <sstream>
@@ -93,6 +94,28 @@ struct StoredHandle {
   std::uint32_t index = 0;
   std::uint32_t bank = 0;
   bool IsNull() const { return index == 0 && bank == 0; }
+};
+
+// The keys met among one node's children. Most lists are a few entries
+// long: those are searched in place; only long ones get a hash set.
+class TSiblingKeys {
+ public:
+  // False when the key was met before.
+  bool Insert(std::uint32_t key) {
+    if (count_ == kFew) {
+      if (many_.empty()) many_.insert(few_.begin(), few_.end());
+      return many_.insert(key).second;
+    }
+    if (std::find(few_.begin(), few_.begin() + count_, key) != few_.begin() + count_) return false;
+    few_[count_++] = key;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kFew = 32;
+  std::array<std::uint32_t, kFew> few_{};
+  std::size_t count_ = 0;
+  std::unordered_set<std::uint32_t> many_;
 };
 
 class EsfChecker {
@@ -492,7 +515,7 @@ class EsfChecker {
 
   void CheckChildren(std::uint32_t parent, std::vector<std::uint8_t>& visited,
                      std::vector<std::uint32_t>& parents) {
-    std::unordered_set<std::uint32_t> keys;
+    TSiblingKeys keys;
     std::uint32_t prev = 0;
     for (StoredHandle child = Link(parent, 1); !child.IsNull(); child = Link(prev, 4)) {
       auto node = [&] { return Cat("cell index: node ", child.index, " (child of ", parent, ")"); };
@@ -515,7 +538,7 @@ class EsfChecker {
       }
       if (BodyLength(child.index) < 4) {
         findings_.Add(Cat(node(), ": the body of ", BodyLength(child.index), " bytes holds no key"));
-      } else if (!keys.insert(U32(BodyAt(child.index))).second) {
+      } else if (!keys.Insert(U32(BodyAt(child.index)))) {
         findings_.Add(Cat(node(), ": key ", U32(BodyAt(child.index)), " appears twice among its siblings"));
       }
       parents.push_back(child.index);
@@ -566,6 +589,10 @@ IntegrityReport CheckEsfFile(const std::string& path, platform::FileSystem& fs) 
     report.findings.push_back(Cat("header: the file is ", size, " bytes long, more than the ",
                                   kMaxFileSize, " bytes an ESF file can address"));
     return report;
+  }
+  // The mapped file spares the copy of a large base into memory.
+  if (const std::uint8_t* view = file->map_for_reading(static_cast<std::uint64_t>(size))) {
+    return CheckEsfImage({view, static_cast<std::size_t>(size)});
   }
   try {
     std::vector<std::uint8_t> image(static_cast<std::size_t>(size));

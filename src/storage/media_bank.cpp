@@ -55,6 +55,7 @@ void TMediaBank::OpenFile() {
     throw EBankError(OsErrorMessage("Error opening file", file_name_, static_cast<int>(-size)));
   }
   file_size_ = real_size_ = static_cast<std::uint64_t>(size);
+  view_ = file_->map_for_reading(esf::kMaxFileSize);
   active_ = true;
 }
 
@@ -84,10 +85,12 @@ void TMediaBank::CreateNewFile() {
     throw EBankError(OsErrorMessage("Error creating file", file_name_, error));
   }
   file_size_ = real_size_ = 0;
+  view_ = file_->map_for_reading(esf::kMaxFileSize);
   active_ = true;
 }
 
 void TMediaBank::CloseFile() {
+  view_ = nullptr;
   file_.reset();
   active_ = false;
   pending_.clear();
@@ -107,7 +110,9 @@ void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count)
     std::memset(out, 0, count);
     from_disk = offset >= real_size_ ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(end, real_size_) - offset);
   }
-  if (from_disk > 0) {
+  if (from_disk > 0 && view_ != nullptr && offset + std::uint64_t{from_disk} <= real_size_) {
+    std::memcpy(out, view_ + offset, from_disk);
+  } else if (from_disk > 0) {
     platform::IoStatus st = file_->read_at(offset, out, from_disk);
     if (st.bytes != from_disk) {
       throw EBankError("Short read at offset " + std::to_string(offset) + ": " +

@@ -84,6 +84,9 @@ class TMediaBank : public TVesBank {
 
   platform::FileSystem& fs_;
   std::unique_ptr<platform::File> file_;
+  // The file mapped for reading when the file system can map it: reads of
+  // bytes already on disk are then copies from memory, not system calls.
+  const std::uint8_t* view_ = nullptr;
   bool write_through_;
   bool journal_;
   // Length of the file as the engine sees it, pending writes included.

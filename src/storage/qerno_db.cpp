@@ -94,28 +94,39 @@ TAtomHandle TQernoDB::GetIndexRoot() {
   return index;
 }
 
+// The new node and its links are one change: its own transaction, or the
+// caller's, which rolls back as a whole when this fails (a nested level
+// would copy every atom it touches).
 TAtomHandle TQernoDB::InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev) {
+  Guard guard(lock_);
+  if (depth_ > 0) return LinkNewCellAtom(key, parent, prev);
   BeginTransaction();
+  TAtomHandle node;
   try {
-    TAtomHandle next = prev.IsNull() ? bank_->GetLink(parent, 1) : bank_->GetLink(prev, 4);
-    TAtomHandle node = bank_->CreateAtom(4);
-    {
-      TAtom atom(*bank_, node);
-      esf::PutU32(atom.Rec().Body.data(), key);
-      atom.SetLink(2, prev);
-      atom.SetLink(4, next);
-      atom.SetLink(3, parent);
-      atom.Release(true);
-    }
-    if (prev.IsNull()) bank_->SetLink(parent, 1, node);
-    else bank_->SetLink(prev, 4, node);
-    if (!next.IsNull()) bank_->SetLink(next, 2, node);
-    Commit();
-    return node;
+    node = LinkNewCellAtom(key, parent, prev);
   } catch (...) {
     Rollback();
     throw;
   }
+  Commit();
+  return node;
+}
+
+TAtomHandle TQernoDB::LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev) {
+  TAtomHandle next = prev.IsNull() ? bank_->GetLink(parent, 1) : bank_->GetLink(prev, 4);
+  TAtomHandle node = bank_->CreateAtom(4);
+  {
+    TAtom atom(*bank_, node);
+    esf::PutU32(atom.Rec().Body.data(), key);
+    atom.SetLink(2, prev);
+    atom.SetLink(4, next);
+    atom.SetLink(3, parent);
+    atom.Release(true);
+  }
+  if (prev.IsNull()) bank_->SetLink(parent, 1, node);
+  else bank_->SetLink(prev, 4, node);
+  if (!next.IsNull()) bank_->SetLink(next, 2, node);
+  return node;
 }
 
 TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
@@ -129,6 +140,7 @@ TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
     if (root.IsNull()) return NullHandle;
     node = bank_->GetLink(root, 1);
     if (node.IsNull()) return NullHandle;
+    index_root_ = node.Index;
   }
   for (std::uint32_t key : path) {
     TCellIndex::Lookup found = index_->Find(*bank_, node, key);
@@ -161,10 +173,9 @@ void TQernoDB::ReadCell(TCellPath path, TCellRef& ref, std::vector<std::uint8_t>
   content.clear();
   TAtomHandle cell = ResolveCell(path, ref, false);
   if (cell.IsNull()) return;
-  TAtom atom(*bank_, cell);
-  const TAtomRec& rec = atom.Rec();
-  if (rec.Length() < 4) RaiseDamaged("cell node " + std::to_string(cell.Index) + " has no key", cell.Index);
-  content.assign(rec.Body.begin() + 4, rec.Body.end());
+  // Read past the cache: a walk over every cell of a base reads each once.
+  if (bank_->ReadAtomBody(cell, 4, content) < 4)
+    RaiseDamaged("cell node " + std::to_string(cell.Index) + " has no key", cell.Index);
 }
 
 // The index nodes a new cell needs and its content are one transaction, so

@@ -74,6 +74,7 @@ class TQernoDB {
  private:
   void FinishTransaction(bool commit);
   TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing);
+  TAtomHandle LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev);
   void WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size);
 
   std::string cell_folder_;

@@ -42,7 +42,7 @@ void TSmartCache::Recycle(std::unique_ptr<TAtomRec> rec) {
 void TSmartCache::Touch(std::uint64_t key, int level) {
   if (level <= 0) return;
   if (touched_.size() <= static_cast<std::size_t>(level)) touched_.resize(level + 1);
-  touched_[level].insert(key);
+  touched_[level].push_back(key);
 }
 
 TAtomRec* TSmartCache::Peek(TAtomHandle h) {
@@ -170,9 +170,21 @@ void TSmartCache::EndLevel(void (TSmartCache::*finish_stack)(std::uint64_t)) {
   --depth_;
   const std::size_t level = static_cast<std::size_t>(depth_) + 1;
   if (level < touched_.size()) {
-    std::set<std::uint64_t> keys = std::move(touched_[level]);
+    std::vector<std::uint64_t> keys = std::move(touched_[level]);
     touched_[level].clear();
-    for (std::uint64_t key : keys) (this->*finish_stack)(key);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // The stacks put back one by one are purged once, after all of them:
+    // a check per stack would walk the whole cache again and again while
+    // most stacks still wait to be written.
+    ending_level_ = true;
+    try {
+      for (std::uint64_t key : keys) (this->*finish_stack)(key);
+    } catch (...) {
+      ending_level_ = false;
+      throw;
+    }
+    ending_level_ = false;
   }
   PurgeCheck();
 }
@@ -220,7 +232,7 @@ void TSmartCache::RollbackStack(std::uint64_t key) {
 }
 
 void TSmartCache::PurgeCheck() {
-  if (depth_ != 0) return;
+  if (depth_ != 0 || ending_level_) return;
   const int count = GetCount();
   if (count > capacity_ + capacity_ / 2) Purge(count - capacity_ / 2);
 }

@@ -7,7 +7,7 @@
 //      any transaction is saved at once, one inside waits for the outermost
 //      commit.
 //   3. Only stacks with exactly one unlocked, unmodified version are purged,
-//      and only at depth 0.
+//      and only at depth 0, outside the walk of a commit or rollback.
 //   4. Every stack with a version above level 0 is listed in touched_ at that
 //      level, so commit and rollback visit only what the transaction changed.
 //
@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -81,8 +80,10 @@ class TSmartCache {
   TVesBank& bank_;
   StackMap stacks_;
   std::vector<std::unique_ptr<TAtomRec>> pool_;  // idle records for reuse
-  std::vector<std::set<std::uint64_t>> touched_;  // [level] stacks changed there
+  // [level] stacks changed there, in any order and possibly repeated
+  std::vector<std::vector<std::uint64_t>> touched_;
   int depth_ = 0;
+  bool ending_level_ = false;  // a commit or rollback is putting its stacks back
   int capacity_ = kDefaultCapacity;
   std::uint64_t counter_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "storage/space_manager.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "storage/esf_bank.h"
@@ -16,6 +17,9 @@ constexpr int kMaxSlot = 0x7FFFFFFF;
 
 }  // namespace
 
+// Reads and checks the table. The indexes over the holes are built when
+// space is first allocated or freed: a base that is only read never
+// needs them.
 void TSpaceManager::Load() {
   std::vector<std::uint8_t> raw;
   TESFHeader& header = bank_.Header();
@@ -26,14 +30,43 @@ void TSpaceManager::Load() {
   blocks_ = std::move(loaded_blocks);
   slots_.assign(raw.size() / kHoleEntrySize, {0, 0});
   for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-    const std::uint32_t size = GetU32(&raw[slot * kHoleEntrySize]);
-    const std::uint32_t offset = GetU32(&raw[slot * kHoleEntrySize + 4]);
-    slots_[slot] = {size, offset};
+    slots_[slot] = {GetU32(&raw[slot * kHoleEntrySize]), GetU32(&raw[slot * kHoleEntrySize + 4])};
+  }
+  const std::size_t twice = FirstRepeatedOffset();
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    const auto [size, offset] = slots_[slot];
     if (offset == 0) continue;
     if (offset < kHeaderSize || std::uint64_t{offset} + size > file_size)
       RaiseDamaged("hole " + std::to_string(slot) + " lies outside the file", offset);
-    if (size == 0 || by_offset_.count(offset))
+    if (size == 0 || slot == twice)
       RaiseDamaged("hole " + std::to_string(slot) + " is empty or recorded twice", offset);
+  }
+  indexed_ = false;
+}
+
+// The first slot whose hole begins where a hole of an earlier slot begins;
+// the table's size when there is none.
+std::size_t TSpaceManager::FirstRepeatedOffset() const {
+  std::vector<std::pair<std::uint32_t, std::size_t>> starts;  // offset, slot
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot].second != 0) starts.emplace_back(slots_[slot].second, slot);
+  }
+  std::sort(starts.begin(), starts.end());
+  std::size_t first = slots_.size();
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    // Sorted by slot within an offset: the second of a run repeats the first.
+    if (starts[i].first == starts[i - 1].first && (i < 2 || starts[i - 2].first != starts[i].first))
+      first = std::min(first, starts[i].second);
+  }
+  return first;
+}
+
+void TSpaceManager::BuildIndexes() {
+  if (indexed_) return;
+  indexed_ = true;
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    const auto [size, offset] = slots_[slot];
+    if (offset == 0) continue;
     const Position at = next_position_++;
     holes_[at] = {size, offset, static_cast<std::int32_t>(slot)};
     Index(at);
@@ -45,13 +78,23 @@ void TSpaceManager::Clear() {
   by_size_.clear();
   by_offset_.clear();
   by_end_.clear();
+  pool_.release();
   blocks_.Clear();
   slots_.clear();
+  indexed_ = true;
 }
 
 THoleArray TSpaceManager::Holes() const {
   THoleArray list;
-  for (const auto& [at, hole] : holes_) list.Add(hole);
+  if (indexed_) {
+    for (const auto& [at, hole] : holes_) list.Add(hole);
+  } else {
+    // Nothing changed since loading: the list is in slot order.
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+      if (slots_[slot].second != 0)
+        list.Add({slots_[slot].first, slots_[slot].second, static_cast<std::int32_t>(slot)});
+    }
+  }
   return list;
 }
 
@@ -103,6 +146,7 @@ void TSpaceManager::WriteSlot(int slot, std::uint32_t size, std::uint32_t offset
 // among equals; allocations are taken from the front of the hole.
 std::uint32_t TSpaceManager::Alloc(std::uint32_t size) {
   if (!bank_.GetActive()) throw EBankError("To perform this operation bank must be opened");
+  BuildIndexes();
   auto best = by_size_.lower_bound({size, 0});
   if (best == by_size_.end()) return bank_.GetFileSize();
   const Position at = best->second;
@@ -141,6 +185,7 @@ void TSpaceManager::DropHole(Position at) {
 // Gives a region back, merged with the hole that ends where it begins and
 // the hole that begins where it ends.
 void TSpaceManager::Free(std::uint32_t offset, std::uint32_t size) {
+  BuildIndexes();
   auto before_it = by_end_.find(offset);
   auto after_it = by_offset_.find(offset + size);
   const bool has_before = before_it != by_end_.end();

@@ -10,13 +10,15 @@
 //      Holes() with the same Size, Offset and Slot.
 //   2. Every slot below FirstFreeSlot() is in use.
 //   3. Empty slots hold Size 0 and Offset 0 in the file.
-//   4. Each hole is in the three indexes (by size, by start, by end) under
-//      its list position, so best fit and merging cost log(holes), while
-//      ties still go to the hole that comes first in the list.
+//   4. Once space is first allocated or freed, each hole is in the three
+//      indexes (by size, by start, by end) under its list position, so
+//      best fit and merging cost log(holes), while ties still go to the
+//      hole that comes first in the list (slot order after loading).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -42,13 +44,21 @@ class TSpaceManager {
 
   // The holes in list order (a copy, for tests and checks).
   THoleArray Holes() const;
-  int HoleCount() const { return static_cast<int>(holes_.size()); }
+  // Calls f(offset, size) for every hole, in no particular order.
+  template <typename F>
+  void ForEachHole(F f) const {
+    for (const auto& [size, offset] : slots_) {
+      if (offset != 0) f(offset, size);
+    }
+  }
   const TTableArray& Blocks() const { return blocks_; }
   int FirstFreeSlot() const { return first_free_slot_; }
 
  private:
   using Position = std::uint64_t;  // a hole's place in the list order
 
+  std::size_t FirstRepeatedOffset() const;
+  void BuildIndexes();
   void ResizeHole(Position at, std::uint32_t new_size);
   void DeleteHole(Position at);
   void DropHole(Position at);
@@ -58,15 +68,21 @@ class TSpaceManager {
   void StoreHole(Position at);
 
   TESFBank& bank_;
-  std::map<Position, THoleEntry> holes_;  // in list order
+  // The nodes of the hole list and its indexes come from one pool: a large
+  // base has hundreds of thousands of holes, indexed at the first change
+  // and let go at closing, where separate allocations would cost more than
+  // the indexing itself.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::map<Position, THoleEntry> holes_{&pool_};  // in list order
   Position next_position_ = 0;
-  std::set<std::pair<std::uint32_t, Position>> by_size_;
-  std::map<std::uint32_t, Position> by_offset_;
-  std::map<std::uint64_t, Position> by_end_;
+  std::pmr::set<std::pair<std::uint32_t, Position>> by_size_{&pool_};
+  std::pmr::map<std::uint32_t, Position> by_offset_{&pool_};
+  std::pmr::map<std::uint64_t, Position> by_end_{&pool_};
   TTableArray blocks_;
   int first_free_slot_ = 0;
   // Contents of every slot of the table (Size, Offset), as in the file.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> slots_;
+  bool indexed_ = true;  // holes_ and the three indexes mirror slots_
 };
 
 }  // namespace pelinor

@@ -104,7 +104,12 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   MinuteTimer = new QTimer(this);
   MinuteTimer->setObjectName(QStringLiteral("MinuteTimer"));
   MinuteTimer->setInterval(30000);
-  connect(MinuteTimer, &QTimer::timeout, this, [this] { Guarded([this] { UpdateCaption(); }); });
+  connect(MinuteTimer, &QTimer::timeout, this, [this] {
+    Guarded([this] {
+      AnnounceRemindersComingDue();
+      UpdateCaption();
+    });
+  });
   MinuteTimer->start();
 
   // The tray icon: the program's icon, a double click (or the menu, for
@@ -121,6 +126,12 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
           [this](Qt::MouseButton, bool double_click, Qt::KeyboardModifiers) {
             if (double_click) RestoreWindow();
           });
+  connect(SysTray, &TSysTray::MessageClicked, this, [this] {
+    Guarded([this] {
+      RestoreWindow();
+      ShowReminders();
+    });
+  });
   FHotKey = new THotKey(this);
   connect(FHotKey, &THotKey::Activated, this, [this] { RestoreWindow(); });
 
@@ -296,6 +307,10 @@ void TvnForm::BuildStatusBar() {
   StatusLocation->setMinimumWidth(50);
   bar->addWidget(StatusPosition);
   bar->addWidget(StatusLocation, 1);
+  StatusReminders = new QLabel(bar);
+  StatusReminders->setObjectName(QStringLiteral("StatusReminders"));
+  bar->addPermanentWidget(StatusReminders);
+  StatusReminders->hide();
 }
 
 }  // namespace pelinor

@@ -12,6 +12,7 @@
 //   main_window_views.cpp     frames, view modes, caption, status bar
 //   main_window_settings.cpp  settings dialogs, ApplySettings, geometry
 //   main_window_base.cpp      opening the base, closing, printing, help
+//   main_window_update.cpp    the update by Internet and its reminder
 #pragma once
 
 #include <QMainWindow>
@@ -54,6 +55,9 @@ class TWindowDialogs;
 inline constexpr std::uint8_t kStoreView = 0;
 inline constexpr std::uint8_t kReminderView = 1;
 inline constexpr std::uint8_t kRecycleView = 2;
+
+// What the caption and the status bar say while reminders wait.
+QString RemindersWaitingText(int count);
 
 class TvnForm : public QMainWindow {
   Q_OBJECT
@@ -101,6 +105,9 @@ class TvnForm : public QMainWindow {
   void ShowStore();
   void ShowReminders();
   void ShowRecycle();
+  // Announces the reminders that came due since the last minute tick: a
+  // tray message, and the caption and status bar say they are waiting.
+  void AnnounceRemindersComingDue();
   void BuryResurrect(const TZIP& z);
   void ResetBaseFlags();
   void FillTopicList();
@@ -122,6 +129,12 @@ class TvnForm : public QMainWindow {
   // times a scan (tests set them).
   std::function<platform::TDateTime()> Now;
   std::function<qint64()> Ticks;
+
+  // The update by Internet (main_window_update.cpp): downloads, checks and
+  // opens the update of url, telling every outcome; true when the update
+  // was opened and the program is to end. Unset, the update flow runs in
+  // the progress window; tests set their own.
+  std::function<bool(const std::string& url)> RunUpdate;
 
   // --- For the program and the tests ---------------------------------------
   QAction* Action(const QString& name) const;
@@ -203,6 +216,8 @@ class TvnForm : public QMainWindow {
   void LookPocket();
   void InsertFromPocketCommand();
   void InsertPocketContent(const TZIP& folder);
+  // The search (main_window_search.cpp).
+  void ChooseSelection();
   // The folder the list shows or the tree's selected node, by the focus.
   TZIP FocusedFolder() const;
 
@@ -230,6 +245,7 @@ class TvnForm : public QMainWindow {
   bool AskRecycle();
   bool AskReminders();
   void UpdateStatusBar();
+  void SetRemindersWaiting(int count);
   void UpdatePropertyChecks();
 
   // Settings (main_window_settings.cpp).
@@ -238,6 +254,11 @@ class TvnForm : public QMainWindow {
   void SortSettings();
   void ApplyPlacement();
   void StorePlacement();
+
+  // The update by Internet (main_window_update.cpp). Both return true when
+  // the update was opened and the window is closing.
+  bool UpdateByInet();
+  bool CheckUpdateDue();
 
   // Base (main_window_base.cpp).
   void FormShow();
@@ -257,6 +278,8 @@ class TvnForm : public QMainWindow {
   std::unique_ptr<TGUILogix> FLogix;
   std::uint8_t FViewMode = kStoreView;
   bool FRemindersSeen = false;
+  // Reminders announced during the run and not yet looked at.
+  int FRemindersWaiting = 0;
   bool FRecycleSeen = false;
   QWidget* FActiveFrame = nullptr;
   bool FAutoRecycleDone = false;
@@ -294,6 +317,7 @@ class TvnForm : public QMainWindow {
   TVNRecycle* FRecycleFrame = nullptr;
   QLabel* StatusPosition = nullptr;
   QLabel* StatusLocation = nullptr;
+  QLabel* StatusReminders = nullptr;
   QTimer* MinuteTimer = nullptr;
   TSysTray* SysTray = nullptr;
   QMenu* FTrayMenu = nullptr;

@@ -171,6 +171,7 @@ void TvnForm::CreateActions() {
   on("ActionChangeAttachments", [this] { ChangeAttachments(); });
   on("ActionLookReminders", [this] { LookReminders(); });
   on("ActionAddToPocket", [this] { AddToPocketCommand(); });
+  on("ActionChooseSelection", [this] { ChooseSelection(); });
   on("ActionAddNoteToPocket", [this] { AddNoteToPocketCommand(); });
   on("ActionRemoveFromPocket", [this] { RemoveFromPocketCommand(); });
   on("ActionClearPocket", [this] { ClearPocket(); });
@@ -184,6 +185,7 @@ void TvnForm::CreateActions() {
   on("ActionChooseAncestor", [this] { ChooseRelated(true); });
   on("ActionChooseProgeny", [this] { ChooseRelated(false); });
   on("ActionExit", [this] { close(); });
+  on("ActionUpdateByInet", [this] { UpdateByInet(); });
   on("ActionPrintMaster", [this] { PrintOrExport(true); });
   on("ActionExportMaster", [this] { PrintOrExport(false); });
   on("ActionExportBase", [this] {

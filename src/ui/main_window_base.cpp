@@ -123,6 +123,7 @@ bool TvnForm::OpenStartDatabase() {
 void TvnForm::StartupViews() {
   FillTopicList();
   RefreshNoteEditor();
+  if (CheckUpdateDue()) return;
   if (AskReminders()) {
     ShowReminders();
   } else if (AskRecycle()) {
@@ -136,6 +137,9 @@ void TvnForm::closeEvent(QCloseEvent* event) {
   bool allowed = true;
   Guarded([&] { allowed = CloseQuery(); });
   if (allowed) {
+    // The base is closed now, not when the program object goes: its lock
+    // ends and the file is whole even if the rest of the exit fails.
+    FLogix.reset();
     event->accept();
   } else {
     event->ignore();

@@ -27,6 +27,7 @@ void TvnForm::ShowReminders() {
   SetViewMode(kReminderView);
   ShowPlace(RemindersZIP);
   FRemindersSeen = true;
+  SetRemindersWaiting(0);
   NoteMemo->setFocus();
 }
 

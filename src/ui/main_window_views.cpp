@@ -37,6 +37,7 @@ void TvnForm::ResetBaseFlags() {
   FRecycleSeen = false;
   FAutoRecycleDone = false;
   FTreeScanned = false;
+  SetRemindersWaiting(0);
 }
 
 void TvnForm::SetActiveFrame(QWidget* frame) {
@@ -99,8 +100,10 @@ bool TvnForm::AskRecycle() {
 void TvnForm::UpdateCaption() {
   QString file = QFileInfo(QString::fromStdString(FDataPath)).fileName();
   if (file.size() > 12) file = QStringLiteral("...") + file.left(12);
-  setWindowTitle(QStringLiteral("Pelinor (") + file + QStringLiteral(") : ") +
-                 FromBase(FormatLongDateTime(Now())));
+  QString title = QStringLiteral("Pelinor (") + file + QStringLiteral(") : ") +
+                  FromBase(FormatLongDateTime(Now()));
+  if (FRemindersWaiting > 0) title += QStringLiteral(" - ") + RemindersWaitingText(FRemindersWaiting);
+  setWindowTitle(title);
 }
 
 void TvnForm::UpdateStatusBar() {

@@ -58,10 +58,11 @@ TTreeLoadForm::TTreeLoadForm(QWidget* parent) : QDialog(parent, kDialogWithoutSy
   bar_->hide();
   layout->addWidget(bar_);
 
-  auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
-  cancel->setObjectName("CancelBtn");
-  cancel->hide();
-  layout->addWidget(cancel, 0, Qt::AlignHCenter);
+  cancel_ = new QPushButton(QString::fromUtf8("Отмена"), this);
+  cancel_->setObjectName("CancelBtn");
+  cancel_->hide();
+  connect(cancel_, &QPushButton::clicked, this, [this] { EndWait(kWaitCancelled); });
+  layout->addWidget(cancel_, 0, Qt::AlignHCenter);
 }
 
 void TTreeLoadForm::ShowProgress(const QString& what) {
@@ -109,9 +110,36 @@ void TTreeLoadForm::HideProgress() {
 
 QString TTreeLoadForm::Operation() const { return operation_->text(); }
 
+int TTreeLoadForm::WaitCancellable(const QString& what) {
+  operation_->setText(what);
+  bar_->setRange(0, 0);  // the busy indicator: the amount is not known
+  bar_->show();
+  cancel_->show();
+  setModal(true);
+  waiting_ = true;
+  const int result = exec();
+  waiting_ = false;
+  setModal(false);
+  cancel_->hide();
+  bar_->hide();
+  if (!lines_.isEmpty()) {  // a showing around the wait gets its window back
+    operation_->setText(lines_.last());
+    show();
+  }
+  return result;
+}
+
+void TTreeLoadForm::EndWait(int result) {
+  if (waiting_) done(result);
+}
+
 // The operations cannot be interrupted: neither Esc nor the window
-// manager's close hides the window, only HideProgress does.
-void TTreeLoadForm::reject() {}
-void TTreeLoadForm::closeEvent(QCloseEvent* event) { event->ignore(); }
+// manager's close hides the window, only HideProgress does. The wait for
+// the update's download ends as cancelled.
+void TTreeLoadForm::reject() { EndWait(kWaitCancelled); }
+void TTreeLoadForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  EndWait(kWaitCancelled);
+}
 
 }  // namespace pelinor

@@ -1,7 +1,8 @@
 // The window shown (not modally) while a long operation runs: "ВНИМАНИЕ !",
 // "Выполняется ответственная операция" and a line saying which. Operations
 // cannot be interrupted, so its "Отмена" stays hidden and neither Esc nor
-// the title bar closes it. Long scans may report progress through a bar.
+// the title bar closes it; only the download of an update (WaitCancellable)
+// shows "Отмена". Long scans may report progress through a bar.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace pelinor {
 
@@ -35,6 +37,17 @@ class TTreeLoadForm : public QDialog {
   // The third line as shown.
   QString Operation() const;
 
+  // The one operation the user may stop, the download of an update: shows
+  // the window modally with what as the third line, the busy bar and
+  // "Отмена", until EndWait gives the result; "Отмена", Esc or the window
+  // manager's close end it with kWaitCancelled. Afterwards the window is
+  // hidden and "Отмена" is hidden again.
+  int WaitCancellable(const QString& what);
+  void EndWait(int result);
+
+  static constexpr int kWaitDone = 1;
+  static constexpr int kWaitCancelled = 2;
+
   static constexpr int kRepaintMs = 50;
 
  protected:
@@ -44,6 +57,8 @@ class TTreeLoadForm : public QDialog {
  private:
   QLabel* operation_;
   QProgressBar* bar_;
+  QPushButton* cancel_;
+  bool waiting_ = false;  // inside WaitCancellable
   QElapsedTimer since_paint_;
   QStringList lines_;  // the line of every open showing, outermost first
 };

@@ -15,6 +15,7 @@
 #include "ui/print_master_dialog.h"
 #include "ui/progress_window.h"
 #include "ui/properties_dialog.h"
+#include "ui/search_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/sort_dialog.h"
 #include "ui/splash_form.h"
@@ -55,6 +56,7 @@ TQtWindowDialogs::TQtWindowDialogs(TUserDialogs& dialogs)
       FImport(std::make_unique<TImportForm>()),
       FImportConfirm(std::make_unique<TImportConfirmForm>()),
       FSplash(std::make_unique<TSplashForm>()),
+      FSearch(std::make_unique<TChooseSelectionForm>(dialogs, *FDate)),
       FPassword(std::make_unique<TAskPasswordForm>()) {}
 
 TQtWindowDialogs::~TQtWindowDialogs() = default;
@@ -96,6 +98,12 @@ bool TQtWindowDialogs::EditSettings(TSettingsRec& general, TInterfaceSettings& o
   if (!FSettings->Execute(general, options)) return false;
   font = FSettings->UserFont();
   return true;
+}
+
+std::unique_ptr<TZIPList> TQtWindowDialogs::ChooseSelection(
+    TProjector* projector, const std::vector<std::string>& known_topics,
+    const std::function<void(std::int64_t, std::int64_t)>& progress) {
+  return FSearch->Execute(projector, known_topics, progress);
 }
 
 bool TQtWindowDialogs::ShowSplash(const QString& path) {

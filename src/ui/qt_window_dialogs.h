@@ -12,6 +12,7 @@ class TImportConfirmForm;
 class TImportForm;
 class TMainSetForm;
 class TAskPasswordForm;
+class TChooseSelectionForm;
 class TNameEditForm;
 class TSplashForm;
 class TNoteEventConfirmForm;
@@ -37,6 +38,9 @@ class TQtWindowDialogs : public TWindowDialogs {
   int ChooseOutput(const QString& caption, const QString& prompt) override;
   bool EditName(const QString& caption, const QString& prompt, QString& text) override;
   bool EditSettings(TSettingsRec& general, TInterfaceSettings& options, TUserFont& font) override;
+  std::unique_ptr<TZIPList> ChooseSelection(
+      TProjector* projector, const std::vector<std::string>& known_topics,
+      const std::function<void(std::int64_t, std::int64_t)>& progress) override;
   bool ShowSplash(const QString& path) override;
   bool AskPassword(const QString& caption, QString& password) override;
   QString ChooseBaseFile(const QString& title, const QString& folder) override;
@@ -45,6 +49,7 @@ class TQtWindowDialogs : public TWindowDialogs {
   void SetProgress(qint64 done, qint64 total) override;
   void HideProgress() override;
   bool OpenExternally(const QString& target) override;
+  TTreeLoadForm* CancellableProgress() override { return FProgress.get(); }
 
   // The forms the import and the whole-base copy use too.
   TNameEditForm& NameForm() const { return *FName; }
@@ -64,6 +69,7 @@ class TQtWindowDialogs : public TWindowDialogs {
   std::unique_ptr<TImportForm> FImport;
   std::unique_ptr<TImportConfirmForm> FImportConfirm;
   std::unique_ptr<TSplashForm> FSplash;
+  std::unique_ptr<TChooseSelectionForm> FSearch;
   std::unique_ptr<TAskPasswordForm> FPassword;
 };
 

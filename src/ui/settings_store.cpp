@@ -107,6 +107,7 @@ void ReadGeneral(QSettings& store, TProgramSettings& s) {
   r.Int("PrnBottomBorder", g.PrnBottomBorder);
   r.Int("LineInterval", g.LineInterval);
   r.Path("ExportPath", g.ExportPath);
+  r.Path("UpdateURL", s.UpdateURL);
   TWindowPlacement& p = s.Placement;
   r.Int("WindowState", p.WindowState);
   r.Int("ScreenWidth", p.ScreenWidth);
@@ -170,6 +171,8 @@ void WriteGeneral(QSettings& store, const TProgramSettings& s) {
   w.Int("PrnBottomBorder", g.PrnBottomBorder);
   w.Int("LineInterval", g.LineInterval);
   w.Text("ExportPath", QString::fromStdString(g.ExportPath));
+  // Only an address of the user's own: the build's default may change.
+  if (s.UpdateURL != DefaultUpdateUrl()) w.Text("UpdateURL", QString::fromStdString(s.UpdateURL));
   if (!s.WindowShown) return;
   w.Text("DefaultDataPath", QString::fromStdString(g.DefaultDataPath));
   const TWindowPlacement& p = s.Placement;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "logic/settings.h"
+#include "ui/update_config.h"
 #include "ui/user_font.h"
 
 namespace pelinor {
@@ -32,6 +33,8 @@ struct TProgramSettings {
   TInterfaceSettings Options;
   TUserFont Font;
   TWindowPlacement Placement;
+  // Where the update by Internet downloads from ("Settings", UpdateURL).
+  std::string UpdateURL = DefaultUpdateUrl();
   // The main window was shown in this run: only then are the placement and
   // DefaultDataPath written back.
   bool WindowShown = false;

@@ -24,8 +24,7 @@ TTreeModel::TTreeModel(TReader reader, QObject* parent)
     : QAbstractItemModel(parent), FReader(std::move(reader)) {}
 
 std::uint64_t TTreeModel::Key(const TZIP& z) {
-  return (static_cast<std::uint64_t>(z.CellType) << 48) |
-         (static_cast<std::uint64_t>(z.Vers) << 32) | z.Name;
+  return ZIPKey(z);
 }
 
 int TTreeModel::NodeOf(const QModelIndex& index) const {

@@ -168,6 +168,18 @@ inline constexpr TMessage kConfirmInsert{
 inline constexpr TMessage kInsertDone{"Операция выполнена",
                                       "Операция вставки выполнена, очистить карман ?"};
 
+// Search.
+inline constexpr TMessage kNothingFound{"Поиск завершен",
+                                        "Заметок с требуемыми параметрами не обнаружено."};
+inline constexpr TMessage kOneFound{
+    "Поиск завершен",
+    "Обнаружена одна заметка с требуемыми параметрами.\r\nДобавить ее в карман ?"};
+inline constexpr std::string_view kSeveralFoundTitle = "Обнаружено заметок: ";
+inline constexpr std::string_view kSeveralFoundText =
+    "Обнаружено несколько заметок с требуемыми\r\nпараметрами, все они будут добавлены в "
+    "карман.\r\nВ данный момент в кармане присутствует другое\r\nсодержимое, очистить карман от "
+    "него ?";
+
 // Start-up.
 inline constexpr TMessage kCannotStart{
     ":(",
@@ -229,6 +241,8 @@ inline constexpr TMessage kNoteKeptOpen{
     "набранный текст\r\nне пропал. Исправьте заметку и сохраните ее,\r\nлибо откажитесь от "
     "изменений."};
 inline constexpr TMessage kUnexpectedError{"Ошибка программы", ""};
+// A reminder that came due while the program was running.
+inline constexpr std::string_view kReminderComingDue = "Напоминание";
 
 }  // namespace ui_msg
 }  // namespace pelinor

@@ -8,6 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "logic/gui_logix.h"
 #include "logic/settings.h"
@@ -16,6 +20,8 @@
 #include "ui/user_font.h"
 
 namespace pelinor {
+
+class TTreeLoadForm;
 
 class TWindowDialogs {
  public:
@@ -38,6 +44,12 @@ class TWindowDialogs {
   virtual bool EditSettings(TSettingsRec& general, TInterfaceSettings& options,
                             TUserFont& font) = 0;
 
+  // The search dialog: the matching notes of the base, nullptr when
+  // cancelled; progress(done, total) while it searches.
+  virtual std::unique_ptr<TZIPList> ChooseSelection(
+      TProjector* projector, const std::vector<std::string>& known_topics,
+      const std::function<void(std::int64_t, std::int64_t)>& progress) = 0;
+
   // The splash window proposing the base at path: true when the user (or
   // its timer) chose to open it, false for "Выбрать ...".
   virtual bool ShowSplash(const QString& path) = 0;
@@ -59,6 +71,10 @@ class TWindowDialogs {
 
   // Opens a file or an address with the desktop's opener; false on failure.
   virtual bool OpenExternally(const QString& target) = 0;
+
+  // The progress window itself, for the one wait the user may cancel (the
+  // download of an update); null where there is none.
+  virtual TTreeLoadForm* CancellableProgress() { return nullptr; }
 };
 
 // Shows the progress window for the life of the scope.

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "journal_recovery.h"
 #include "section_decoding.h"
 #include "walk_base.h"
+#include "walk_http.h"
 
 namespace {
 
@@ -31,6 +33,12 @@ void ForEachKeptInput(const char* corpus, const std::function<void(const Input&)
 
 TEST(FuzzCorpus, EveryKeptBaseIsWalkedWithoutFault) {
   ForEachKeptInput("corpus", [](const Input& bytes) { pelinor::fuzz::WalkBase(bytes.data(), bytes.size()); });
+}
+
+TEST(FuzzCorpus, EveryKeptHttpResponseIsParsedWithoutFault) {
+  ForEachKeptInput("corpus_http", [](const Input& bytes) {
+    pelinor::fuzz::WalkHttpResponse(bytes.data(), bytes.size());
+  });
 }
 
 TEST(FuzzCorpus, EveryKeptJournalIsRecoveredByTheRules) {

@@ -87,3 +87,40 @@ TEST_F(ListsTest, SettingTheExpiryTakesTheNoteOutOfTheQueue) {
 
 }  // namespace
 }  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+// A reminder that comes due while the base stays open is announced once,
+// whether it was ahead at opening or set later; a buried note or one whose
+// reminder moved is not announced at the old time.
+TEST_F(ListsTest, RemindersComingDueAreAnnouncedOnce) {
+  const TDateTime now = platform::now();
+  const TDateTime hour = 1.0 / 24;
+  NoteWith("past", now - hour, 0);
+  NoteWith("at opening", now + hour, 0);
+  const TZIP buried = NoteWith("buried", now + hour, 0);
+  const TZIP moved = NoteWith("moved", now + hour, 0);
+  Open();
+  logix->BuryObject(buried);
+  TNoteProperties p = logix->GetNoteProperties(moved);
+  p.Reminder = now + 3 * hour;
+  logix->SetNoteProperties(moved, p);
+  NoteWith("set later", now + 2 * hour, 0);
+
+  const auto names = [this](const std::vector<TZIP>& notes) {
+    std::vector<std::string> result;
+    for (const TZIP& z : notes) result.push_back(U(logix->GetObjectName(z)));
+    return result;
+  };
+  EXPECT_TRUE(logix->TakeRemindersComingDue(now).empty());
+  EXPECT_EQ(names(logix->TakeRemindersComingDue(now + 1.5 * hour)),
+            (std::vector<std::string>{"at opening"}));
+  EXPECT_TRUE(logix->TakeRemindersComingDue(now + 1.5 * hour).empty());
+  EXPECT_EQ(names(logix->TakeRemindersComingDue(now + 5 * hour)),
+            (std::vector<std::string>{"set later", "moved"}));
+  EXPECT_GE(logix->ReminderList().IndexOf(moved), 0);
+}
+
+}  // namespace
+}  // namespace pelinor::testing

@@ -111,6 +111,30 @@ TEST_F(OpenTest, WrongPasswordIsRefusedAndNoBackupIsWritten) {
   EXPECT_EQ(fs.bytes(kAlone), before);
 }
 
+// The copy is staged beside the backup's name while the base opens; an
+// opening that fails leaves neither the copy nor a changed backup behind.
+TEST_F(OpenTest, FailedOpeningLeavesNoStagedCopy) {
+  const std::string staged = std::string(kAlone) + ".part";
+  Open();
+  logix->SetPassword("right");
+  logix.reset();
+  dialogs.ExpectPassword("right");
+  Open(WithBackup());
+  logix.reset();
+  const std::vector<std::uint8_t> earlier = fs.bytes(kAlone);
+
+  dialogs.ExpectPassword("wrong");
+  dialogs.Expect("Пароль неверен");
+  EXPECT_THROW(Open(WithBackup()), EAccessDenied);
+  EXPECT_FALSE(fs.exists(staged));
+  EXPECT_EQ(fs.bytes(kAlone), earlier);
+
+  fs.bytes(kBase) = std::vector<std::uint8_t>(4096, 0xAB);
+  EXPECT_THROW(Open(WithBackup()), ELogixOpenError);
+  EXPECT_FALSE(fs.exists(staged));
+  EXPECT_EQ(fs.bytes(kAlone), earlier);
+}
+
 TEST_F(OpenTest, UnreadableBaseRaisesTheOpeningError) {
   fs.bytes(kBase) = std::vector<std::uint8_t>(4096, 0xAB);
   try {

@@ -160,10 +160,12 @@ TEST(ProxySetting, Parsing) {
     const char* value;
     const char* server;  // nullptr: no proxy
     int port;
+    bool port_given = true;
   } cases[] = {
       {"http://proxy.test:3128/", "proxy.test", 3128},
       {"proxy.test:8080", "proxy.test", 8080},
-      {"proxy.test", "proxy.test", 80},
+      {"proxy.test", "proxy.test", 80, false},
+      {"http://proxy.test/", "proxy.test", 80, false},
       {"http://user:pw@proxy.test:81", "proxy.test", 81},
       {"", nullptr, 0},
       {"proxy.test:port", nullptr, 0},
@@ -177,6 +179,7 @@ TEST(ProxySetting, Parsing) {
     if (!proxy) continue;
     EXPECT_EQ(proxy->Server, c.server);
     EXPECT_EQ(proxy->Port, c.port);
+    EXPECT_EQ(proxy->PortGiven, c.port_given);
   }
 }
 

@@ -139,9 +139,10 @@ void ChangeSomething(TProjector& p, const std::vector<TZIP>& objects, std::mt199
 }
 
 bool Meaningful(const TZIP& section) {
-  // The root table only guides writing, so reading leaves it aside too.
+  // The root table only guides writing, so reading leaves it aside too; a
+  // note's folder record holds nothing of the note.
   static constexpr std::uint8_t kFolderSections[] = {1, 2, 3};
-  static constexpr std::uint8_t kNoteSections[] = {1, 4, 5, 6, 7};
+  static constexpr std::uint8_t kNoteSections[] = {4, 5, 6, 7};
   auto contains = [&](const auto& list) {
     return std::find(std::begin(list), std::end(list), section.Secta) != std::end(list);
   };

@@ -257,6 +257,40 @@ TEST_F(ProjectorTest, ContinuationTakesOverContentButNotSchedule) {
   EXPECT_EQ(Names(*p->GetProgeny(a, true)), (std::vector<std::uint32_t>{b.Name, c.Name}));
 }
 
+// A note made in one call is stored as the calls it stands for store it.
+TEST_F(ProjectorTest, WholeNoteInOneCallMatchesTheCallsItStandsFor) {
+  const TZIP f = Folder(root, "F");
+  const TNoteContent content{"name", "second", "topic", "who", 44000.5, 44100.25,
+                             {.Reminder = 44990, .Expiry = 45000, .Category = 3},
+                             {1, "text\r\nline"}, {{2, "x"}, {3, "yz"}}};
+  const TZIP a = Note(f, "");
+  p->SetAttachments(a, content.Attachments);
+  p->SetNoteText(a, content.Text.Format, content.Text.Text);
+  p->SetSchedule(a, content.Schedule);
+  p->SetNames(a, content.Name, content.Name2);
+  p->SetTopic(a, content.Topic, content.Participants);
+  p->SetTimes(a, content.Created, content.Modified, 0);
+  ASSERT_EQ(p->ErrorText(), "");
+  TZIP b;
+  p->CreateNoteFrom(f, content, b);
+  ASSERT_EQ(p->ErrorText(), "");
+  EXPECT_EQ(Names(*p->GetChildren(f, false, kCellNote)), (std::vector<std::uint32_t>{a.Name, b.Name}));
+  // A note's folder record (section 1) holds nothing of the note, only the
+  // time its cell object was made, which may lie a second apart.
+  for (std::uint8_t s = 2; s < 8; ++s) {
+    SCOPED_TRACE(int{s});
+    EXPECT_EQ(ReadStored(*p->Store(), SectionOf(a, s)), ReadStored(*p->Store(), SectionOf(b, s)));
+  }
+
+  TNoteContent unforgettable_with_expiry = content;
+  unforgettable_with_expiry.Schedule.Category = kCategoryUnforgettable;
+  TZIP refused;
+  p->CreateNoteFrom(f, unforgettable_with_expiry, refused);
+  EXPECT_TRUE(IsNoZIP(refused));
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kImpossibleProperty}));
+  EXPECT_EQ(p->GetChildren(f, false, kCellNote)->Count(), 2);
+}
+
 TEST_F(ProjectorTest, ScheduleRules) {
   const TZIP n = Note(root, "n");
   struct Case {

@@ -71,5 +71,49 @@ TEST_P(FileSystems, OpeningAMissingFileFails) {
   EXPECT_EQ(err, ENOENT);
 }
 
+TEST_P(FileSystems, CopyToCopiesThePrefixAndStopsAtTheEnd) {
+  int err = 0;
+  auto source = fs_->open(path_, OpenMode::CreateTruncate, false, err);
+  ASSERT_TRUE(source);
+  std::string bytes(3 << 20, 'x');  // more than one chunk of the copy through memory
+  for (std::size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>('a' + i % 26);
+  ASSERT_EQ(source->write_at(0, bytes.data(), bytes.size()).bytes, bytes.size());
+  auto target = fs_->open(path_ + ".copy", OpenMode::CreateTruncate, false, err);
+  ASSERT_TRUE(target);
+
+  EXPECT_EQ(source->copy_to(*target, bytes.size() - 5).bytes, bytes.size() - 5);
+  EXPECT_EQ(target->size(), static_cast<std::int64_t>(bytes.size() - 5));
+  std::string back(bytes.size() - 5, '\0');
+  target->read_at(0, back.data(), back.size());
+  EXPECT_EQ(back, bytes.substr(0, bytes.size() - 5));
+  // Asked for more than there is, it copies what there is.
+  IoStatus st = source->copy_to(*target, bytes.size() + 100);
+  EXPECT_EQ(st.bytes, bytes.size());
+  EXPECT_EQ(st.error, 0);
+}
+
+// The engine reads a base through the mapping while it writes and extends
+// the file through the same handle.
+TEST(PosixFile, MappingFollowsWritesAndGrowth) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pelinor_map_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    int err = 0;
+    auto f = posix_file_system().open((dir / "m").string(), OpenMode::CreateTruncate, false, err);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->write_at(0, "abcd", 4).bytes, 4u);
+    const std::uint8_t* view = f->map_for_reading(1 << 24);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), 4), "abcd");
+    ASSERT_EQ(f->write_at(1, "XY", 2).bytes, 2u);
+    ASSERT_EQ(f->write_at(70000, "end", 3).bytes, 3u);  // pages past the first length
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), 4), "aXYd");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view) + 70000, 3), "end");
+    EXPECT_EQ(f->map_for_reading(1 << 24), view);   // one mapping for the file's life
+    EXPECT_EQ(f->map_for_reading(1 << 25), nullptr);  // not longer than the first
+  }
+  std::filesystem::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(All, FileSystems, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Memory" : "Posix"; });

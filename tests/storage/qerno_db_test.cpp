@@ -151,6 +151,32 @@ TEST_F(QernoDbTest, ManySiblingsKeepTheirOrderInTheFile) {
   EXPECT_TRUE(Sound());
 }
 
+// Reading walks a sibling list only as far as the key asked for and takes
+// nothing into the atom cache, yet sees what a transaction changed.
+TEST_F(QernoDbTest, ReadsPassTheCacheAndSeeChangesInFlight) {
+  Open();
+  for (std::uint32_t i = 0; i < 50; ++i) Write({1, i}, "v" + std::to_string(i));
+  Open();
+  EXPECT_EQ(Read({1, 20}), "v20");
+  for (std::uint32_t i = 0; i < 50; ++i) EXPECT_EQ(Read({1, i}), "v" + std::to_string(i));
+  EXPECT_LT(db_->Bank().Cache().GetCount(), 5);
+
+  Open();
+  EXPECT_EQ(Read({1, 20}), "v20");
+  db_->BeginTransaction();
+  Write({1, 10}, "changed");
+  Write({1, 60}, "new");  // walks on to the end of the list and appends
+  EXPECT_EQ(Read({1, 10}), "changed");
+  EXPECT_EQ(Read({1, 60}), "new");
+  db_->Rollback();
+  EXPECT_EQ(Read({1, 10}), "v10");
+  EXPECT_EQ(Read({1, 60}), "");
+  EXPECT_EQ(Read({1, 49}), "v49");
+  Write({1, 60}, "again");
+  EXPECT_EQ(Read({1, 60}), "again");
+  EXPECT_TRUE(Sound());
+}
+
 TEST_F(QernoDbTest, CellFileNames) {
   Open();
   std::vector<std::uint32_t> path{1, 255, 4096};

@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,7 @@ class MainWindowTest : public ::testing::Test {
     if (builder) builder.reset();
     window = std::make_unique<TvnForm>(settings, dialogs, windows, transfer);
     window->Now = [this] { return now; };
+    if (prepare) prepare(*window);
     if (command_line) window->SetCommandLineBase(base);
     window->show();
     for (int i = 0; i < 200 && window->ActiveFrame() == nullptr && window->isVisible(); ++i) {
@@ -150,6 +152,8 @@ class MainWindowTest : public ::testing::Test {
   platform::TDateTime now = platform::encode_date_time(2026, 12, 12, 10, 30);
   std::unique_ptr<TGUILogix> builder;
   std::unique_ptr<TvnForm> window;
+  // Called with each new window before it is shown.
+  std::function<void(TvnForm&)> prepare;
 };
 
 }  // namespace pelinor::testing

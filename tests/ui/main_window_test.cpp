@@ -393,9 +393,12 @@ TEST_F(MainWindowTest, ANoteThatCannotBeSavedKeepsTheWindowOpen) {
   dialogs.Expect("Заметка не сохранена");  // the window: stays open
   EXPECT_FALSE(window->close());
   EXPECT_EQ(Memo()->toPlainText().size(), 70000);
-  // Giving up the change lets it close.
+  // Giving up the change lets it close, and the base is closed with it.
   windows.saves.push_back(kAnswerNo);
+  EXPECT_TRUE(IsBaseInUse(base));
   EXPECT_TRUE(window->close());
+  EXPECT_EQ(window->Logix(), nullptr);
+  EXPECT_FALSE(IsBaseInUse(base));
 }
 
 TEST_F(MainWindowTest, AttachmentsAndDefaultsSayTheyComeLater) {

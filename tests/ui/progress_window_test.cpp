@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 #include "screens.h"
 #include "ui/progress_window.h"
@@ -84,6 +87,43 @@ TEST_F(ProgressWindow, NeitherEscNorTheWindowManagerClosesIt) {
   EXPECT_FALSE(form.isVisible());
 }
 
+TEST_F(ProgressWindow, TheUpdateWaitsModallyUntilEndedOrCancelled) {
+  QPushButton& cancel = *form.findChild<QPushButton*>("CancelBtn");
+  const QString connecting = QString::fromUtf8("по соединению с Web-сервером");
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    int result;
+  } cases[] = {
+      {"ended by the download", [&] { form.EndWait(TTreeLoadForm::kWaitDone); },
+       TTreeLoadForm::kWaitDone},
+      {"Отмена", [&] { cancel.click(); }, TTreeLoadForm::kWaitCancelled},
+      {"Esc",
+       [&] {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&form, &esc);
+       },
+       TTreeLoadForm::kWaitCancelled},
+      {"the window manager's close", [&] { form.close(); }, TTreeLoadForm::kWaitCancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTimer::singleShot(0, &form, [&] {
+      EXPECT_EQ(QApplication::activeModalWidget(), &form);
+      EXPECT_EQ(form.Operation(), connecting);
+      EXPECT_TRUE(cancel.isVisible());
+      EXPECT_TRUE(Bar().isVisible());
+      c.end();
+    });
+    EXPECT_EQ(form.WaitCancellable(connecting), c.result);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.isModal());
+    EXPECT_TRUE(cancel.isHidden());
+  }
+  form.EndWait(TTreeLoadForm::kWaitDone);  // outside a wait: nothing happens
+  EXPECT_FALSE(form.isVisible());
+}
+
 TEST(Screens, ProgressWindow) {
   if (!ScreensWanted()) GTEST_SKIP();
   TTreeLoadForm form;
@@ -91,6 +131,16 @@ TEST(Screens, ProgressWindow) {
   SaveScreen(form, "progress_window");
   form.SetProgress(41'000, 100'000);
   SaveScreen(form, "progress_window_bar");
+}
+
+TEST(Screens, ProgressWindowWaitingForTheUpdate) {
+  if (!ScreensWanted()) GTEST_SKIP();
+  TTreeLoadForm form;
+  QTimer::singleShot(0, &form, [&] {
+    SaveScreen(form, "progress_window_update");
+    form.EndWait(TTreeLoadForm::kWaitDone);
+  });
+  form.WaitCancellable(QString::fromUtf8("по соединению с Web-сервером"));
 }
 
 }  // namespace

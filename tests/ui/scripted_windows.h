@@ -29,6 +29,7 @@ class TScriptedWindows : public TWindowDialogs {
   std::deque<QString> base_files, export_files;
   std::deque<std::optional<QString>> passwords;  // nothing = cancel
   std::deque<bool> splashes;
+  std::deque<std::optional<std::vector<TZIP>>> selections;  // nothing = cancel
   QStringList splash_paths;
   bool open_result = true;
 
@@ -86,6 +87,16 @@ class TScriptedWindows : public TWindowDialogs {
     auto edit = Next(settings, "settings");
     return edit && edit(g, o, f);
   }
+  std::unique_ptr<TZIPList> ChooseSelection(
+      TProjector*, const std::vector<std::string>&,
+      const std::function<void(std::int64_t, std::int64_t)>& progress) override {
+    const auto found = Next(selections, "search");
+    if (!found) return nullptr;
+    progress(0, static_cast<std::int64_t>(found->size()));
+    auto list = std::make_unique<TZIPList>();
+    for (const TZIP& z : *found) list->Add(z);
+    return list;
+  }
   bool ShowSplash(const QString& path) override {
     splash_paths.push_back(path);
     return Next(splashes, "splash");
@@ -115,7 +126,7 @@ class TScriptedWindows : public TWindowDialogs {
     EXPECT_TRUE(saves.empty() && buries.empty() && properties.empty() && dates.empty() &&
                 related.empty() && sorts.empty() && outputs.empty() && names.empty() &&
                 settings.empty() && base_files.empty() && export_files.empty() &&
-                passwords.empty() && splashes.empty())
+                passwords.empty() && splashes.empty() && selections.empty())
         << "an expected dialog never came";
     EXPECT_EQ(progress_depth, 0) << "the progress window was left open";
   }

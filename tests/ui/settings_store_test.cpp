@@ -135,6 +135,21 @@ TEST_F(SettingsStoreTest, APlaceAndLastBaseAreWrittenOnlyOnceTheWindowWasShown) 
   EXPECT_EQ(loaded.Placement.FormWidth, 0);
 }
 
+TEST_F(SettingsStoreTest, UpdateAddressIsStoredOnlyWhenTheUserChoseOne) {
+  TProgramSettings first;
+  EXPECT_EQ(first.UpdateURL, DefaultUpdateUrl());
+  SaveSettings(first);
+  // The build's default is not written: a later build's default applies.
+  EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("Settings/UpdateURL"));
+
+  TProgramSettings own;
+  own.UpdateURL = "http://mirror.example.net/pelinor.deb";
+  SaveSettings(own);
+  TProgramSettings loaded;
+  LoadSettings(loaded);
+  EXPECT_EQ(loaded.UpdateURL, own.UpdateURL);
+}
+
 using PlacementTest = MainWindowTest;
 
 TEST_F(PlacementTest, GeometryFromAnotherScreenIsIgnored) {

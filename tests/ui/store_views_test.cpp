@@ -1,11 +1,13 @@
 // The tree frame, the reminder and deletion-queue views and the pocket,
 // driven through the main window's actions with scripted dialogs.
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "main_window_fixture.h"
 #include "ui/recycle_frame.h"
 #include "ui/reminder_frame.h"
+#include "ui/sys_tray.h"
 #include "ui/tree_frame.h"
 #include "ui/window_dialogs.h"
 
@@ -244,6 +246,86 @@ TEST_F(StoreViewsTest, TheHugeBaseWarningComesEvenWithMinimalDialogs) {
   dialogs.Expect("Обновите программу !");
   window->ScanTree();
   TvnForm::ResetSizeWarning();
+}
+
+}  // namespace
+}  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+TEST_F(StoreViewsTest, SearchResultsGoIntoThePocketOnceInTheFoundOrder) {
+  const TZIP work = Folder(Root(), "Работа");
+  const TZIP a = Note(work, "А");
+  const TZIP b = Note(work, "Б");
+  const TZIP c = Note(Root(), "В");
+  Start();
+  L().Pocket().Add(c);
+  L().Pocket().Add(a);
+  windows.selections.push_back(std::vector<TZIP>{b, a});
+  dialogs.Expect("Обнаружено заметок: 2", TMsgAnswer::No);  // keep the other content
+  Trigger("ActionChooseSelection");
+  TZIPList pocket;
+  pocket.AddList(&L().Pocket());
+  ASSERT_EQ(pocket.Count(), 3);
+  EXPECT_TRUE(SameZIP(pocket.GetZIPs()[0], c));
+  EXPECT_TRUE(SameZIP(pocket.GetZIPs()[1], b));
+  EXPECT_TRUE(SameZIP(pocket.GetZIPs()[2], a));
+  EXPECT_TRUE(SameZIP(L().PlaceZIP(), PocketZIP));
+  EXPECT_EQ(windows.progress.back(), Q("по поиску заметок"));
+}
+
+TEST_F(StoreViewsTest, OneFoundNoteOpensInItsFolderWhateverTheAnswer) {
+  const TZIP work = Folder(Root(), "Работа");
+  const TZIP a = Note(work, "А");
+  Start();
+  windows.selections.push_back(std::vector<TZIP>{a});
+  dialogs.Expect("Поиск завершен", TMsgAnswer::No);
+  Trigger("ActionChooseSelection");
+  EXPECT_TRUE(SameZIP(L().PlaceZIP(), work));
+  EXPECT_TRUE(SameZIP(L().NoteZIP(), a));
+  EXPECT_EQ(L().Pocket().Count(), 0);
+  windows.selections.push_back(std::vector<TZIP>{});
+  dialogs.Expect("Поиск завершен");  // nothing found
+  Trigger("ActionChooseSelection");
+  windows.selections.push_back(std::nullopt);  // cancelled: nothing happens
+  Trigger("ActionChooseSelection");
+}
+
+}  // namespace
+}  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+// A reminder set ahead comes due while the window is open: announced once,
+// the status bar and caption say so until the reminder view is opened; a
+// click on the tray message opens that view.
+TEST_F(StoreViewsTest, AReminderComingDueIsAnnouncedOnceUntilLookedAt) {
+  // Tomorrow at noon: not offered at opening.
+  const platform::TDateTime noon = platform::date_of(platform::now()) + 1.5;
+  const TZIP a = Note(Root(), "Позвонить");
+  TNoteProperties p = Build().GetNoteProperties(a);
+  p.Reminder = noon;
+  Build().SetNoteProperties(a, p);
+  Start();
+  auto* status = window->findChild<QLabel*>("StatusReminders");
+  window->AnnounceRemindersComingDue();
+  EXPECT_TRUE(status->isHidden());
+
+  window->Now = [noon] { return noon + 1.0 / 24; };
+  window->AnnounceRemindersComingDue();
+  EXPECT_FALSE(status->isHidden());
+  EXPECT_EQ(status->text(), RemindersWaitingText(1));
+  EXPECT_TRUE(window->windowTitle().endsWith(RemindersWaitingText(1)));
+  EXPECT_GE(L().ReminderList().IndexOf(a), 0);
+  window->AnnounceRemindersComingDue();  // once only
+  EXPECT_EQ(status->text(), RemindersWaitingText(1));
+
+  emit window->Tray()->MessageClicked();
+  EXPECT_EQ(window->ViewMode(), kReminderView);
+  EXPECT_TRUE(status->isHidden());
+  EXPECT_FALSE(window->windowTitle().contains(RemindersWaitingText(1)));
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+// The main window's paths on a large base, offscreen: bases of 10,000 and
+// 100,000 notes in 2,000 folders nested up to 5 deep (8 topics, 20% with a
+// reminder, 10% with an expiry, 10% buried), one folder holding a tenth of
+// the notes (at most what a folder can hold). Prints, for each size, the time and cost per note of opening
+// through the window (every start-up question answered No), scanning the
+// tree, showing the big folder by each sort key, a search for everything and
+// for nothing, saving one edited note, burying one; and the peak memory.
+// Usage: ui_bench [DIR [NOTES...]]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_base.h"
+#include "logic/gui_logix.h"
+#include "logic/note_search.h"
+#include "logic/transfer_dialogs.h"
+#include "ui/confirm_dialog.h"
+#include "ui/list_frame.h"
+#include "ui/main_window.h"
+#include "ui/settings_store.h"
+#include "ui/window_dialogs.h"
+
+using namespace pelinor;
+using bench::Clock;
+using bench::MsSince;
+
+namespace {
+
+constexpr int kFolders = 2000;
+constexpr int kChildrenPerFolder = 5;  // 5 + 25 + 125 + 625 + 1220: five levels
+// A folder's content list is one section of at most 64 KiB, 4,681 objects.
+constexpr int kBigFolderLimit = 4600;
+
+const bench::TBaseShape kShape{.folders = kFolders,
+                               .topics = 8,
+                               .reminder_every = 5,
+                               .expiry_every = 10,
+                               .buried_every = 10,
+                               .text_bytes = 300};
+
+// Every question answered No, nothing typed.
+class TQuietDialogs : public TUserDialogs {
+ public:
+  TMsgAnswer MessageBox(const std::string&, const std::string&, TMsgIcon,
+                        TMsgButtons buttons) override {
+    return DeclineOf(buttons);
+  }
+  std::string AskPassword() override { return {}; }
+  TMsgAnswer PathMessageBox(const std::string&, const std::string&, const std::string&, TMsgIcon,
+                            TMsgButtons buttons) override {
+    return DeclineOf(buttons);
+  }
+  bool ConfirmCreate(const std::string&) override { return false; }
+  void DamagedData(const std::string&, const std::string&) override {}
+};
+
+// The window's dialogs as a user who saves, buries and searches with the
+// criteria the bench sets.
+class TBenchWindows : public TWindowDialogs {
+ public:
+  TSearchCriteria criteria;
+
+  std::uint8_t AskSave() override { return kAnswerYes; }
+  std::uint8_t AskBury() override { return kAnswerYes; }
+  bool EditProperties(TNoteProperties&) override { return false; }
+  bool ChooseDate(platform::TDateTime&, std::uint8_t) override { return false; }
+  bool ShowAncestors(TProjector*, const TZIP&, TZIP&) override { return false; }
+  bool ShowProgeny(TProjector*, const TZIP&, TZIP&) override { return false; }
+  bool EditSort(std::uint8_t&, bool&, bool&) override { return false; }
+  int ChooseOutput(const QString&, const QString&) override { return 0; }
+  bool EditName(const QString&, const QString&, QString&) override { return false; }
+  bool EditSettings(TSettingsRec&, TInterfaceSettings&, TUserFont&) override { return false; }
+  std::unique_ptr<TZIPList> ChooseSelection(
+      TProjector* projector, const std::vector<std::string>&,
+      const std::function<void(std::int64_t, std::int64_t)>& progress) override {
+    return SearchNotes(*projector, criteria, progress);
+  }
+  bool ShowSplash(const QString&) override { return true; }
+  bool AskPassword(const QString&, QString&) override { return false; }
+  QString ChooseBaseFile(const QString&, const QString&) override { return {}; }
+  QString ChooseExportFile(const QString&) override { return {}; }
+  void ShowProgress(const QString&) override {}
+  void SetProgress(qint64, qint64) override {}
+  void HideProgress() override {}
+  bool OpenExternally(const QString&) override { return false; }
+};
+
+class TQuietTransfer : public TTransferDialogs {
+ public:
+  bool EditPath(const std::string&, const std::string&, std::string&) override { return false; }
+  bool ConfirmReplace(const std::string&) override { return false; }
+  TImportFormResult MatchNotes(const TAttr&, const TAttr&) override { return {}; }
+  bool ConfirmAdd(const TAttr&, int, int, const std::string&) override { return false; }
+};
+
+// 2,000 folders five levels deep; the deepest folder gets a tenth of the
+// notes, the others the rest in turn. Returns the big folder.
+TZIP BuildNestedBase(const std::string& path, int notes) {
+  const auto start = Clock::now();
+  bench::RemoveBase(std::filesystem::path(path).parent_path(),
+                    std::filesystem::path(path).filename());
+  TProjector p(path, "", true);
+  TZIP root;
+  p.GetRootZIP(root);
+  std::vector<TZIP> folders;
+  for (int f = 0; f < kFolders; ++f) {
+    const TZIP parent = f < kChildrenPerFolder
+                            ? root
+                            : folders[static_cast<std::size_t>((f - kChildrenPerFolder) /
+                                                               kChildrenPerFolder)];
+    TZIP z;
+    p.CreateFolder(parent, "folder " + std::to_string(f), z);
+    folders.push_back(z);
+  }
+  const TZIP big = folders.back();
+  const platform::TDateTime now = platform::now();
+  const std::string text(kShape.text_bytes, 't');
+  int in_big = 0;
+  for (int i = 0; i < notes; ++i) {
+    const bool into_big = i % 10 == 0 && in_big < kBigFolderLimit;
+    in_big += into_big ? 1 : 0;
+    const TZIP& folder = into_big ? big : folders[static_cast<std::size_t>(i % (kFolders - 1))];
+    bench::detail::AddNote(p, folder, i, kShape, now, text);
+  }
+  std::fprintf(stderr, "built %d notes in %.0f ms\n", notes, MsSince(start));
+  return big;
+}
+
+long PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+void Settle() { QApplication::processEvents(); }
+
+void Report(const char* what, double ms, int notes) {
+  std::printf("  %-34s %10.1f ms %10.2f us/note\n", what, ms, ms * 1000.0 / notes);
+}
+
+const char* const kSortNames[] = {"none",     "category+name", "name+topic", "topic+name",
+                                  "modified", "created",       "reminder"};
+
+// Builds the base in a child process, so that the building's memory does
+// not count in the window's peak; returns the big folder.
+TZIP BuildInChild(const std::string& path, int notes) {
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const TZIP big = BuildNestedBase(path, notes);
+    const bool sent = write(fds[1], &big, sizeof big) == static_cast<ssize_t>(sizeof big);
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  TZIP big{};
+  const bool received = read(fds[0], &big, sizeof big) == static_cast<ssize_t>(sizeof big);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!received || status != 0) std::abort();
+  return big;
+}
+
+void RunSize(const std::string& dir, int notes) {
+  const std::string path = dir + "/ui_bench.esf";
+  const TZIP big = BuildInChild(path, notes);
+
+  TProgramSettings settings;
+  TQuietDialogs dialogs;
+  TBenchWindows windows;
+  TQuietTransfer transfer;
+  std::printf("%d notes\n", notes);
+
+  // The peer: the logic alone opens the base with its backup and lists.
+  auto start = Clock::now();
+  {
+    TInterfaceSettings options;
+    TGUILogix alone(path, "", false, dialogs, settings.General, options);
+  }
+  const double alone_ms = MsSince(start);
+  Report("open, the logic alone", alone_ms, notes);
+
+  start = Clock::now();
+  TvnForm window(settings, dialogs, windows, transfer);
+  window.SetCommandLineBase(path);
+  window.show();
+  while (window.ActiveFrame() == nullptr && window.isVisible()) Settle();
+  const double window_ms = MsSince(start);
+  Report("open to the first store view", window_ms, notes);
+  std::printf("  window / logic alone                %7.1f x\n", window_ms / alone_ms);
+  if (window.Logix() == nullptr) {
+    std::printf("  the base did not open\n");
+    return;
+  }
+  TGUILogix& logix = *window.Logix();
+
+  start = Clock::now();
+  window.Action(QStringLiteral("ActionActivateTree"))->trigger();
+  Settle();
+  Report("scan the tree and show it", MsSince(start), notes);
+  std::printf("  peak memory after the tree          %7ld MB\n", PeakRssMb());
+
+  window.Action(QStringLiteral("ActionActivateList"))->trigger();
+  const int big_count = logix.GetFolderContents(big, kKindNotes)->Count();
+  for (std::uint8_t key = kSortNone; key <= kSortReminder; ++key) {
+    logix.Settings().SortBy = key;
+    window.ShowPlace(logix.GetRootFolder());
+    start = Clock::now();
+    window.ShowPlace(big);
+    Settle();
+    const std::string what = "folder of " + std::to_string(big_count) + " by " + kSortNames[key];
+    Report(what.c_str(), MsSince(start), big_count);
+  }
+
+  windows.criteria = TSearchCriteria{};
+  windows.criteria.Name = "no such name";
+  start = Clock::now();
+  window.Action(QStringLiteral("ActionChooseSelection"))->trigger();
+  Settle();
+  Report("search for nothing", MsSince(start), notes);
+  windows.criteria = TSearchCriteria{};
+  start = Clock::now();
+  window.Action(QStringLiteral("ActionChooseSelection"))->trigger();
+  Settle();
+  Report("search for everything (into the pocket)", MsSince(start), notes);
+
+  window.Action(QStringLiteral("ActionActivateList"))->trigger();
+  window.ShowPlace(big);
+  TZIPList shown;
+  shown.AddList(&logix.NoteList());
+  const TZIP note = shown.Count() > 1 ? shown.GetZIPs()[1] : _NoZIP;
+  window.SelectNote(note);
+  Settle();
+  auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("NoteMemo"));
+  memo->setFocus();
+  memo->setPlainText(QStringLiteral("изменённый текст"));
+  start = Clock::now();
+  window.Action(QStringLiteral("ActionSaveNote"))->trigger();
+  Settle();
+  Report("save one edited note", MsSince(start), notes);
+
+  window.ListFrame()->SelectZIP(note);
+  window.ListFrame()->List()->setFocus();
+  Settle();
+  window.UpdateActions();
+  start = Clock::now();
+  window.Action(QStringLiteral("ActionBuryResurrect"))->trigger();
+  Settle();
+  Report("bury one note", MsSince(start), notes);
+  std::printf("  buried: %s\n", logix.IsAlive(note) ? "no" : "yes");
+  std::printf("  peak memory at the end              %7ld MB\n", PeakRssMb());
+  window.close();
+  Settle();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::string dir = argc > 1 ? argv[1] : "/tmp/pelinor-ui-bench";
+  std::filesystem::create_directories(dir);
+  // The window's settings and data files stay inside the bench's folder.
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir + "/config"));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir + "/data"));
+  QApplication app(argc, argv);
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {10000, 100000};
+  for (const int notes : sizes) RunSize(dir, notes);
+  return 0;
+}

@@ -1,0 +1,64 @@
+// The search: the dialog chooses notes of the whole base; one found note is
+// opened where it lives, several go into the pocket.
+#include <unordered_set>
+
+#include "ui/list_frame.h"
+#include "ui/main_window.h"
+#include "ui/ui_texts.h"
+#include "ui/window_dialogs.h"
+
+namespace pelinor {
+
+void TvnForm::ChooseSelection() {
+  if (!FLogix || !SaveNote(true)) return;
+  // The progress window appears once the search itself runs, with a bar.
+  bool searching = false;
+  std::unique_ptr<TZIPList> found = FWindows.ChooseSelection(
+      FLogix->Projector(), FLogix->KnownTopics(),
+      [this, &searching](std::int64_t done, std::int64_t total) {
+        if (!searching) {
+          searching = true;
+          FWindows.ShowProgress(QStringLiteral("по поиску заметок"));
+        }
+        FWindows.SetProgress(done, total);
+      });
+  if (searching) FWindows.HideProgress();
+  if (!found) return;
+  const int count = found->Count();
+  if (count == 0) {
+    Show(FDialogs, ui_msg::kNothingFound, TMsgIcon::Information);
+    return;
+  }
+  TZIPList& pocket = FLogix->Pocket();
+  if (count == 1) {
+    const TZIP note = found->GetZIPs().front();
+    if (Show(FDialogs, ui_msg::kOneFound, TMsgIcon::Question, TMsgButtons::YesNo) ==
+            TMsgAnswer::Yes &&
+        pocket.IndexOf(note) < 0) {
+      pocket.Add(note);
+      RefreshPlaceNode(PocketZIP);
+    }
+    SetActiveFrame(FListFrame);
+    ShowPlace(FLogix->GetParentFolder(note));
+    SelectNote(note);
+    return;
+  }
+  if (pocket.Count() > 0 &&
+      FDialogs.MessageBox(Cp(ui_msg::kSeveralFoundTitle) + std::to_string(count),
+                          Cp(ui_msg::kSeveralFoundText), TMsgIcon::Question,
+                          TMsgButtons::YesNo) == TMsgAnswer::Yes) {
+    pocket.Clear();
+  }
+  // Found notes already in the pocket move to its end, in the found order;
+  // one pass with a set, as both lists may hold the whole base.
+  std::unordered_set<std::uint64_t> found_keys;
+  for (const TZIP& z : found->GetZIPs()) found_keys.insert(ZIPKey(z));
+  std::erase_if(pocket.GetZIPs(),
+                [&found_keys](const TZIP& z) { return found_keys.contains(ZIPKey(z)); });
+  pocket.AddList(found.get());
+  RefreshPlaceNode(PocketZIP);
+  SetActiveFrame(FListFrame);
+  ShowPlace(PocketZIP);
+}
+
+}  // namespace pelinor

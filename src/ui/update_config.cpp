@@ -1,0 +1,8 @@
+#include "ui/update_config.h"
+
+namespace pelinor {
+
+std::string DefaultUpdateUrl() { return PELINOR_UPDATE_URL; }
+std::string UpdatePublicKey() { return PELINOR_UPDATE_PUBLIC_KEY; }
+
+}  // namespace pelinor
