@@ -2,11 +2,11 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QValidator>
 
 #include <algorithm>
 
+#include "ui/dialog_parts.h"
 #include "ui/window_placement.h"
 
 namespace pelinor {
@@ -47,21 +47,9 @@ TAskPasswordForm::TAskPasswordForm(QWidget* parent)
   FMaskEdit->setValidator(new TUpperCaseValidator(FMaskEdit));
   FMaskEdit->setMinimumWidth(kMaskEditWidth);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName("OKBtn");
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
-  cancel->setObjectName("CancelBtn");
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FMaskEdit);
-  layout->addLayout(buttons);
+  AddOkCancelRow(*this, *layout);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -13,6 +13,7 @@
 #include "logic/logic_texts.h"
 #include "logic/note_dates.h"
 #include "ui/date_dialog.h"
+#include "ui/dialog_parts.h"
 #include "ui/object_icons.h"
 #include "ui/qt_text.h"
 
@@ -60,22 +61,10 @@ TPropertiesEditorForm::TPropertiesEditorForm(TUserDialogs& dialogs, TSetDateForm
   AddCategoryRow(*grid, 4);
   FToday = AddRow(*grid, 5, "Сегодня:", "TodayValue");
 
-  auto* ok = new QPushButton(QString::fromUtf8("OK"), this);
-  ok->setObjectName("OKBtn");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
-  cancel->setObjectName("CancelBtn");
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addSpacing(6);
-  layout->addLayout(buttons);
+  AddOkCancelRow(*this, *layout);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
