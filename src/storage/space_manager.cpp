@@ -17,9 +17,9 @@ constexpr int kMaxSlot = 0x7FFFFFFF;
 
 }  // namespace
 
-// Reads and checks the table. The indexes over the holes are built when
-// space is first allocated or freed: a base that is only read never
-// needs them.
+// Reads and checks the table. The indexes over the holes are built only
+// once a change has searched the table many times: a base that is only
+// read, or changed in a few records, never needs them.
 void TSpaceManager::Load() {
   std::vector<std::uint8_t> raw;
   TESFHeader& header = bank_.Header();
@@ -29,9 +29,12 @@ void TSpaceManager::Load() {
   Clear();
   blocks_ = std::move(loaded_blocks);
   slots_.assign(raw.size() / kHoleEntrySize, {0, 0});
+  order_.resize(slots_.size());
   for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
     slots_[slot] = {GetU32(&raw[slot * kHoleEntrySize]), GetU32(&raw[slot * kHoleEntrySize + 4])};
+    order_[slot] = slot;
   }
+  next_position_ = slots_.size();
   const std::size_t twice = FirstRepeatedOffset();
   for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
     const auto [size, offset] = slots_[slot];
@@ -41,7 +44,6 @@ void TSpaceManager::Load() {
     if (size == 0 || slot == twice)
       RaiseDamaged("hole " + std::to_string(slot) + " is empty or recorded twice", offset);
   }
-  indexed_ = false;
 }
 
 // The first slot whose hole begins where a hole of an earlier slot begins;
@@ -61,60 +63,116 @@ std::size_t TSpaceManager::FirstRepeatedOffset() const {
   return first;
 }
 
+// True when searches go through the indexes; counts a scan otherwise.
+bool TSpaceManager::UseIndexes() {
+  if (!indexed_ && ++scans_ > kScansBeforeIndexing) BuildIndexes();
+  return indexed_;
+}
+
+// Each index is filled in its own order, so every insertion lands at the
+// end of its tree.
 void TSpaceManager::BuildIndexes() {
-  if (indexed_) return;
   indexed_ = true;
-  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-    const auto [size, offset] = slots_[slot];
-    if (offset == 0) continue;
-    const Position at = next_position_++;
-    holes_[at] = {size, offset, static_cast<std::int32_t>(slot)};
-    Index(at);
+  std::vector<Slot> holes;
+  for (Slot slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot].second != 0) holes.push_back(slot);
+  }
+  const auto by = [&](auto key) {
+    std::sort(holes.begin(), holes.end(), [&](Slot a, Slot b) { return key(a) < key(b); });
+  };
+  by([&](Slot s) { return std::pair(slots_[s].first, order_[s]); });
+  for (Slot s : holes) by_size_.emplace_hint(by_size_.end(), slots_[s].first, order_[s], s);
+  by([&](Slot s) { return slots_[s].second; });  // holes never overlap: starts and ends in one order
+  for (Slot s : holes) {
+    by_offset_.emplace_hint(by_offset_.end(), slots_[s].second, s);
+    by_end_.emplace_hint(by_end_.end(), std::uint64_t{slots_[s].second} + slots_[s].first, s);
   }
 }
 
 void TSpaceManager::Clear() {
-  holes_.clear();
   by_size_.clear();
   by_offset_.clear();
   by_end_.clear();
   pool_.release();
   blocks_.Clear();
   slots_.clear();
-  indexed_ = true;
+  order_.clear();
+  next_position_ = 0;
+  scans_ = 0;
+  indexed_ = false;
 }
 
 THoleArray TSpaceManager::Holes() const {
-  THoleArray list;
-  if (indexed_) {
-    for (const auto& [at, hole] : holes_) list.Add(hole);
-  } else {
-    // Nothing changed since loading: the list is in slot order.
-    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-      if (slots_[slot].second != 0)
-        list.Add({slots_[slot].first, slots_[slot].second, static_cast<std::int32_t>(slot)});
-    }
+  std::vector<Slot> holes;
+  for (Slot slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot].second != 0) holes.push_back(slot);
   }
+  std::sort(holes.begin(), holes.end(), [&](Slot a, Slot b) { return order_[a] < order_[b]; });
+  THoleArray list;
+  for (Slot s : holes) list.Add({slots_[s].first, slots_[s].second, static_cast<std::int32_t>(s)});
   return list;
 }
 
-void TSpaceManager::Index(Position at) {
-  const THoleEntry& h = holes_.at(at);
-  by_size_.emplace(h.Size, at);
-  by_offset_[h.Offset] = at;
-  by_end_[std::uint64_t{h.Offset} + h.Size] = at;
+// The smallest hole of at least `size` bytes, the first in the list among
+// equals.
+TSpaceManager::Slot TSpaceManager::BestFit(std::uint32_t size) {
+  if (UseIndexes()) {
+    auto best = by_size_.lower_bound({size, 0, 0});
+    return best == by_size_.end() ? kNoSlot : std::get<2>(*best);
+  }
+  Slot best = kNoSlot;
+  for (Slot s = 0; s < slots_.size(); ++s) {
+    const auto [hole_size, offset] = slots_[s];
+    if (offset == 0 || hole_size < size) continue;
+    if (best == kNoSlot || std::pair(hole_size, order_[s]) < std::pair(slots_[best].first, order_[best]))
+      best = s;
+  }
+  return best;
 }
 
-void TSpaceManager::Unindex(Position at) {
-  const THoleEntry& h = holes_.at(at);
-  by_size_.erase({h.Size, at});
-  by_offset_.erase(h.Offset);
-  by_end_.erase(std::uint64_t{h.Offset} + h.Size);
+TSpaceManager::Slot TSpaceManager::HoleEndingAt(std::uint64_t end) {
+  if (UseIndexes()) {
+    auto it = by_end_.find(end);
+    return it == by_end_.end() ? kNoSlot : it->second;
+  }
+  for (Slot s = 0; s < slots_.size(); ++s) {
+    if (slots_[s].second != 0 && std::uint64_t{slots_[s].second} + slots_[s].first == end) return s;
+  }
+  return kNoSlot;
 }
 
-void TSpaceManager::StoreHole(Position at) {
-  const THoleEntry& h = holes_.at(at);
-  WriteSlot(h.Slot, h.Size, h.Offset);
+TSpaceManager::Slot TSpaceManager::HoleStartingAt(std::uint32_t offset) {
+  if (UseIndexes()) {
+    auto it = by_offset_.find(offset);
+    return it == by_offset_.end() ? kNoSlot : it->second;
+  }
+  for (Slot s = 0; s < slots_.size(); ++s) {
+    if (slots_[s].second == offset) return s;
+  }
+  return kNoSlot;
+}
+
+void TSpaceManager::Index(Slot slot) {
+  if (!indexed_) return;
+  const auto [size, offset] = slots_[slot];
+  by_size_.emplace(size, order_[slot], slot);
+  by_offset_[offset] = slot;
+  by_end_[std::uint64_t{offset} + size] = slot;
+}
+
+void TSpaceManager::Unindex(Slot slot) {
+  if (!indexed_) return;
+  const auto [size, offset] = slots_[slot];
+  by_size_.erase({size, order_[slot], slot});
+  by_offset_.erase(offset);
+  by_end_.erase(std::uint64_t{offset} + size);
+}
+
+// Gives a hole new bounds, in the file and in the indexes.
+void TSpaceManager::SetHole(Slot slot, std::uint32_t size, std::uint32_t offset) {
+  Unindex(slot);
+  WriteSlot(static_cast<int>(slot), size, offset);
+  Index(slot);
 }
 
 std::uint32_t TSpaceManager::SlotOffset(int slot) const {
@@ -142,77 +200,48 @@ void TSpaceManager::WriteSlot(int slot, std::uint32_t size, std::uint32_t offset
   slots_[static_cast<std::size_t>(slot)] = {size, offset};
 }
 
-// Best fit: the smallest hole that is large enough, the first in the list
-// among equals; allocations are taken from the front of the hole.
+// Best fit; allocations are taken from the front of the hole, which keeps
+// its end.
 std::uint32_t TSpaceManager::Alloc(std::uint32_t size) {
   if (!bank_.GetActive()) throw EBankError("To perform this operation bank must be opened");
-  BuildIndexes();
-  auto best = by_size_.lower_bound({size, 0});
-  if (best == by_size_.end()) return bank_.GetFileSize();
-  const Position at = best->second;
-  const THoleEntry taken = holes_.at(at);
-  ResizeHole(at, taken.Size - size);
-  return taken.Offset;
-}
-
-void TSpaceManager::ResizeHole(Position at, std::uint32_t new_size) {
-  if (new_size == 0) {
-    DeleteHole(at);
-    return;
+  const Slot best = BestFit(size);
+  if (best == kNoSlot) return bank_.GetFileSize();
+  const auto [hole_size, offset] = slots_[best];
+  if (hole_size == size) {
+    DropHole(best);
+  } else if (size > 0) {
+    SetHole(best, hole_size - size, offset + size);
   }
-  THoleEntry& hole = holes_.at(at);
-  if (new_size == hole.Size) return;
-  Unindex(at);
-  if (new_size < hole.Size) hole.Offset += hole.Size - new_size;  // keep the hole's end
-  hole.Size = new_size;
-  Index(at);
-  StoreHole(at);
+  return offset;
 }
 
-void TSpaceManager::DeleteHole(Position at) {
-  Unindex(at);
-  DropHole(at);
+// Empties the slot of a hole.
+void TSpaceManager::DropHole(Slot slot) {
+  Unindex(slot);
+  EmptySlot(slot);
 }
 
 // Empties the slot of a hole that is already out of the indexes.
-void TSpaceManager::DropHole(Position at) {
-  const int slot = holes_.at(at).Slot;
-  WriteSlot(slot, 0, 0);
-  if (slot < first_free_slot_) first_free_slot_ = slot;
-  holes_.erase(at);
+void TSpaceManager::EmptySlot(Slot slot) {
+  WriteSlot(static_cast<int>(slot), 0, 0);
+  if (static_cast<int>(slot) < first_free_slot_) first_free_slot_ = static_cast<int>(slot);
 }
 
 // Gives a region back, merged with the hole that ends where it begins and
 // the hole that begins where it ends.
 void TSpaceManager::Free(std::uint32_t offset, std::uint32_t size) {
-  BuildIndexes();
-  auto before_it = by_end_.find(offset);
-  auto after_it = by_offset_.find(offset + size);
-  const bool has_before = before_it != by_end_.end();
-  const bool has_after = after_it != by_offset_.end();
-  if (has_before && has_after) {
-    const Position before = before_it->second;
-    const Position after = after_it->second;
-    Unindex(before);
+  const Slot before = HoleEndingAt(offset);
+  const Slot after = HoleStartingAt(offset + size);
+  if (before != kNoSlot && after != kNoSlot) {
+    // Both bound the same end while they are merged: the later hole leaves
+    // the indexes first.
     Unindex(after);
-    holes_.at(before).Size += size + holes_.at(after).Size;
-    Index(before);
-    StoreHole(before);
-    DropHole(after);
-  } else if (has_before) {
-    const Position before = before_it->second;
-    Unindex(before);
-    holes_.at(before).Size += size;
-    Index(before);
-    StoreHole(before);
-  } else if (has_after) {
-    const Position after = after_it->second;
-    Unindex(after);
-    THoleEntry& hole = holes_.at(after);
-    hole.Offset = offset;
-    hole.Size += size;
-    Index(after);
-    StoreHole(after);
+    SetHole(before, slots_[before].first + size + slots_[after].first, slots_[before].second);
+    EmptySlot(after);
+  } else if (before != kNoSlot) {
+    SetHole(before, slots_[before].first + size, slots_[before].second);
+  } else if (after != kNoSlot) {
+    SetHole(after, slots_[after].first + size, offset);
   } else {
     AddHole(offset, size);
   }
@@ -223,11 +252,11 @@ void TSpaceManager::AddHole(std::uint32_t offset, std::uint32_t size) {
   if (bank_.GetReadOnly()) throw EBankError("Bank is opened in ReadOnly mode");
   while (first_free_slot_ < kMaxSlot) {
     if (static_cast<std::size_t>(first_free_slot_) >= slots_.size()) Grow();
-    if (slots_[static_cast<std::size_t>(first_free_slot_)].second == 0) {
-      const Position at = next_position_++;
-      holes_[at] = {size, offset, first_free_slot_};
-      Index(at);
-      StoreHole(at);
+    const Slot slot = static_cast<Slot>(first_free_slot_);
+    if (slots_[slot].second == 0) {
+      order_[slot] = next_position_++;
+      WriteSlot(first_free_slot_, size, offset);
+      Index(slot);
       return;
     }
     ++first_free_slot_;
@@ -241,6 +270,7 @@ void TSpaceManager::Grow() {
   if (n == 1) bank_.Header().SetFirstHoleBlock(offset);
   AppendTableBlock(bank_, kHoleTable, offset, blocks_);
   slots_.resize(slots_.size() + kHoleEntriesPerBlockUnit * n, {0, 0});
+  order_.resize(slots_.size());
   bank_.Header().SetHoleBlockCount(n);
 }
 

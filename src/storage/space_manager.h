@@ -10,16 +10,20 @@
 //      Holes() with the same Size, Offset and Slot.
 //   2. Every slot below FirstFreeSlot() is in use.
 //   3. Empty slots hold Size 0 and Offset 0 in the file.
-//   4. Once space is first allocated or freed, each hole is in the three
-//      indexes (by size, by start, by end) under its list position, so
-//      best fit and merging cost log(holes), while ties still go to the
-//      hole that comes first in the list (slot order after loading).
+//   4. Each hole has a place in the list order (order_ of its slot): the
+//      order of the slots at loading, holes made later at the end. Best
+//      fit takes the first in this order among holes of equal size.
+//   5. Once indexed, each hole is in the three indexes (by size, by start,
+//      by end), so best fit and merging cost log(holes). Until then they
+//      scan the table: a change of a few records on a base of many holes
+//      finishes before the indexes would have been built.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory_resource>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,33 +60,43 @@ class TSpaceManager {
 
  private:
   using Position = std::uint64_t;  // a hole's place in the list order
+  using Slot = std::uint32_t;
+  static constexpr Slot kNoSlot = 0xFFFFFFFF;
 
   std::size_t FirstRepeatedOffset() const;
+  bool UseIndexes();
   void BuildIndexes();
-  void ResizeHole(Position at, std::uint32_t new_size);
-  void DeleteHole(Position at);
-  void DropHole(Position at);
+  Slot BestFit(std::uint32_t size);
+  Slot HoleEndingAt(std::uint64_t end);
+  Slot HoleStartingAt(std::uint32_t offset);
+  void SetHole(Slot slot, std::uint32_t size, std::uint32_t offset);
+  void DropHole(Slot slot);
+  void EmptySlot(Slot slot);
   void AddHole(std::uint32_t offset, std::uint32_t size);
-  void Index(Position at);
-  void Unindex(Position at);
-  void StoreHole(Position at);
+  void Index(Slot slot);
+  void Unindex(Slot slot);
 
   TESFBank& bank_;
-  // The nodes of the hole list and its indexes come from one pool: a large
-  // base has hundreds of thousands of holes, indexed at the first change
-  // and let go at closing, where separate allocations would cost more than
-  // the indexing itself.
-  std::pmr::unsynchronized_pool_resource pool_;
-  std::pmr::map<Position, THoleEntry> holes_{&pool_};  // in list order
-  Position next_position_ = 0;
-  std::pmr::set<std::pair<std::uint32_t, Position>> by_size_{&pool_};
-  std::pmr::map<std::uint32_t, Position> by_offset_{&pool_};
-  std::pmr::map<std::uint64_t, Position> by_end_{&pool_};
   TTableArray blocks_;
   int first_free_slot_ = 0;
-  // Contents of every slot of the table (Size, Offset), as in the file.
+  // Contents of every slot of the table (Size, Offset), as in the file,
+  // and each hole's place in the list order.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> slots_;
-  bool indexed_ = true;  // holes_ and the three indexes mirror slots_
+  std::vector<Position> order_;
+  Position next_position_ = 0;
+  // Before the indexes exist, every search scans the table; after this
+  // many scans the indexes are built, which costs about as much as a few
+  // hundred scans.
+  static constexpr int kScansBeforeIndexing = 64;
+  int scans_ = 0;
+  bool indexed_ = false;
+  // The index nodes come from one pool: a large base has hundreds of
+  // thousands of holes, where separate allocations would cost more than
+  // the indexing itself.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::set<std::tuple<std::uint32_t, Position, Slot>> by_size_{&pool_};
+  std::pmr::map<std::uint32_t, Slot> by_offset_{&pool_};
+  std::pmr::map<std::uint64_t, Slot> by_end_{&pool_};
 };
 
 }  // namespace pelinor

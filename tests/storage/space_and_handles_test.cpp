@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "bank_fixture.h"
 
 using namespace pelinor;
@@ -129,4 +132,109 @@ TEST_F(SpaceAndHandles, GrowingARecordMovesItAndFreesTheOldPlace) {
   EXPECT_EQ(Space().Holes().Items(0).Size, 42u);
   EXPECT_EQ(TAtom(*bank_, a).Rec().Length(), 20u);
   EXPECT_TRUE(Findings().empty());
+}
+
+namespace {
+
+// The hole list as the space manager is meant to keep it: best fit, the
+// first in list order among equals, taken from a hole's front; a freed
+// region merged with its neighbours; a new hole in the lowest empty slot
+// at the end of the list; after reopening, the list in slot order.
+class HoleModel {
+ public:
+  explicit HoleModel(const THoleArray& loaded) {
+    for (const THoleEntry& h : loaded) holes_.push_back(h);
+  }
+
+  // The offset the manager should give, or 0 when no hole fits.
+  std::uint32_t Alloc(std::uint32_t size) {
+    auto best = holes_.end();
+    for (auto it = holes_.begin(); it != holes_.end(); ++it) {
+      if (it->Size >= size && (best == holes_.end() || it->Size < best->Size)) best = it;
+    }
+    if (best == holes_.end()) return 0;
+    const std::uint32_t offset = best->Offset;
+    best->Offset += size;
+    best->Size -= size;
+    if (best->Size == 0) holes_.erase(best);
+    return offset;
+  }
+
+  void Free(std::uint32_t offset, std::uint32_t size) {
+    auto before = Find([&](const THoleEntry& h) { return h.Offset + h.Size == offset; });
+    auto after = Find([&](const THoleEntry& h) { return h.Offset == offset + size; });
+    if (before != holes_.end()) {
+      before->Size += size;
+      if (after != holes_.end()) {
+        before->Size += after->Size;
+        holes_.erase(after);
+      }
+    } else if (after != holes_.end()) {
+      after->Offset = offset;
+      after->Size += size;
+    } else {
+      int slot = 0;
+      while (Find([&](const THoleEntry& h) { return h.Slot == slot; }) != holes_.end()) ++slot;
+      holes_.push_back({size, offset, slot});
+    }
+  }
+
+  void Reopened() {
+    std::sort(holes_.begin(), holes_.end(),
+              [](const THoleEntry& a, const THoleEntry& b) { return a.Slot < b.Slot; });
+  }
+
+  std::string Text() const { return ListText(holes_); }
+  template <typename List>
+  static std::string ListText(const List& list) {
+    std::string text;
+    for (const THoleEntry& h : list) {
+      text += std::to_string(h.Slot) + ":" + std::to_string(h.Offset) + "+" + std::to_string(h.Size) + " ";
+    }
+    return text;
+  }
+
+ private:
+  template <typename Pred>
+  std::vector<THoleEntry>::iterator Find(Pred pred) {
+    return std::find_if(holes_.begin(), holes_.end(), pred);
+  }
+  std::vector<THoleEntry> holes_;
+};
+
+}  // namespace
+
+// Long runs of allocations and frees, before and after the manager builds
+// its indexes (it scans the table for the first searches of a session),
+// and again after reopening, agree with the model at every step.
+TEST_F(SpaceAndHandles, AllocationsAndFreesFollowTheHoleListInEveryMode) {
+  std::mt19937 rng(7);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  std::vector<TAtomHandle> atoms;
+  for (int i = 0; i < 160; ++i) atoms.push_back(NewAtom(static_cast<std::uint32_t>(pick(40))));
+  for (std::size_t i = 0; i < atoms.size(); i += 2) bank_->DeleteAtom(atoms[i]);
+  for (int session = 0; session < 3; ++session) {
+    HoleModel model(Space().Holes());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;  // offset, size
+    bank_->BeginWriteBatch();
+    for (int step = 0; step < 400; ++step) {
+      if (!taken.empty() && pick(2) == 0) {
+        const std::size_t i = static_cast<std::size_t>(pick(static_cast<int>(taken.size())));
+        Space().Free(taken[i].first, taken[i].second);
+        model.Free(taken[i].first, taken[i].second);
+        taken.erase(taken.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        const std::uint32_t size = 1 + static_cast<std::uint32_t>(pick(60));
+        const std::uint32_t expected = model.Alloc(size);
+        if (expected == 0) continue;  // would take the end of the file
+        ASSERT_EQ(Space().Alloc(size), expected) << "session " << session << " step " << step;
+        taken.emplace_back(expected, size);
+      }
+      ASSERT_EQ(HoleModel::ListText(Space().Holes()), model.Text()) << "session " << session << " step " << step;
+    }
+    for (const auto& [offset, size] : taken) Space().Free(offset, size);
+    bank_->EndWriteBatch(true);
+    EXPECT_TRUE(Findings().empty());
+    Reopen();
+  }
 }
