@@ -46,7 +46,6 @@ class TSqueezeCopy {
     Count();
     if (IsNoZIP(from) || IsNoZIP(to)) return;
     CopyFolder(from, to);
-    EndChange();
     CopyFolderTimes(from, to);
   }
 
@@ -93,7 +92,7 @@ class TSqueezeCopy {
   void CopyFolder(const TZIP& from, const TZIP& to) {
     auto notes = src_.GetChildren(from, false, kKindNotes);
     Count();
-    for (const TZIP& note : notes->GetZIPs()) CopyNote(note, to);
+    CopyNotes(notes->GetZIPs(), to);
     auto folders = src_.GetChildren(from, false, kKindFolders);
     Count();
     for (const TZIP& folder : folders->GetZIPs()) CopySubFolder(folder, to);
@@ -124,47 +123,40 @@ class TSqueezeCopy {
     Count();
   }
 
-  void CopyNote(const TZIP& from, const TZIP& folder) {
-    TObjectProperties p;
-    src_.GetProperties(from, p);
-    Count();
-    if (!src_.ErrorText().empty() || p.Buried != 0) return;
-    TNoteContent note{p.Name, p.Name2, p.Topic, p.Participants, p.Created, p.Modified,
-                      p.Schedule(), {}, {}};
-    src_.GetNoteText(from, note.Text.Format, note.Text.Text);
-    Count();
-    src_.GetAttachments(from, note.Attachments);
-    Count();
-    BeginChange();
-    TZIP to;
-    dst_.CreateNoteFrom(folder, note, to);
-    Count();
-    if (IsNoZIP(to)) return;
-    if (++notes_in_change_ == kNotesPerChange) EndChange();
-    copy_of_[ZIPName(from)] = old_notes_.size();
-    old_notes_.push_back(from);
-    new_notes_.push_back(to);
+  // The alive notes of a folder, read whole and made in the fresh file in
+  // changes of many notes each: the file takes the base's name only once
+  // it is complete, so it needs no finer changes, and every change costs a
+  // round of the journal.
+  void CopyNotes(const std::vector<TZIP>& notes, const TZIP& folder) {
+    std::vector<TZIP> from, made;
+    std::vector<TNoteContent> contents;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      TNoteContent content;
+      TDateTime buried = 0;
+      src_.GetNoteContent(notes[i], content, buried);
+      Count();
+      if (src_.ErrorText().empty() && buried == 0) {
+        from.push_back(notes[i]);
+        contents.push_back(std::move(content));
+      }
+      const bool last = i + 1 == notes.size();
+      if (contents.empty() || (contents.size() < kNotesPerChange && !last)) continue;
+      dst_.CreateNotesFrom(folder, contents, made);
+      Count();
+      for (std::size_t j = 0; j < made.size(); ++j) {
+        copy_of_[ZIPName(from[j])] = old_notes_.size();
+        old_notes_.push_back(from[j]);
+        new_notes_.push_back(made[j]);
+      }
+      from.clear();
+      contents.clear();
+    }
   }
 
-  // The notes reach the fresh file in changes of many notes each: the file
-  // takes the base's name only once it is complete, so it needs no finer
-  // changes, and every change costs a round of the journal.
-  static constexpr int kNotesPerChange = 100;
-
-  void BeginChange() {
-    if (!in_change_) dst_.BeginTransaction();
-    in_change_ = true;
-  }
-  void EndChange() {
-    if (in_change_) dst_.CommitTransaction();
-    in_change_ = false;
-    notes_in_change_ = 0;
-  }
+  static constexpr std::size_t kNotesPerChange = 100;
 
   TProjector& src_;
   TProjector& dst_;
-  bool in_change_ = false;
-  int notes_in_change_ = 0;
   std::vector<TZIP> old_notes_, new_notes_;
   std::unordered_map<std::uint32_t, std::size_t> copy_of_;  // old name -> position
   int problems_ = 0;

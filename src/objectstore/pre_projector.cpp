@@ -334,16 +334,14 @@ void TPreProjector::CreateNote(const TZIP& folder_zip, const TZIP& ancestor_zip,
 
 void TPreProjector::CreateNoteFrom(const TZIP& folder_zip, const TNoteContent& content,
                                    TZIP& new_zip) {
-  FErrors.Clear();
-  new_zip = _NoZIP;
-  if (!IsReady() || !CheckZIP(folder_zip, {kCellFolder})) return;
-  if (!ScheduleAllowed(content.Schedule)) {
-    return AddZIPError(err::kImpossibleProperty, folder_zip);
-  }
-  TZIP at = folder_zip;
-  auto folder = OpenCell(at, kRootTable | Need(kListNotes) | kFolderRecord);
-  if (!folder) return;
-  TCell note;
+  std::vector<TZIP> made;
+  CreateNotesFrom(folder_zip, std::span(&content, 1), made);
+  new_zip = made.empty() ? _NoZIP : made.front();
+}
+
+namespace {
+
+void FillNote(TCell& note, const TNoteContent& content) {
   TNoteRecord& record = note.Note().Record();
   record.Name = content.Name;
   record.Name2 = content.Name2;
@@ -360,7 +358,40 @@ void TPreProjector::CreateNoteFrom(const TZIP& folder_zip, const TNoteContent& c
     attachments.Kinds.push_back(item.Kind);
     attachments.Datas.push_back(item.Data);
   }
-  FileNewNote(*folder, nullptr, note, new_zip);
+}
+
+}  // namespace
+
+void TPreProjector::CreateNotesFrom(const TZIP& folder_zip, std::span<const TNoteContent> contents,
+                                    std::vector<TZIP>& new_zips) {
+  FErrors.Clear();
+  new_zips.clear();
+  if (!IsReady() || !CheckZIP(folder_zip, {kCellFolder})) return;
+  for (const TNoteContent& content : contents) {
+    if (!ScheduleAllowed(content.Schedule)) return AddZIPError(err::kImpossibleProperty, folder_zip);
+  }
+  TZIP at = folder_zip;
+  auto folder = OpenCell(at, kRootTable | Need(kListNotes) | kFolderRecord);
+  if (!folder) return;
+  std::vector<TZIP> made;
+  for (const TNoteContent& content : contents) {
+    std::uint32_t code = 0;
+    if (!NextName(code)) return;
+    TCell note;
+    note.Settle(FIO.get(), MakeZIP(kCellNote, code, 0));
+    FillNote(note, content);
+    note.Note().Record().FolderZIP = folder->ZIP();
+    if (!SaveCell(note)) return AddZIPError(err::kCannotModify, note.ZIP());
+    folder->List(kListNotes).Add(note.ZIP());
+    made.push_back(note.ZIP());
+  }
+  FGlobal->Errors().Clear();
+  FGlobal->Save();
+  if (FGlobal->Errors().ProblemCount() != 0 || !SaveCell(*folder)) {
+    return AddZIPError(err::kCannotModify, made.empty() ? folder_zip : made.back());
+  }
+  new_zips = std::move(made);
+  TouchFolder(folder->ZIP());
 }
 
 // The note takes the next name code; a continuation also takes its

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,11 @@ class TPreProjector {
   // six times. A schedule SetSchedule would refuse is reported as an
   // impossible property and nothing is made.
   virtual void CreateNoteFrom(const TZIP& folder, const TNoteContent& content, TZIP& new_zip);
+  // Makes many whole notes in one folder, in order: the folder's list, the
+  // name counter and the folder's times are written once for all of them.
+  // new_zips receives the notes made; empty when anything failed.
+  virtual void CreateNotesFrom(const TZIP& folder, std::span<const TNoteContent> contents,
+                               std::vector<TZIP>& new_zips);
   virtual void MoveObject(const TZIP& object, const TZIP& dest);
   virtual bool IsNameUnique(const TZIP& folder, const std::string& name);
   virtual bool ContainsLiveNotes(const TZIP& folder);
@@ -127,6 +133,9 @@ class TPreProjector {
   virtual void NotImplemented();
 
   virtual void GetNoteText(const TZIP& note, std::uint8_t& format, std::string& text);
+  // A whole note in one read: what CreateNoteFrom takes, and when it was
+  // buried (0 when alive).
+  virtual void GetNoteContent(const TZIP& note, TNoteContent& content, TDateTime& buried);
   virtual void SetNoteText(const TZIP& note, std::uint8_t format, const std::string& text);
   virtual void GetAttachments(const TZIP& note, std::vector<TAttachment>& items);
   virtual void SetAttachments(const TZIP& note, const std::vector<TAttachment>& items);

@@ -13,6 +13,17 @@ constexpr double kReminderDaysOfCategories3And4 = 7;
 
 }  // namespace
 
+namespace {
+
+// The attachments of a body as items; false when its two lists disagree.
+bool ReadAttachments(const TAttachmentsBody& body, std::vector<TAttachment>& items) {
+  if (body.Kinds.size() != body.Datas.size()) return false;
+  for (std::size_t i = 0; i < body.Kinds.size(); ++i) items.push_back({body.Kinds[i], body.Datas[i]});
+  return true;
+}
+
+}  // namespace
+
 void TPreProjector::GetNoteText(const TZIP& note, std::uint8_t& format, std::string& text) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
@@ -21,6 +32,21 @@ void TPreProjector::GetNoteText(const TZIP& note, std::uint8_t& format, std::str
     format = cell->NoteText().TextBody().Format;
     text = cell->NoteText().TextBody().Text;
   }
+}
+
+void TPreProjector::GetNoteContent(const TZIP& note, TNoteContent& content, TDateTime& buried) {
+  FErrors.Clear();
+  if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
+  TZIP at = note;
+  auto cell = OpenCell(at, kNoteRecord | kNoteText | kAttachments);
+  if (!cell) return;
+  const TNoteRecord& r = cell->Note().Record();
+  content = TNoteContent{r.Name, r.Name2, r.Topic, r.Participants, r.Created, r.Modified,
+                         {.Reminder = r.Reminder, .Expiry = r.Expiry, .Category = r.Category},
+                         cell->NoteText().TextBody(), {}};
+  buried = r.Buried;
+  if (!ReadAttachments(cell->Attach().Attachments(), content.Attachments))
+    AddZIPError(err::kCellUnreadable, note);
 }
 
 void TPreProjector::SetNoteText(const TZIP& note, std::uint8_t format, const std::string& text) {
@@ -41,12 +67,8 @@ void TPreProjector::GetAttachments(const TZIP& note, std::vector<TAttachment>& i
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
   auto cell = OpenCell(at, kAttachments);
-  if (!cell) return;
-  const TAttachmentsBody& body = cell->Attach().Attachments();
-  if (body.Kinds.size() != body.Datas.size()) return AddZIPError(err::kCellUnreadable, note);
-  for (std::size_t i = 0; i < body.Kinds.size(); ++i) {
-    items.push_back(TAttachment{body.Kinds[i], body.Datas[i]});
-  }
+  if (cell && !ReadAttachments(cell->Attach().Attachments(), items))
+    AddZIPError(err::kCellUnreadable, note);
 }
 
 void TPreProjector::SetAttachments(const TZIP& note, const std::vector<TAttachment>& items) {

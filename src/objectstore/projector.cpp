@@ -102,6 +102,11 @@ void TProjector::CreateNoteFrom(const TZIP& folder, const TNoteContent& content,
   Changing([&] { TPreProjector::CreateNoteFrom(folder, content, new_zip); });
   if (!FErrorText.empty()) new_zip = _NoZIP;
 }
+void TProjector::CreateNotesFrom(const TZIP& folder, std::span<const TNoteContent> contents,
+                                 std::vector<TZIP>& new_zips) {
+  Changing([&] { TPreProjector::CreateNotesFrom(folder, contents, new_zips); });
+  if (!FErrorText.empty()) new_zips.clear();
+}
 void TProjector::MoveObject(const TZIP& object, const TZIP& dest) {
   Changing([&] { TPreProjector::MoveObject(object, dest); });
 }
@@ -122,6 +127,9 @@ void TProjector::Resurrect(const TZIP& z) {
 }
 void TProjector::GetNoteText(const TZIP& note, std::uint8_t& format, std::string& text) {
   Reading([&] { TPreProjector::GetNoteText(note, format, text); });
+}
+void TProjector::GetNoteContent(const TZIP& note, TNoteContent& content, TDateTime& buried) {
+  Reading([&] { TPreProjector::GetNoteContent(note, content, buried); });
 }
 void TProjector::SetNoteText(const TZIP& note, std::uint8_t format, const std::string& text) {
   Changing([&] { TPreProjector::SetNoteText(note, format, text); });

@@ -31,6 +31,8 @@ class TProjector : public TPreProjector {
   void CreateNote(const TZIP& folder, const TZIP& ancestor, const std::string& name,
                   TZIP& new_zip) override;
   void CreateNoteFrom(const TZIP& folder, const TNoteContent& content, TZIP& new_zip) override;
+  void CreateNotesFrom(const TZIP& folder, std::span<const TNoteContent> contents,
+                       std::vector<TZIP>& new_zips) override;
   void MoveObject(const TZIP& object, const TZIP& dest) override;
   bool IsNameUnique(const TZIP& folder, const std::string& name) override;
   bool ContainsLiveNotes(const TZIP& folder) override;
@@ -38,6 +40,7 @@ class TProjector : public TPreProjector {
   void Bury(const TZIP& z) override;
   void Resurrect(const TZIP& z) override;
   void GetNoteText(const TZIP& note, std::uint8_t& format, std::string& text) override;
+  void GetNoteContent(const TZIP& note, TNoteContent& content, TDateTime& buried) override;
   void SetNoteText(const TZIP& note, std::uint8_t format, const std::string& text) override;
   void GetAttachments(const TZIP& note, std::vector<TAttachment>& items) override;
   void SetAttachments(const TZIP& note, const std::vector<TAttachment>& items) override;

@@ -97,13 +97,14 @@ TAtomHandle TQernoDB::GetIndexRoot() {
 // The new node and its links are one change: its own transaction, or the
 // caller's, which rolls back as a whole when this fails (a nested level
 // would copy every atom it touches).
-TAtomHandle TQernoDB::InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev) {
+TAtomHandle TQernoDB::InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev,
+                                     std::uint32_t content_size) {
   Guard guard(lock_);
-  if (depth_ > 0) return LinkNewCellAtom(key, parent, prev);
+  if (depth_ > 0) return LinkNewCellAtom(key, parent, prev, content_size);
   BeginTransaction();
   TAtomHandle node;
   try {
-    node = LinkNewCellAtom(key, parent, prev);
+    node = LinkNewCellAtom(key, parent, prev, content_size);
   } catch (...) {
     Rollback();
     throw;
@@ -112,9 +113,10 @@ TAtomHandle TQernoDB::InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAto
   return node;
 }
 
-TAtomHandle TQernoDB::LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev) {
+TAtomHandle TQernoDB::LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev,
+                                      std::uint32_t content_size) {
   TAtomHandle next = prev.IsNull() ? bank_->GetLink(parent, 1) : bank_->GetLink(prev, 4);
-  TAtomHandle node = bank_->CreateAtom(4);
+  TAtomHandle node = bank_->CreateAtom(4 + content_size);
   {
     TAtom atom(*bank_, node);
     esf::PutU32(atom.Rec().Body.data(), key);
@@ -129,7 +131,7 @@ TAtomHandle TQernoDB::LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAt
   return node;
 }
 
-TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
+TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing, std::uint32_t leaf_size) {
   Guard guard(lock_);
   TAtomHandle node;
   if (create_missing || index_root_ != 0) {
@@ -142,12 +144,14 @@ TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
     if (node.IsNull()) return NullHandle;
     index_root_ = node.Index;
   }
-  for (std::uint32_t key : path) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const std::uint32_t key = path[i];
     TCellIndex::Lookup found = index_->Find(*bank_, node, key);
     if (found.child != 0) {
       node = MakeHandle(found.child);
     } else if (create_missing) {
-      TAtomHandle child = InsertCellAtom(key, node, MakeHandle(found.last));
+      const std::uint32_t content_size = i + 1 == path.size() ? leaf_size : 0;
+      TAtomHandle child = InsertCellAtom(key, node, MakeHandle(found.last), content_size);
       index_->Added(node.Index, key, child.Index);
       node = child;
     } else {
@@ -162,8 +166,9 @@ TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing) {
 // the lookup: references are stored inside section bodies and may be stale
 // after a rollback, or wrong in a damaged file, and writing through a wrong
 // one would overwrite an unrelated atom. It is only filled in.
-TAtomHandle TQernoDB::ResolveCell(TCellPath path, TCellRef& ref, bool create_missing) {
-  TAtomHandle found = FindCellAtom(path, create_missing);
+TAtomHandle TQernoDB::ResolveCell(TCellPath path, TCellRef& ref, bool create_missing,
+                                  std::uint32_t leaf_size) {
+  TAtomHandle found = FindCellAtom(path, create_missing, leaf_size);
   ref.Atom = found.Index;
   return found;
 }
@@ -195,7 +200,7 @@ void TQernoDB::WriteCell(TCellPath path, TCellRef& ref, const void* buffer, std:
 }
 
 void TQernoDB::WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size) {
-  TAtomHandle cell = ResolveCell(path, ref, true);
+  TAtomHandle cell = ResolveCell(path, ref, true, size);
   TAtom atom(*bank_, cell);
   TAtomRec& rec = atom.Rec();
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);

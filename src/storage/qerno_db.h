@@ -65,16 +65,23 @@ class TQernoDB {
   TAtomHandle MakeHandle(std::uint32_t atom) const;
   TAtomHandle GetRootAtom();
   TAtomHandle GetIndexRoot();
-  TAtomHandle InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev);
-  TAtomHandle FindCellAtom(TCellPath path, bool create_missing);
+  // A new node holds its key and room for content_size bytes of content.
+  TAtomHandle InsertCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev,
+                             std::uint32_t content_size = 0);
+  // With create_missing, the nodes missing on the path are made; the last
+  // one with room for leaf_size bytes of content, which it is about to
+  // receive, so that writing them does not move it.
+  TAtomHandle FindCellAtom(TCellPath path, bool create_missing, std::uint32_t leaf_size = 0);
 
   TESFBank& Bank() { return *bank_; }
   const std::string& CellFolder() const { return cell_folder_; }
 
  private:
   void FinishTransaction(bool commit);
-  TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing);
-  TAtomHandle LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev);
+  TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing,
+                          std::uint32_t leaf_size = 0);
+  TAtomHandle LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev,
+                              std::uint32_t content_size);
   void WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size);
 
   std::string cell_folder_;

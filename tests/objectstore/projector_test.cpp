@@ -291,6 +291,56 @@ TEST_F(ProjectorTest, WholeNoteInOneCallMatchesTheCallsItStandsFor) {
   EXPECT_EQ(p->GetChildren(f, false, kCellNote)->Count(), 2);
 }
 
+// Notes made many at once in one folder: in order, after what the folder
+// held, each read back whole as it was given; a batch with one refused
+// schedule makes nothing.
+TEST_F(ProjectorTest, NotesMadeTogetherReadBackWhole) {
+  const TZIP f = Folder(root, "F");
+  const TZIP first = Note(f, "first");
+  std::vector<TNoteContent> batch(3);
+  for (int i = 0; i < 3; ++i) {
+    batch[i] = {"n" + std::to_string(i), "", "topic", "who", 44000.0 + i, 44100.0 + i,
+                {.Reminder = 0, .Expiry = 45000, .Category = 1}, {1, std::string(i * 40, 'x')},
+                {{2, std::string(i, 'a')}}};
+  }
+  batch[2].Attachments.clear();
+  std::vector<TZIP> made;
+  TNoteContent refused = batch[1];
+  refused.Schedule.Category = kCategoryUnforgettable;
+  const auto before = base.FileBytes();
+  p->CreateNotesFrom(f, std::vector{batch[0], refused}, made);
+  EXPECT_TRUE(made.empty());
+  EXPECT_EQ(Codes(), (std::vector<TErrorCode>{err::kImpossibleProperty}));
+  EXPECT_EQ(base.FileBytes(), before);
+
+  p->CreateNotesFrom(f, batch, made);
+  ASSERT_EQ(p->ErrorText(), "");
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(Names(*p->GetChildren(f, false, kCellNote)),
+            (std::vector<std::uint32_t>{first.Name, made[0].Name, made[1].Name, made[2].Name}));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    TNoteContent back;
+    TDateTime buried = 1;
+    p->GetNoteContent(made[i], back, buried);
+    ASSERT_EQ(p->ErrorText(), "");
+    EXPECT_EQ(buried, 0);
+    EXPECT_EQ(back.Name, batch[i].Name);
+    EXPECT_EQ(back.Created, batch[i].Created);
+    EXPECT_EQ(back.Schedule, batch[i].Schedule);
+    EXPECT_EQ(back.Text.Text, batch[i].Text.Text);
+    EXPECT_EQ(back.Attachments, batch[i].Attachments);
+    TZIP parent;
+    p->GetParent(made[i], parent);
+    EXPECT_TRUE(SameZIP(parent, f));
+  }
+  p->Bury(made[1]);
+  TNoteContent back;
+  TDateTime buried = 0;
+  p->GetNoteContent(made[1], back, buried);
+  EXPECT_NE(buried, 0);
+}
+
 TEST_F(ProjectorTest, ScheduleRules) {
   const TZIP n = Note(root, "n");
   struct Case {

@@ -22,15 +22,18 @@ namespace {
 std::string NoteText(int i) { return "note " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 700), 'x'); }
 
 // The child: saves note after note, and after each returned save tells the
-// parent its number through the pipe.
+// parent its number through the pipe. The notes go into folders of 1,000
+// (a folder holds at most 4,681 objects).
 [[noreturn]] void SaveForever(const std::string& path, int first, int pipe_out) {
   try {
     TProjector p(path, "user", true);
     TZIP root;
     p.GetRootZIP(root);
+    TZIP folder;
     for (int i = first;; ++i) {
+      if (i == first || i % 1000 == 0) p.CreateFolder(root, "f" + std::to_string(i), folder);
       TZIP note;
-      p.CreateNote(root, _NoZIP, "n" + std::to_string(i), note);
+      p.CreateNote(folder, _NoZIP, "n" + std::to_string(i), note);
       p.SetNoteText(note, 1, NoteText(i));
       if (!p.ErrorText().empty()) _exit(3);
       if (write(pipe_out, &i, sizeof i) != sizeof i) _exit(4);
@@ -72,7 +75,7 @@ TEST(KillTest, KilledWhileSavingLosesNoReturnedSave) {
       TProjector p(path, "user", false);
       TZIP root;
       p.GetRootZIP(root);
-      auto notes = p.GetChildren(root, false, kCellNote);
+      auto notes = p.GetChildren(root, true, kCellNote);
       std::map<std::string, std::string> found;
       for (int i = 0; i < notes->Count(); ++i) {
         TZIP z;

@@ -84,6 +84,19 @@ TEST_F(QernoDbTest, FirstWriteBuildsTheIndexAndLaterWritesReuseIt) {
   EXPECT_EQ(Read({1, 2, 4}), "x");
 }
 
+// A new cell is made with room for its content: writing many fresh cells
+// leaves no hole behind, so a base written from scratch (a squeeze) is
+// as compact as its records; content of zero bytes is stored as well.
+TEST_F(QernoDbTest, NewCellsAreMadeAtTheirSizeAndLeaveNoHoles) {
+  Open();
+  for (std::uint32_t i = 1; i <= 50; ++i) Write({i, 2}, std::string(i * 3, 'a' + i % 26));
+  Write({51, 2}, std::string(8, '\0'));
+  EXPECT_EQ(db_->Bank().SpaceManager().Holes().Count(), 0);
+  EXPECT_EQ(Read({7, 2}), std::string(21, 'h'));
+  EXPECT_EQ(Read({51, 2}), std::string(8, '\0'));
+  EXPECT_TRUE(Sound());
+}
+
 TEST_F(QernoDbTest, ShorterContentTruncatesAndEmptyCellsExist) {
   Open();
   Write({5}, "0123456789");
