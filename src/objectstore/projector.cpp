@@ -30,7 +30,10 @@ std::string TProjector::GetErrorText() {
   std::string text;
   for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
     if (!text.empty()) text += "\r\n";
-    text += "E" + std::to_string(*it) + " " + GetMessage(*it);
+    text += 'E';
+    text += std::to_string(*it);
+    text += ' ';
+    text += GetMessage(*it);
   }
   return text;
 }
