@@ -280,12 +280,17 @@ class TGUILogix {
   bool WriteBuffer();
   void StoreSchedule();
 
-  // Hands every readable note of the base with its data to visit, read
+  // What the walks over every note take of each note.
+  struct TNoteFacts {
+    TDateTime Reminder = 0, Expiry = 0, Buried = 0;
+    const std::string* Topic = nullptr;  // nullptr: the note could not be read
+  };
+  // Hands every readable note of the base with its facts to visit, read
   // once; false after a reported error when the root cannot be read.
-  using TNoteVisitor = std::function<void(const TZIP&, const TObjectProperties&)>;
+  using TNoteVisitor = std::function<void(const TZIP&, const TNoteFacts&)>;
   bool ForEachNote(const TNoteVisitor& visit);
   // True for an alive note whose reminder (or expiry) day has begun.
-  static bool IsDue(const TObjectProperties& p, TDateTime due, TDateTime now);
+  static bool IsDue(const TNoteFacts& n, TDateTime due, TDateTime now);
   // Fills list with the due notes, sorted; the reminder list also watches
   // the reminders still ahead.
   void BuildDueList(TZIPList& list, bool by_reminder);
@@ -294,7 +299,7 @@ class TGUILogix {
   void WatchReminder(const TZIP& note, TDateTime reminder);
   // In a walk over every note after the watch list was cleared: watches
   // an alive note whose reminder lies ahead.
-  void WatchIfAhead(const TZIP& note, const TObjectProperties& p, TDateTime now);
+  void WatchIfAhead(const TZIP& note, const TNoteFacts& n, TDateTime now);
 
   TUserDialogs& FDialogs;
   platform::FileSystem& FFileSystem;

@@ -1,52 +1,70 @@
 // The reminder list and the deletion queue the program offers at opening.
+#include <algorithm>
+#include <numeric>
+#include <unordered_set>
+
 #include "logic/gui_logix.h"
 
 namespace pelinor {
 
 // Walks the notes from the last to the first, as the lists and the known
-// topics are built in that order. The first unreadable note is reported;
-// the others still count.
+// topics are built in that order. The notes are read in the order they
+// were made, close to their order in the file, so a walk over a large base
+// reads the file forwards instead of jumping from folder to folder. The
+// first unreadable note of the walk is reported; the others still count.
 bool TGUILogix::ForEachNote(const TNoteVisitor& visit) {
   if (!FProjector) return false;
   TZIP root;
   FProjector->GetRootZIP(root);
   if (CheckError()) return false;
   auto all = FProjector->GetChildren(root, true, kKindNotes);
-  bool failed = false;
   const std::vector<TZIP>& items = all->GetZIPs();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+  std::vector<std::size_t> made_order(items.size());
+  std::iota(made_order.begin(), made_order.end(), std::size_t{0});
+  std::sort(made_order.begin(), made_order.end(),
+            [&](std::size_t a, std::size_t b) { return items[a].Name < items[b].Name; });
+  std::unordered_set<std::string> topics;  // each topic kept once
+  std::vector<TNoteFacts> facts(items.size());
+  for (std::size_t i : made_order) {
     TObjectProperties p;
-    FProjector->GetProperties(*it, p);
-    if (!FProjector->ErrorText().empty()) {
-      if (!failed) CheckError();
-      failed = true;
-      continue;
+    FProjector->GetProperties(items[i], p);
+    if (!FProjector->ErrorText().empty()) continue;
+    facts[i] = {p.Reminder, p.Expiry, p.Buried, &*topics.insert(std::move(p.Topic)).first};
+  }
+  bool reported = false;
+  for (std::size_t i = items.size(); i-- > 0;) {
+    if (facts[i].Topic != nullptr) {
+      visit(items[i], facts[i]);
+    } else if (!reported) {
+      TObjectProperties p;
+      FProjector->GetProperties(items[i], p);  // the error again, to tell it
+      CheckError();
+      reported = true;
     }
-    visit(*it, p);
   }
   return true;
 }
 
 // A note enters a list at midnight at the start of its day.
-bool TGUILogix::IsDue(const TObjectProperties& p, TDateTime due, TDateTime now) {
-  return p.Buried == 0 && due != 0 && platform::date_of(due) < now;
+bool TGUILogix::IsDue(const TNoteFacts& n, TDateTime due, TDateTime now) {
+  return n.Buried == 0 && due != 0 && platform::date_of(due) < now;
 }
 
 void TGUILogix::BuildDueList(TZIPList& list, bool by_reminder) {
   list.Clear();
   if (by_reminder) FComingReminders.Clear();
   const TDateTime now = platform::now();
-  const bool read = ForEachNote([&](const TZIP& z, const TObjectProperties& p) {
-    if (IsDue(p, by_reminder ? p.Reminder : p.Expiry, now)) list.Add(z);
-    if (by_reminder) WatchIfAhead(z, p, now);
+  const bool read = ForEachNote([&](const TZIP& z, const TNoteFacts& n) {
+    if (IsDue(n, by_reminder ? n.Reminder : n.Expiry, now)) list.Add(z);
+    if (by_reminder) WatchIfAhead(z, n, now);
   });
   if (read) SortNoteList(list, FSettings.SortBy, FSettings.InvertSortSequence, false);
 }
 
 void TGUILogix::BuildReminderList() { BuildDueList(FReminderList, true); }
 
-void TGUILogix::WatchIfAhead(const TZIP& note, const TObjectProperties& p, TDateTime now) {
-  if (p.Buried == 0 && p.Reminder > now) FComingReminders.WatchNew(note, p.Reminder);
+void TGUILogix::WatchIfAhead(const TZIP& note, const TNoteFacts& n, TDateTime now) {
+  if (n.Buried == 0 && n.Reminder > now) FComingReminders.WatchNew(note, n.Reminder);
 }
 
 void TGUILogix::WatchReminder(const TZIP& note, TDateTime reminder) {

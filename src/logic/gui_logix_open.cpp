@@ -78,13 +78,13 @@ void TGUILogix::CheckPassword() {
 // note.
 void TGUILogix::ReadListsAndTopics() {
   FComingReminders.Clear();
-  std::unordered_set<std::string> seen;
+  std::unordered_set<const std::string*> seen;  // a walk keeps each topic once
   const TDateTime now = platform::now();
-  const bool read = ForEachNote([&](const TZIP& z, const TObjectProperties& p) {
-    if (IsDue(p, p.Reminder, now)) FReminderList.Add(z);
-    if (IsDue(p, p.Expiry, now)) FDeletionQueue.Add(z);
-    if (seen.insert(p.Topic).second) FKnownTopics.push_back(p.Topic);
-    WatchIfAhead(z, p, now);
+  const bool read = ForEachNote([&](const TZIP& z, const TNoteFacts& n) {
+    if (IsDue(n, n.Reminder, now)) FReminderList.Add(z);
+    if (IsDue(n, n.Expiry, now)) FDeletionQueue.Add(z);
+    if (seen.insert(n.Topic).second) FKnownTopics.push_back(*n.Topic);
+    WatchIfAhead(z, n, now);
   });
   if (!read) return;
   SortNoteList(FReminderList, FSettings.SortBy, FSettings.InvertSortSequence, false);

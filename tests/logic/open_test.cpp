@@ -176,6 +176,29 @@ TEST_F(OpenTest, KnownTopicsAreTheDistinctTopicsOfAllNotes) {
   EXPECT_EQ(topics, (std::vector<std::string>{"Дом", "работа", "дом"}));
 }
 
+// The opening walks the notes folder by folder, from the last to the
+// first, whatever order they were made in; a note that cannot be read is
+// told once and the others still count.
+TEST_F(OpenTest, TheOpeningWalkKeepsItsOrderAndTellsOneUnreadableNote) {
+  Open();
+  const TZIP a = Folder(Root(), "A");
+  const TZIP b = Folder(Root(), "B");
+  std::vector<TZIP> unreadable;
+  for (const auto& [folder, topic] : std::vector<std::pair<TZIP, std::string_view>>{
+           {a, "a1"}, {b, "b1"}, {a, "a2"}, {b, "b2"}, {a, "x"}, {b, "y"}}) {
+    const TZIP note = Note(folder, "n");
+    logix->SetNoteTopic(W(topic));
+    ASSERT_TRUE(logix->SaveNote());
+    if (topic.size() == 1) unreadable.push_back(note);
+  }
+  for (const TZIP& note : unreadable) DamageNoteRecord(note);
+  dialogs.Expect("Ошибка ядра программы");
+  Open();
+  std::vector<std::string> topics;
+  for (const std::string& t : logix->KnownTopics()) topics.push_back(U(t));
+  EXPECT_EQ(topics, (std::vector<std::string>{"b2", "b1", "a2", "a1"}));
+}
+
 }  // namespace
 }  // namespace pelinor::testing
 
