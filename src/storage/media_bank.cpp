@@ -142,9 +142,10 @@ void TMediaBank::WriteAt(std::uint32_t offset, const void* buffer, std::uint32_t
 }
 
 // Keeps the pending ranges disjoint: a write inside one range changes it in
-// place, a write that overlaps ranges merges with them, any other write is a
-// range of its own (neighbouring ranges are not merged, so appending record
-// after record never copies what is already pending).
+// place, a write that overlaps ranges merges with them, a write that
+// continues a range where no other begins grows it (record after record
+// appended to the file is one range, grown as a vector grows), any other
+// write is a range of its own.
 void TMediaBank::AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count) {
   const std::uint64_t end = std::uint64_t{offset} + count;
   file_size_ = std::max<std::uint64_t>(file_size_, end);
@@ -154,6 +155,10 @@ void TMediaBank::AddPending(std::uint32_t offset, const std::uint8_t* data, std:
     const std::uint64_t prev_end = prev->first + prev->second.size();
     if (prev_end >= end) {  // inside one range
       std::memcpy(prev->second.data() + (offset - prev->first), data, count);
+      return;
+    }
+    if (prev_end == offset && (first == pending_.end() || first->first >= end)) {
+      prev->second.insert(prev->second.end(), data, data + count);
       return;
     }
     if (prev_end > offset) first = prev;

@@ -149,3 +149,42 @@ TEST_F(EsfBankTest, OperationsOnClosedOrOpenBankFail) {
   EXPECT_THROW(bank.SetFileName("/other"), EBankError);
   EXPECT_THROW(bank.CreateBank(16), EBankError);
 }
+
+// Writes held back for a batch read as one image with what is on disk:
+// appended after each other, written inside earlier ones, bridging two of
+// them or running into the next. A failed batch leaves the file as it was.
+TEST_F(EsfBankTest, PendingWritesReadBackAsOneImage) {
+  auto bank = Create();
+  const std::vector<std::uint8_t> on_disk = File();
+  const std::size_t low = on_disk.size() - 512;
+  std::vector<std::uint8_t> image = on_disk;
+  std::uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245 + 12345, (seed >> 8) & 0xFFFF; };
+  const auto write = [&](std::size_t offset, std::size_t count) {
+    std::vector<std::uint8_t> data(count);
+    for (auto& b : data) b = static_cast<std::uint8_t>(next());
+    bank->WriteAt(static_cast<std::uint32_t>(offset), data.data(), static_cast<std::uint32_t>(count));
+    if (image.size() < offset + count) image.resize(offset + count);
+    std::copy(data.begin(), data.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::vector<std::uint8_t> read(image.size() - low);
+    bank->ReadAt(static_cast<std::uint32_t>(low), read.data(), static_cast<std::uint32_t>(read.size()));
+    return std::equal(read.begin(), read.end(), image.begin() + static_cast<std::ptrdiff_t>(low));
+  };
+  bank->BeginWriteBatch();
+  const std::size_t end = on_disk.size();
+  // Appended; a gap filled so that it touches both sides; a write that
+  // continues one range and runs into the next.
+  for (const auto& [offset, count] : std::vector<std::pair<std::size_t, std::size_t>>{
+           {end, 10}, {end + 10, 10}, {end + 30, 10}, {end + 20, 10}, {end + 40, 10},
+           {end + 60, 10}, {end + 50, 15}, {low, 8}, {low + 8, 8}}) {
+    ASSERT_TRUE(write(offset, count)) << offset - end << " " << count;
+  }
+  for (int step = 0; step < 400; ++step) {
+    // Around the old end of the file and up to the new one, never past it.
+    const std::size_t offset = low + next() % (image.size() - low + 1);
+    ASSERT_TRUE(write(offset, 1 + next() % 48)) << "step " << step;
+  }
+  EXPECT_EQ(bank->GetFileSize(), image.size());
+  bank->EndWriteBatch(false);
+  EXPECT_EQ(File(), on_disk);
+}
