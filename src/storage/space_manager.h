@@ -85,8 +85,10 @@ class TSpaceManager {
   std::vector<Position> order_;
   Position next_position_ = 0;
   // Before the indexes exist, every search scans the table; after this
-  // many scans the indexes are built, which costs about as much as a few
-  // hundred scans.
+  // many scans the indexes are built. Building them costs about as much as
+  // one to two hundred scans (about 30 ms against 0.2 ms for 100,000
+  // holes), so a change of a few records never pays for it, and a long
+  // run of changes pays at most a fraction more than building at once.
   static constexpr int kScansBeforeIndexing = 64;
   int scans_ = 0;
   bool indexed_ = false;
