@@ -130,26 +130,27 @@ TSpaceManager::Slot TSpaceManager::BestFit(std::uint32_t size) {
   return best;
 }
 
-TSpaceManager::Slot TSpaceManager::HoleEndingAt(std::uint64_t end) {
+// The hole whose bound (start or end) is `at`: from that bound's index, or
+// by scanning the table.
+template <typename Bounds>
+TSpaceManager::Slot TSpaceManager::HoleBoundedAt(const Bounds& index, std::uint64_t at, bool by_end) {
   if (UseIndexes()) {
-    auto it = by_end_.find(end);
-    return it == by_end_.end() ? kNoSlot : it->second;
+    auto it = index.find(at);
+    return it == index.end() ? kNoSlot : it->second;
   }
   for (Slot s = 0; s < slots_.size(); ++s) {
-    if (slots_[s].second != 0 && std::uint64_t{slots_[s].second} + slots_[s].first == end) return s;
+    const auto [size, offset] = slots_[s];
+    if (offset != 0 && (by_end ? std::uint64_t{offset} + size : offset) == at) return s;
   }
   return kNoSlot;
 }
 
+TSpaceManager::Slot TSpaceManager::HoleEndingAt(std::uint64_t end) {
+  return HoleBoundedAt(by_end_, end, true);
+}
+
 TSpaceManager::Slot TSpaceManager::HoleStartingAt(std::uint32_t offset) {
-  if (UseIndexes()) {
-    auto it = by_offset_.find(offset);
-    return it == by_offset_.end() ? kNoSlot : it->second;
-  }
-  for (Slot s = 0; s < slots_.size(); ++s) {
-    if (slots_[s].second == offset) return s;
-  }
-  return kNoSlot;
+  return HoleBoundedAt(by_offset_, offset, false);
 }
 
 void TSpaceManager::Index(Slot slot) {

@@ -67,6 +67,8 @@ class TSpaceManager {
   bool UseIndexes();
   void BuildIndexes();
   Slot BestFit(std::uint32_t size);
+  template <typename Bounds>
+  Slot HoleBoundedAt(const Bounds& index, std::uint64_t at, bool by_end);
   Slot HoleEndingAt(std::uint64_t end);
   Slot HoleStartingAt(std::uint32_t offset);
   void SetHole(Slot slot, std::uint32_t size, std::uint32_t offset);
