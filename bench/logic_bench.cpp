@@ -52,9 +52,17 @@ double CpuMs() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
+// Writes the benchmark's own earlier work (the copied base, the backups of
+// earlier runs) to the disk first, so that a measured run does not wait
+// for it behind its own syncs.
+void SettleDisk() { sync(); }
+
 double BestOf(int runs, const std::function<double()>& measure) {
   double best = 1e300;
-  for (int i = 0; i < runs; ++i) best = std::min(best, measure());
+  for (int i = 0; i < runs; ++i) {
+    SettleDisk();
+    best = std::min(best, measure());
+  }
   return best;
 }
 
@@ -197,6 +205,7 @@ int SpawnAndReport(const std::vector<std::string>& args) {
 TRun BestRun(const std::string& self, const std::vector<std::string>& args) {
   TRun best{1e300, 1e300, 0, 0};
   for (int i = 0; i < kRuns; ++i) {
+    SettleDisk();
     const TRun run = Spawn(self, args);
     if (run.status != 0) {
       std::fprintf(stderr, "%s %s: exit status %d\n", args[0].c_str(), args[1].c_str(), run.status);
@@ -269,6 +278,7 @@ TFigures Measure(const std::string& self, const std::string& cli, const std::str
     f.check = BestRun(self, {cli, "check", path});
   }
 
+  SettleDisk();
   auto start = Clock::now();
   const double cpu_start = CpuMs();
   SqueezeBase(path, "", dialogs);
