@@ -29,6 +29,9 @@ class TCellStore {
   virtual void WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer,
                          std::uint32_t size) = 0;
 
+  // A hint: most cells are about to be read (a store may prepare for it).
+  virtual void PrepareToReadAll() {}
+
   virtual std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) = 0;
   virtual void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) = 0;
 };

@@ -24,6 +24,8 @@ void TQernoCellStore::WriteCell(TCellKeys keys, std::uint32_t& ref, const void* 
   ref = cell_ref.Atom;
 }
 
+void TQernoCellStore::PrepareToReadAll() { db_->PrepareToReadAll(); }
+
 std::vector<std::uint8_t> TQernoCellStore::OpenCellFile(TCellKeys keys) {
   return db_->OpenCellFile(keys);
 }

@@ -21,6 +21,7 @@ class TQernoCellStore final : public TCellStore {
   void ReadCell(TCellKeys keys, std::uint32_t& ref, std::vector<std::uint8_t>& content) override;
   void WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer,
                  std::uint32_t size) override;
+  void PrepareToReadAll() override;
   std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override;
   void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) override;
 

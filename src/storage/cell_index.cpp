@@ -54,6 +54,14 @@ void TCellIndex::Added(std::uint32_t parent, std::uint32_t key, std::uint32_t ch
   if (children_.Insert(entry, child).second) NoteChild(entry);
 }
 
+// Each atom but the roots is one child; parents are fewer: an object's
+// name and version nodes above its several section cells, about one atom
+// in four.
+void TCellIndex::Reserve(std::uint32_t atoms) {
+  children_.Reserve(atoms);
+  walks_.Reserve(atoms / 4);
+}
+
 void TCellIndex::NoteWalk(std::uint32_t parent, bool existed, const Walk& was) {
   if (Logging()) undo_.push_back({false, {parent, 0}, existed, was});
 }

@@ -34,6 +34,10 @@ class TCellIndex {
   // Records a child just appended to the end of a list that Find walked
   // to its end.
   void Added(std::uint32_t parent, std::uint32_t key, std::uint32_t child);
+  // Makes room for the children of a base of `atoms` atoms at once: a walk
+  // that is about to read every cell then never rehashes the index while
+  // it grows (each rehash moves every entry again).
+  void Reserve(std::uint32_t atoms);
 
   void BeginTransaction();
   void Commit();

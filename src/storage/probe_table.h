@@ -68,6 +68,14 @@ class TProbeTable {
 
   std::size_t Size() const { return count_; }
 
+  // Makes room for n entries at once, so that filling the table to n never
+  // moves what it holds.
+  void Reserve(std::size_t n) {
+    std::size_t size = 16;
+    while (size * 3 < n * 4) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
+
  private:
   struct Slot {
     Key key{};
@@ -76,9 +84,11 @@ class TProbeTable {
 
   std::size_t Home(const Key& key) const { return Hash{}(key) & mask_; }
 
-  void Grow() {
+  void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+
+  void Rehash(std::size_t size) {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    slots_.assign(size, Slot{});
     mask_ = slots_.size() - 1;
     count_ = 0;
     for (const Slot& s : old) {

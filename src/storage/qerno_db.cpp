@@ -212,6 +212,11 @@ void TQernoDB::WriteCellContent(TCellPath path, TCellRef& ref, const void* buffe
   atom.Release(true);
 }
 
+void TQernoDB::PrepareToReadAll() {
+  Guard guard(lock_);
+  index_->Reserve(bank_->HandleManager().EntryCount());
+}
+
 std::string TQernoDB::CellFileName(TCellPath path) const {
   std::string name = cell_folder_;
   for (std::size_t i = 0; i < path.size(); ++i) {

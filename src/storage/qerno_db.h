@@ -72,6 +72,8 @@ class TQernoDB {
   // one with room for leaf_size bytes of content, which it is about to
   // receive, so that writing them does not move it.
   TAtomHandle FindCellAtom(TCellPath path, bool create_missing, std::uint32_t leaf_size = 0);
+  // The caller is about to read most cells of the base.
+  void PrepareToReadAll();
 
   TESFBank& Bank() { return *bank_; }
   const std::string& CellFolder() const { return cell_folder_; }

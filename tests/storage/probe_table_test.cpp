@@ -47,3 +47,19 @@ TEST(ProbeTable, MatchesAMapThroughInsertsAndErases) {
   EXPECT_EQ(table.Find(1), nullptr);
   EXPECT_EQ(table.Size(), 0u);
 }
+
+// Room made at once keeps what the table holds, and filling the table up
+// to it moves nothing.
+TEST(ProbeTable, ReservedRoomKeepsEntriesInPlace) {
+  TProbeTable<std::uint32_t, std::uint32_t, SmallHash> table;
+  for (std::uint32_t key = 1; key <= 50; ++key) table.Insert(key, key * 2);
+  table.Reserve(1000);
+  const std::uint32_t* first = table.Find(1);
+  for (std::uint32_t key = 51; key <= 1000; ++key) table.Insert(key, key * 2);
+  EXPECT_EQ(table.Find(1), first);
+  EXPECT_EQ(table.Size(), 1000u);
+  for (std::uint32_t key = 1; key <= 1000; ++key) {
+    ASSERT_NE(table.Find(key), nullptr);
+    EXPECT_EQ(*table.Find(key), key * 2);
+  }
+}
