@@ -63,6 +63,15 @@ std::size_t TSpaceManager::FirstRepeatedOffset() const {
   return first;
 }
 
+// The slots that record a hole, in slot order.
+std::vector<TSpaceManager::Slot> TSpaceManager::HoleSlots() const {
+  std::vector<Slot> holes;
+  for (Slot slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot].second != 0) holes.push_back(slot);
+  }
+  return holes;
+}
+
 // True when searches go through the indexes; counts a scan otherwise.
 bool TSpaceManager::UseIndexes() {
   if (!indexed_ && ++scans_ > kScansBeforeIndexing) BuildIndexes();
@@ -73,10 +82,7 @@ bool TSpaceManager::UseIndexes() {
 // end of its tree.
 void TSpaceManager::BuildIndexes() {
   indexed_ = true;
-  std::vector<Slot> holes;
-  for (Slot slot = 0; slot < slots_.size(); ++slot) {
-    if (slots_[slot].second != 0) holes.push_back(slot);
-  }
+  std::vector<Slot> holes = HoleSlots();
   const auto by = [&](auto key) {
     std::sort(holes.begin(), holes.end(), [&](Slot a, Slot b) { return key(a) < key(b); });
   };
@@ -103,10 +109,7 @@ void TSpaceManager::Clear() {
 }
 
 THoleArray TSpaceManager::Holes() const {
-  std::vector<Slot> holes;
-  for (Slot slot = 0; slot < slots_.size(); ++slot) {
-    if (slots_[slot].second != 0) holes.push_back(slot);
-  }
+  std::vector<Slot> holes = HoleSlots();
   std::sort(holes.begin(), holes.end(), [&](Slot a, Slot b) { return order_[a] < order_[b]; });
   THoleArray list;
   for (Slot s : holes) list.Add({slots_[s].first, slots_[s].second, static_cast<std::int32_t>(s)});

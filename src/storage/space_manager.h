@@ -64,6 +64,7 @@ class TSpaceManager {
   static constexpr Slot kNoSlot = 0xFFFFFFFF;
 
   std::size_t FirstRepeatedOffset() const;
+  std::vector<Slot> HoleSlots() const;
   bool UseIndexes();
   void BuildIndexes();
   Slot BestFit(std::uint32_t size);
