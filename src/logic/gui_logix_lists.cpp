@@ -19,7 +19,7 @@ bool TGUILogix::ForEachNote(const TNoteVisitor& visit) {
   if (CheckError()) return false;
   auto all = FProjector->GetChildren(root, true, kKindNotes);
   const std::vector<TZIP>& items = all->GetZIPs();
-  FProjector->Store()->PrepareToReadAll();
+  FProjector->PrepareToReadAll();
   std::vector<std::size_t> made_order(items.size());
   std::iota(made_order.begin(), made_order.end(), std::size_t{0});
   std::sort(made_order.begin(), made_order.end(),

@@ -114,7 +114,7 @@ std::unique_ptr<TZIPList> SearchNotes(
   const auto all = projector.GetChildren(root, true, kKindNotes);
   bool unreadable = !projector.ErrorText().empty();
   const std::vector<TZIP>& notes = all->GetZIPs();
-  projector.Store()->PrepareToReadAll();
+  projector.PrepareToReadAll();
   const auto total = static_cast<std::int64_t>(notes.size());
   const auto report = [&](std::int64_t done) {
     if (progress) progress(done, total);

@@ -40,6 +40,7 @@ class TSqueezeCopy {
 
   void CopyRoot() {
     TZIP from, to;
+    src_.PrepareToReadAll();
     src_.GetRootZIP(from);
     Count();
     dst_.GetRootZIP(to);

@@ -160,6 +160,11 @@ class TPreProjector {
   TIOController* IO() const { return FIO.get(); }
   TSectionVNClass* Global() const { return FGlobal.get(); }
   TCellStore* Store() const { return FDB.get(); }
+  // The caller is about to read most objects of the base: the store may
+  // prepare for it.
+  void PrepareToReadAll() {
+    if (FDB) FDB->PrepareToReadAll();
+  }
 
  protected:
   // Sections an operation needs, as a bit per section number.
