@@ -96,6 +96,11 @@ inline constexpr TZIP PasswordZIP{0, kCellService, 1, 200, 0, 0};
 
 bool IsVirtualPlace(const TZIP& z);
 
+// The choices of the print and export dialog.
+inline constexpr int kOutputNote = 1;
+inline constexpr int kOutputList = 2;
+inline constexpr int kOutputPocket = 3;
+
 inline constexpr std::uint8_t kKindNotes = 1;
 inline constexpr std::uint8_t kKindFolders = 2;
 
@@ -227,6 +232,13 @@ class TGUILogix {
   std::vector<TZIP> TakeRemindersComingDue(TDateTime now);
   // Sorts list in place; without keep_buried, buried entries are dropped.
   void SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descending, bool keep_buried);
+
+  // What a print or an export covers: the edited note (kOutputNote), the
+  // current list (kOutputList) or the pocket (kOutputPocket). The object
+  // the command was given on must be in the note's or the list's choice,
+  // else the choice is ambiguous and the result is nullptr; the pocket is
+  // always clear.
+  std::unique_ptr<TZIPList> OutputList(int choice, const TZIP& given) const;
 
   // --- Export, printing, whole-base copy (export_notes.cpp, print_notes.cpp,
   // export_base.cpp). Folders are dropped from list, which stays changed.

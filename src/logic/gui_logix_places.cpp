@@ -209,6 +209,20 @@ std::unique_ptr<TZIPList> TGUILogix::GetFolderTree(const TZIP& folder) {
   return result;
 }
 
+std::unique_ptr<TZIPList> TGUILogix::OutputList(int choice, const TZIP& given) const {
+  auto list = std::make_unique<TZIPList>();
+  if (choice == kOutputNote) {
+    list->Add(FNoteZIP);
+  } else if (choice == kOutputList) {
+    list->AddList(&FNoteList);
+  } else {
+    list->AddList(&FPocket);
+    return list;
+  }
+  if (list->IndexOf(given) < 0) return nullptr;
+  return list;
+}
+
 void TGUILogix::InsertPocketInto(const TZIP& folder) {
   if (FPocket.Count() == 0 || !FProjector) return;
   TZIP parent;

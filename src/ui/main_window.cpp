@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -135,6 +136,8 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   FHotKey = new THotKey(this);
   connect(FHotKey, &THotKey::Activated, this, [this] { RestoreWindow(); });
 
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { FocusMoved(now); });
   FHooks = std::make_unique<TUserHooksScope>(FDialogs);
   ApplySettings();
   ResetBaseFlags();

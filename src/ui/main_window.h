@@ -7,6 +7,7 @@
 // The class is split over files by concern:
 //   main_window.cpp           construction: editor, tool bar, frames, menus
 //   main_window_actions.cpp   the action table, UpdateActions, key handling
+//   main_window_focus.cpp     the part the user works in, a command's target
 //   main_window_notes.cpp     the edited note: save, navigation, properties
 //   main_window_places.cpp    places, folders, burying, the list frame
 //   main_window_views.cpp     frames, view modes, caption, status bar
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "logic/gui_logix.h"
@@ -55,6 +57,19 @@ class TWindowDialogs;
 inline constexpr std::uint8_t kStoreView = 0;
 inline constexpr std::uint8_t kReminderView = 1;
 inline constexpr std::uint8_t kRecycleView = 2;
+
+// The part of the window the keyboard focus is in, as the commands see it.
+enum class TFocusPart { Other, Editor, List, Tree };
+
+// What a command works on: the part the focus was in when the command was
+// given, the object that part showed (the edited note, the list's or the
+// tree's selected row) and the folder (the place the list shows, the
+// tree's selected node).
+struct TCommandTarget {
+  TFocusPart Part = TFocusPart::Other;
+  TZIP Object;
+  TZIP Folder;
+};
 
 // What the caption and the status bar say while reminders wait.
 QString RemindersWaitingText(int count);
@@ -90,6 +105,8 @@ class TvnForm : public QMainWindow {
   // note could not be stored or the user stopped: then the command that
   // wanted to leave the note must stay, so no typed text is lost.
   bool SaveNote(bool confirm);
+  // The object the command being run was given on (when no command runs,
+  // the one the focus shows now).
   TZIP CurrentObject() const;
   bool RequireNote(bool allow_new);
   void RefreshNoteEditor();
@@ -165,10 +182,18 @@ class TvnForm : public QMainWindow {
   // Actions (main_window_actions.cpp).
   void CreateActions();
   void BindButton(QAbstractButton* button, const char* action);
-  bool FocusInEditor() const;
+  bool FocusInEditor() const { return FFocusPart == TFocusPart::Editor; }
   bool EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers modifiers);
   // Runs a command; an exception becomes the error box and the window stays.
   void Guarded(const std::function<void()>& command);
+
+  // Focus and targets (main_window_focus.cpp).
+  TFocusPart PartOf(const QWidget* widget) const;
+  void FocusMoved(QWidget* now);
+  TCommandTarget FocusedTarget() const;
+  TCommandTarget Target() const;
+  // Runs a command of the menus, buttons or keys with its target taken now.
+  void RunCommand(const std::function<void()>& command);
 
   // Notes (main_window_notes.cpp).
   void CopyEditorIntoLogic();
@@ -218,8 +243,9 @@ class TvnForm : public QMainWindow {
   void InsertPocketContent(const TZIP& folder);
   // The search (main_window_search.cpp).
   void ChooseSelection();
-  // The folder the list shows or the tree's selected node, by the focus.
-  TZIP FocusedFolder() const;
+  // The folder the list shows or the tree's selected node, by the focus
+  // when the command was given.
+  TZIP FocusedFolder() const { return Target().Folder; }
 
   // The tree (main_window_tree.cpp).
   void CollectChildren(const TZIP& place, std::vector<TZIP>& scan, std::int64_t& seen);
@@ -231,7 +257,6 @@ class TvnForm : public QMainWindow {
   void TreeSelectionChanged();
   void TreeClicked();
   void EnterTreeSelection();
-  bool FocusIn(const QWidget* widget) const;
 
   // Views (main_window_views.cpp).
   // The settings in force: the logic's copies while a base is open, else
@@ -277,6 +302,11 @@ class TvnForm : public QMainWindow {
 
   std::unique_ptr<TGUILogix> FLogix;
   std::uint8_t FViewMode = kStoreView;
+  // The part the user works in: the last of the editor, the list, the tree
+  // or another widget of this window that had the focus.
+  TFocusPart FFocusPart = TFocusPart::Other;
+  // The target of the command being run.
+  std::optional<TCommandTarget> FCommandTarget;
   bool FRemindersSeen = false;
   // Reminders announced during the run and not yet looked at.
   int FRemindersWaiting = 0;

@@ -138,7 +138,7 @@ void TvnForm::CreateActions() {
 
   const auto on = [this](const char* name, std::function<void()> command) {
     connect(FActions[name], &QAction::triggered, this,
-            [this, command = std::move(command)] { Guarded(command); });
+            [this, command = std::move(command)] { RunCommand(command); });
   };
   on("ActionNewNote", [this] { NewNote(false); });
   on("ActionNewProgeny", [this] { NewNote(true); });
@@ -313,7 +313,7 @@ void TvnForm::BuildMenus() {
   }
   const auto item = [this](const char* name, std::function<void()> command) {
     connect(FMenuItems.at(QLatin1String(name)), &QAction::triggered, this,
-            [this, command = std::move(command)] { Guarded(command); });
+            [this, command = std::move(command)] { RunCommand(command); });
   };
   item("N32", [this] { SetCategory(1); });
   item("N33", [this] { SetCategory(2); });
@@ -336,13 +336,6 @@ QAction* TvnForm::Action(const QString& name) const {
   if (found != FActions.end()) return found->second;
   const auto item = FMenuItems.find(name);
   return item != FMenuItems.end() ? item->second : nullptr;
-}
-
-bool TvnForm::FocusInEditor() const {
-  const QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr) return false;
-  return focus == NoteNameEdit || focus == NoteSubjEdit || focus == NoteMemo ||
-         focus == NoteTopicEdit || NoteTopicEdit->isAncestorOf(focus);
 }
 
 void TvnForm::UpdateActions() {
@@ -382,9 +375,6 @@ bool TvnForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && editor_field) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (EditorHandlesKey(watched, key->key(), key->modifiers())) return true;
-  } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-    // Entering and leaving the editor fields, the list and the tree.
-    UpdateActions();
   }
   return QMainWindow::eventFilter(watched, event);
 }

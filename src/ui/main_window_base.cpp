@@ -167,15 +167,8 @@ void TvnForm::PrintOrExport(bool print) {
                             print ? QStringLiteral("Выберите, что нужно напечатать:")
                                   : QStringLiteral("Выберите, что нужно экспортировать:"));
   if (choice == 0) return;
-  TZIPList list;
-  if (choice == 1) {
-    list.Add(FLogix->NoteZIP());
-  } else if (choice == 2) {
-    list.AddList(&FLogix->NoteList());
-  } else {
-    list.AddList(&FLogix->Pocket());
-  }
-  if (choice != 3 && list.IndexOf(CurrentObject()) < 0) {
+  const std::unique_ptr<TZIPList> list = FLogix->OutputList(choice, CurrentObject());
+  if (!list) {
     Show(FDialogs, print ? ui_msg::kPrintAmbiguous : ui_msg::kExportAmbiguous,
          TMsgIcon::Information);
     return;
@@ -185,7 +178,7 @@ void TvnForm::PrintOrExport(bool print) {
     TProgressScope progress(FWindows, QStringLiteral("по печати данных"));
     TQtPrintCanvas canvas({PrintoutPdfPath(FDataPath), true, {}, &FDialogs});
     const QFont font = NoteMemo->font();
-    FLogix->PrintNotes(&list, {font.family().toStdString(), font.pointSize(), font.bold(),
+    FLogix->PrintNotes(list.get(), {font.family().toStdString(), font.pointSize(), font.bold(),
                                font.italic()},
                        canvas);
     return;
@@ -202,7 +195,7 @@ void TvnForm::PrintOrExport(bool print) {
   }
   if (!SaveNote(true)) return;
   TProgressScope progress(FWindows, QStringLiteral("по экспорту данных"));
-  FLogix->ExportNotes(&list, file.toStdString());
+  FLogix->ExportNotes(list.get(), file.toStdString());
 }
 
 void TvnForm::OpenHelp(const QString& name) {

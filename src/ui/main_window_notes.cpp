@@ -155,23 +155,16 @@ void TvnForm::FillTopicList() {
   NoteTopicEdit->setEditText(text);
 }
 
-TZIP TvnForm::CurrentObject() const {
-  if (FLogix == nullptr) return _NoZIP;
-  if (FocusInEditor()) return FLogix->NoteZIP();
-  if (FocusIn(FListFrame->List())) return FListFrame->SelectedZIP();
-  if (FocusIn(FTreeFrame->Tree())) return FTreeFrame->SelectedZIP();
-  return _NoZIP;
-}
-
 bool TvnForm::RequireNote(bool allow_new) {
-  const TZIP obj = CurrentObject();
+  const TCommandTarget target = Target();
+  const TZIP obj = target.Object;
   const TZIP note = FLogix ? FLogix->NoteZIP() : _NoZIP;
   bool ok = false;
   if (IsNoZIP(obj) && !allow_new) {
     ok = false;
   } else if (!IsNoZIP(obj) && SameZIP(obj, note)) {
     ok = true;
-  } else if (!FocusInEditor()) {
+  } else if (target.Part != TFocusPart::Editor) {
     ok = false;
   } else {
     ok = SameZIP(obj, note);
@@ -293,7 +286,7 @@ void TvnForm::SetExpiryCommand(int days) {
 }
 
 void TvnForm::CallCalendar() {
-  if (FLogix && FocusInEditor() && !IsNoZIP(FLogix->NoteZIP())) {
+  if (FLogix && Target().Part == TFocusPart::Editor && !IsNoZIP(FLogix->NoteZIP())) {
     platform::TDateTime date = FLogix->Reminder() != 0 ? FLogix->Reminder() : Now();
     if (!FWindows.ChooseDate(date, kDateCalendar)) return;
     TNoteProperties properties = FLogix->GetNoteProperties(FLogix->NoteZIP());

@@ -30,11 +30,6 @@ constexpr std::int64_t kProgressStep = 512;
 
 void TvnForm::ResetSizeWarning() { g_size_warned = false; }
 
-bool TvnForm::FocusIn(const QWidget* widget) const {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus != nullptr && focus == widget;
-}
-
 // The sorted sub-folders and then the sorted notes of a place, as the tree
 // shows them.
 std::vector<TZIP> TvnForm::TreeChildren(const TZIP& place) {

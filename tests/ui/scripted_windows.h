@@ -32,6 +32,9 @@ class TScriptedWindows : public TWindowDialogs {
   std::deque<std::optional<std::vector<TZIP>>> selections;  // nothing = cancel
   QStringList splash_paths;
   bool open_result = true;
+  // Runs while the output choice is shown, as a real dialog does things
+  // to the focus of the window below it.
+  std::function<void()> while_choosing;
 
   std::vector<std::uint8_t> date_modes;
   std::vector<QString> progress;  // every line the progress window showed
@@ -75,7 +78,10 @@ class TScriptedWindows : public TWindowDialogs {
     auto edit = Next(sorts, "sort");
     return edit && edit(sort_by, descending, show_buried);
   }
-  int ChooseOutput(const QString&, const QString&) override { return Next(outputs, "output"); }
+  int ChooseOutput(const QString&, const QString&) override {
+    if (while_choosing) while_choosing();
+    return Next(outputs, "output");
+  }
   bool EditName(const QString& caption, const QString& prompt, QString& text) override {
     name_prompts.emplace_back(caption, prompt + " | " + text);
     const auto answer = Next(names, "name");
