@@ -197,6 +197,10 @@ class TvnForm : public QMainWindow {
 
   // Notes (main_window_notes.cpp).
   void CopyEditorIntoLogic();
+  // Loads the edited note into the four fields. stored: exactly as the base
+  // holds it (after a save); else a field whose text saves to the same
+  // bytes keeps what the user typed.
+  void LoadEditorFields(bool stored);
   bool EditorFitsBase();
   void ChangeProperties();
   void SetCategory(std::uint8_t category);

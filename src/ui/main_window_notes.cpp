@@ -23,10 +23,19 @@ namespace {
 
 constexpr platform::TDateTime kTwoSeconds = 2.3148148148148147e-05;
 
-// A one-line field shows the buffer's value unless it already holds it (a
-// character the base cannot keep stays as typed until the note is saved).
-void LoadField(QLineEdit* edit, const std::string& value, QString& loaded) {
-  if (ToBase(edit->text()) != value) edit->setText(FromBase(value));
+// Whether a field shows value: as the base holds it (stored), or so that
+// saving the field gives it (a character the base cannot keep stays as typed
+// until the note is saved).
+bool Shows(const QString& shown, const std::string& value, bool stored) {
+  return stored ? shown == FromBase(value) : ToBase(shown) == value;
+}
+
+// A one-line field shows the start of a long value, as the list does.
+void LoadField(QLineEdit* edit, const std::string& value, bool stored, QString& loaded) {
+  if (!Shows(edit->text(), value, stored)) {
+    edit->setText(FromBase(value));
+    edit->setCursorPosition(0);
+  }
   loaded = edit->text();
 }
 
@@ -99,6 +108,9 @@ bool TvnForm::SaveNote(bool confirm) {
   FillTopicList();
   if (!FLogix->SaveNote()) return false;
   RefreshObject(FLogix->NoteZIP());
+  // The fields show what was stored: a character the base cannot hold is
+  // now the "?" it became.
+  LoadEditorFields(true);
   RefreshNoteEditor();
   return true;
 }
@@ -116,16 +128,7 @@ void TvnForm::RefreshNoteEditor() {
     UpdateActions();
     return;
   }
-  LoadField(NoteNameEdit, FLogix->NoteName(), FLoadedTexts[0]);
-  if (ToBase(NoteTopicEdit->currentText()) != FLogix->NoteTopic()) {
-    NoteTopicEdit->setEditText(FromBase(FLogix->NoteTopic()));
-  }
-  FLoadedTexts[1] = NoteTopicEdit->currentText();
-  LoadField(NoteSubjEdit, FLogix->NoteParticipants(), FLoadedTexts[2]);
-  if (NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
-    NoteMemo->setPlainText(NoteTextFromBase(FLogix->NoteText()));
-  }
-  FLoadedTexts[3] = NoteMemo->toPlainText();
+  LoadEditorFields(false);
   for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteSubjEdit),
                          static_cast<QWidget*>(NoteMemo)}) {
     field->setEnabled(true);
@@ -144,6 +147,22 @@ void TvnForm::RefreshNoteEditor() {
   UpdateStatusBar();
   FListFrame->SelectZIP(FLogix->NoteZIP());
   UpdateActions();
+}
+
+void TvnForm::LoadEditorFields(bool stored) {
+  LoadField(NoteNameEdit, FLogix->NoteName(), stored, FLoadedTexts[0]);
+  if (!Shows(NoteTopicEdit->currentText(), FLogix->NoteTopic(), stored)) {
+    NoteTopicEdit->setEditText(FromBase(FLogix->NoteTopic()));
+    NoteTopicEdit->lineEdit()->setCursorPosition(0);
+  }
+  FLoadedTexts[1] = NoteTopicEdit->currentText();
+  LoadField(NoteSubjEdit, FLogix->NoteParticipants(), stored, FLoadedTexts[2]);
+  const QString text = NoteTextFromBase(FLogix->NoteText());
+  if (stored ? NoteMemo->toPlainText() != text
+             : NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
+    NoteMemo->setPlainText(text);
+  }
+  FLoadedTexts[3] = NoteMemo->toPlainText();
 }
 
 void TvnForm::FillTopicList() {

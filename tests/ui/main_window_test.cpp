@@ -378,6 +378,8 @@ TEST_F(MainWindowTest, CharactersOutsideTheCodePageAreNamedBeforeSaving) {
 
   dialogs.Expect("Сохранение заметки", TMsgAnswer::Yes);
   Trigger("ActionSaveNote");
+  // The editor shows what was stored, not what was typed.
+  EXPECT_EQ(Memo()->toPlainText(), Q("улыбка ? и ?"));
   L().GoToNote(0);
   L().GetNoteTexts(note, text, name, topic, participants);
   EXPECT_EQ(text, W("улыбка ? и ?"));
