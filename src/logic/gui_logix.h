@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "logic/coming_reminders.h"
+#include "logic/logic_texts.h"
 #include "logic/settings.h"
 #include "logic/user_dialogs.h"
 #include "objectstore/projector.h"
@@ -184,8 +185,14 @@ class TGUILogix {
                     std::string& participants);
   TNoteProperties GetNoteProperties(const TZIP& z);
   void SetNoteProperties(const TZIP& z, TNoteProperties properties);
+  // Set the edited note's reminder or expiry; a time the note's schedule
+  // cannot take is refused with the message of the refusal.
   void SetNoteReminder(TDateTime time);
   void SetNoteExpiry(TDateTime time);
+  // Why the edited note cannot take this reminder or expiry time; nullptr
+  // when it can.
+  const TMessage* ReminderRefusal(TDateTime time) const;
+  const TMessage* ExpiryRefusal(TDateTime time) const;
 
   // --- Current list --------------------------------------------------------
   // Copies the notes of list (folders are dropped) as the list of place.

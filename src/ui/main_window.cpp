@@ -260,16 +260,16 @@ void TvnForm::BuildFrames() {
   FRecycleFrame = new TVNRecycle(ControlPanel);
   ControlPanel->addWidget(FRecycleFrame);
   FRecycleFrame->hide();
-  const auto wire = [this](QAbstractButton* button, void (TvnForm::*handler)()) {
+  const auto wire = [this](QAbstractButton* button, std::function<void()> handler) {
     connect(button, &QAbstractButton::clicked, this,
-            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+            [this, handler = std::move(handler)] { Guarded(handler); });
   };
-  wire(FReminderFrame->ReminderYesBtn, &TvnForm::PostponeReminder);
-  wire(FReminderFrame->ReminderYesAllBtn, &TvnForm::PostponeAllReminders);
-  wire(FRecycleFrame->RecycleYesBtn, &TvnForm::PostponeDeletion);
-  wire(FRecycleFrame->RecycleYesAllBtn, &TvnForm::PostponeAllDeletions);
-  wire(FRecycleFrame->RecycleDelBtn, &TvnForm::BuryQueued);
-  wire(FRecycleFrame->RecycleDelAllBtn, &TvnForm::BuryAllQueued);
+  wire(FReminderFrame->ReminderYesBtn, [this] { PostponeReminder(); });
+  wire(FReminderFrame->ReminderYesAllBtn, [this] { PostponeAllReminders(); });
+  wire(FRecycleFrame->RecycleYesBtn, [this] { PostponeDeletion(); });
+  wire(FRecycleFrame->RecycleYesAllBtn, [this] { PostponeAllDeletions(); });
+  wire(FRecycleFrame->RecycleDelBtn, [this] { BuryQueued(); });
+  wire(FRecycleFrame->RecycleDelAllBtn, [this] { BuryAllQueued(); });
 
   FListFrame = new TVNListFrame(
       [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObject(z, p); },

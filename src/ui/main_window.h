@@ -45,6 +45,7 @@ class QAbstractButton;
 
 namespace pelinor {
 
+class TBatchRefusals;
 class TTransferDialogs;
 class THotKey;
 class TSysTray;
@@ -222,15 +223,22 @@ class TvnForm : public QMainWindow {
   void RefreshListItem(const TZIP& z);
 
   // The reminder and deletion-queue views (main_window_queues.cpp).
-  void PostponeReminder();
+  // One step of a view: the note shown is postponed or buried, then the
+  // next one shown. batch: the step is one of a loop over the rest of the
+  // list, whose refusals it tells instead of showing them one by one.
+  // False when the step stopped (nothing done, or the user chose to stop).
+  using TViewStep = bool (TvnForm::*)(TBatchRefusals* batch);
+  bool PostponeReminder(TBatchRefusals* batch = nullptr);
   void PostponeAllReminders();
-  void PostponeDeletion();
+  bool PostponeDeletion(TBatchRefusals* batch = nullptr);
   void PostponeAllDeletions();
-  void BuryQueued();
+  bool BuryQueued(TBatchRefusals* batch = nullptr);
   void BuryAllQueued();
-  // Runs step while the view mode stays; stops when a step leaves the note
-  // where it was (a save the user declined).
-  void RepeatInView(std::uint8_t mode, const QString& progress, void (TvnForm::*step)());
+  bool SkipRefused(TBatchRefusals& batch, const TMessage& reason);
+  // Runs step while the view mode stays; stops when a step stops or leaves
+  // the note where it was (a save the user declined). The refusals met are
+  // told once at the end.
+  void RepeatInView(std::uint8_t mode, const QString& progress, TViewStep step);
   void LookReminders();
   void LookRecycle();
 

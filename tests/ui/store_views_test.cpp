@@ -141,6 +141,44 @@ TEST_F(StoreViewsTest, YesForAllPostponesEveryReminderAndEndsInTheStore) {
   EXPECT_EQ(windows.progress.back(), Q("по изменению параметров заметок"));
 }
 
+// Notes whose expiry comes before the new reminder cannot be postponed:
+// "for all" asks once whether to skip them or stop, and says at the end how
+// many it left and why; the skipped ones stay due.
+TEST_F(StoreViewsTest, YesForAllAsksOnceAboutNotesItCannotPostpone) {
+  for (const bool skip : {true, false}) {
+    SCOPED_TRACE(skip ? "skip them" : "stop");
+    window.reset();
+    base = (dir.path() + (skip ? "/skip.esf" : "/stop.esf")).toStdString();
+    std::vector<TZIP> notes;
+    for (const char* name : {"А", "Б", "В", "Г", "Д"}) notes.push_back(Note(Root(), name));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      TNoteProperties p = Build().GetNoteProperties(notes[i]);
+      p.Reminder = platform::now() - 1;
+      if (i != 1) p.Expiry = platform::now() + 2;  // earlier than a week ahead
+      Build().SetNoteProperties(notes[i], p);
+    }
+    dialogs.Expect("Напоминания", TMsgAnswer::Yes);
+    Start();
+    ASSERT_EQ(L().ReminderList().Count(), 5);
+    dialogs.Expect("Неверное время напоминания", skip ? TMsgAnswer::Yes : TMsgAnswer::No);
+    if (skip) dialogs.Expect("Заметки оставлены без изменений");
+    Click(window->ReminderFrame()->ReminderYesAllBtn);  // a week
+    if (skip) {
+      EXPECT_EQ(window->ViewMode(), kStoreView);
+      EXPECT_NE(dialogs.shown.back().text.find("Оставлено без изменений заметок: 4"),
+                std::string::npos)
+          << dialogs.shown.back().text;
+      EXPECT_EQ(L().ReminderList().Count(), 4);  // still due
+      EXPECT_DOUBLE_EQ(L().GetNoteProperties(notes[1]).Reminder, now + 7);
+    } else {
+      // Stopped at the first such note, in the view.
+      EXPECT_EQ(window->ViewMode(), kReminderView);
+      EXPECT_GE(L().ReminderList().Count(), 4);
+      EXPECT_EQ(windows.progress_depth, 0);
+    }
+  }
+}
+
 TEST_F(StoreViewsTest, LeavingTheQueueBuriesWhatIsLeftOnlyWhenAsked) {
   for (const bool automatic : {false, true}) {
     SCOPED_TRACE(automatic);
