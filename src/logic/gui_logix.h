@@ -354,6 +354,12 @@ std::string DecodePassword(const std::string& s1, const std::string& s2, const s
                            const std::string& s4);
 // The password of the base open in projector; empty when it has none.
 std::string ReadPassword(TProjector& projector);
+// Whether a typed password opens a base that keeps `kept`. Letters compare
+// without regard to case (code page 1251): the window's prompt turns what
+// is typed into capitals, so a password given in small letters elsewhere
+// (the command-line tool) must open with it, and the tool must accept what
+// the window accepts.
+bool PasswordMatches(const std::string& typed, const std::string& kept);
 
 // Copies everything alive of the base file_name into a fresh file of the same
 // name; the old file stays behind as a dated backup. Called while no logic

@@ -67,7 +67,7 @@ void TGUILogix::StageBackup(const std::string& file_name, TStagedBackup& staged)
 void TGUILogix::CheckPassword() {
   const std::string password = GetPassword();
   if (password.empty()) return;
-  if (FDialogs.AskPassword() == password) return;
+  if (PasswordMatches(FDialogs.AskPassword(), password)) return;
   Show(FDialogs, msg::kWrongPassword, TMsgIcon::Warning);
   FProjector.reset();
   throw EAccessDenied(std::string(msg::kAccessDenied));

@@ -102,11 +102,9 @@ TEST_F(OpenTest, WrongPasswordIsRefusedAndNoBackupIsWritten) {
   EXPECT_FALSE(fs.exists(kAlone));
   EXPECT_EQ(fs.bytes(kBase), before);
 
-  // Case matters; the right one opens and the backup follows.
-  dialogs.ExpectPassword("Right");
-  dialogs.Expect("Пароль неверен");
-  EXPECT_THROW(Open(WithBackup()), EAccessDenied);
-  dialogs.ExpectPassword("right");
+  // The right one opens (in capitals too, as the window's prompt sends it)
+  // and the backup follows.
+  dialogs.ExpectPassword("RIGHT");
   Open(WithBackup());
   EXPECT_EQ(fs.bytes(kAlone), before);
 }
