@@ -51,6 +51,16 @@ if appstreamcli validate --no-net "$prefix/share/metainfo/$desktop_id.metainfo.x
 else
   fail "appstreamcli validate"
 fi
+# The web site is the build's one setting, also the AppStream homepage.
+web_site=$(sed -n 's/^PELINOR_WEB_SITE:STRING=//p' "$build/CMakeCache.txt")
+if $has_program; then
+  if grep -qF "<url type=\"homepage\">$web_site</url>" \
+    "$prefix/share/metainfo/$desktop_id.metainfo.xml"; then
+    pass "AppStream homepage $web_site"
+  else
+    fail "the AppStream homepage is not the build's web site $web_site"
+  fi
+fi
 
 # The MIME type the desktop entry claims is the one the MIME package defines.
 update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
@@ -129,6 +139,9 @@ else
     [[ $depends == *"$package"* ]] || fail "Depends lacks $package: $depends"
   done
   pass "fields: Package pelinor, Section utils, Depends: $depends"
+  if $has_program; then
+    [ "$(field Homepage)" = "$web_site" ] || fail "Homepage $(field Homepage), not $web_site"
+  fi
   # Lines are "mode owner size date time ./path"; paths may hold blanks.
   dpkg-deb --contents "$deb" | sed -E 's/^([^ ]+ +){5}\.\///' > "$work/contents.txt"
   for file in "${expected[@]}"; do

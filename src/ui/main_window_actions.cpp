@@ -20,6 +20,7 @@
 #include "ui/qt_text.h"
 #include "ui/tree_frame.h"
 #include "ui/ui_texts.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
@@ -115,7 +116,7 @@ void TvnForm::CreateActions() {
     addAction(action);
     FActions[action->objectName()] = action;
   }
-  FActions["ActionHlpOurSite"]->setText(QString::fromUtf8(kWebSite.data(), kWebSite.size()));
+  FActions["ActionHlpOurSite"]->setText(QString::fromStdString(WebSite()));
   FActions["ActionActivateList"]->setCheckable(true);
   FActions["ActionActivateTree"]->setCheckable(true);
   for (const TToolButtonText& b : kToolButtons) BindButton(FToolButtons[b.name], b.action);
@@ -209,7 +210,7 @@ void TvnForm::CreateActions() {
   on("ActionHlpAbout", [this] { OpenHelp(QStringLiteral("About Pelinor!.html")); });
   on("ActionHlpAboutTarvik", [this] { OpenHelp(QStringLiteral("About Tarvik.html")); });
   on("ActionHlpOurSite",
-     [this] { OpenHelp(QString::fromUtf8(kWebSite.data(), kWebSite.size())); });
+     [this] { OpenHelp(QString::fromStdString(WebSite())); });
 }
 
 // The button runs the action and follows its enabled and checked state,

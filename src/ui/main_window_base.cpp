@@ -14,6 +14,7 @@
 #include "ui/qt_print_canvas.h"
 #include "ui/qt_text.h"
 #include "ui/ui_texts.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
@@ -199,13 +200,13 @@ void TvnForm::PrintOrExport(bool print) {
 }
 
 void TvnForm::OpenHelp(const QString& name) {
-  const QString site = QString::fromUtf8(kWebSite.data(), static_cast<qsizetype>(kWebSite.size()));
+  const QString site = QString::fromStdString(WebSite());
   QString target = name;
   if (name != site) {
     target = HelpDir() + QStringLiteral("/") + name;
     if (!QFileInfo::exists(target)) {
       FDialogs.MessageBox(Cp(ui_msg::kHelpMissingTitle),
-                          Cp(ui_msg::kHelpMissingText) + std::string(kWebSite) +
+                          Cp(ui_msg::kHelpMissingText) + WebSite() +
                               Cp(ui_msg::kHelpMissingTail),
                           TMsgIcon::Error, TMsgButtons::Ok);
       return;

@@ -16,6 +16,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/ui_texts.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
@@ -341,8 +342,7 @@ void TvnForm::ChooseRelated(bool ancestors) {
 }
 
 void TvnForm::ChangeAttachments() {
-  const std::string text = Cp(ui_msg::kAttachmentsText) + "  " + std::string(kWebSite) +
-                           "\r\n  " + std::string(kWebSiteMirror);
+  const std::string text = Cp(ui_msg::kAttachmentsText) + "  " + WebSite();
   FDialogs.MessageBox(Cp(ui_msg::kAttachmentsTitle), text, TMsgIcon::Information,
                       TMsgButtons::Ok);
 }

@@ -9,6 +9,7 @@
 #include "ui/main_window.h"
 #include "ui/tree_frame.h"
 #include "ui/ui_texts.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
@@ -79,7 +80,7 @@ void TvnForm::ScanTree() {
 // that scans fast gets none, since the size alone says nothing about speed.
 void TvnForm::SizeCheck(std::size_t entries, qint64 elapsed_ms) {
   if (g_size_warned) return;
-  const std::string site(kWebSite);
+  const std::string site = WebSite();
   if (entries > kHugeBase && elapsed_ms > kVerySlowScanMs) {
     g_size_warned = true;
     FDialogs.MessageBox(Cp(ui_msg::kHugeBaseTitle), Cp(ui_msg::kHugeBaseText) + site,

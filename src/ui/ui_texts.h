@@ -8,11 +8,6 @@
 
 namespace pelinor {
 
-// The maker's web site: the last item of the help menu and the addresses in
-// the messages that send the user there.
-inline constexpr std::string_view kWebSite = "http://pelinor.example.org/";
-inline constexpr std::string_view kWebSiteMirror = "http://www.pelinor.example.org/";
-
 struct TToolButtonText {
   const char* name;
   const char* glyph;

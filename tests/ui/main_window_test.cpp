@@ -7,6 +7,7 @@
 
 #include "logic/note_dates.h"
 #include "main_window_fixture.h"
+#include "ui/update_config.h"
 #include "ui/qt_text.h"
 #include "ui/window_dialogs.h"
 
@@ -429,7 +430,7 @@ TEST_F(MainWindowTest, HelpPagesOpenOrSayWhyNot) {
   Trigger("ActionHlpGeneral");
   windows.open_result = true;
   Trigger("ActionHlpOurSite");  // the site needs no file
-  EXPECT_EQ(windows.opened.back(), Q("http://pelinor.example.org/"));
+  EXPECT_EQ(windows.opened.back(), QString::fromStdString(WebSite()));
   qunsetenv("PELINOR_DATA_DIR");
 }
 
