@@ -63,9 +63,10 @@ if(DEFINED PELINOR_WEB_SITE)
 endif()
 # The run-time libraries are found by dpkg-shlibdeps from what the programs
 # link. The icons are SVG drawn through QIcon, whose SVG plugins Qt loads at
-# run time without a link to them, so their package is named here.
+# run time without a link to them, and Qt's Russian texts are files Qt
+# reads, so their packages are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n")
 # Help pages, printouts and the web site open with the desktop's opener.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 include(CPack)

@@ -134,7 +134,7 @@ else
   [ -n "$(field Maintainer)" ] || fail "no maintainer"
   depends=$(field Depends)
   wanted_depends=(libc6 libstdc++6)
-  if $has_program; then wanted_depends+=(libqt6widgets6 libqt6svg6); fi
+  if $has_program; then wanted_depends+=(libqt6widgets6 libqt6svg6 qt6-translations-l10n); fi
   for package in "${wanted_depends[@]}"; do
     [[ $depends == *"$package"* ]] || fail "Depends lacks $package: $depends"
   done

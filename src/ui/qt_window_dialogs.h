@@ -43,7 +43,7 @@ class TQtWindowDialogs : public TWindowDialogs {
       const std::function<void(std::int64_t, std::int64_t)>& progress) override;
   bool ShowSplash(const QString& path) override;
   bool AskPassword(const QString& caption, QString& password) override;
-  QString ChooseBaseFile(const QString& title, const QString& folder) override;
+  QString ChooseBaseFile(const QString& title, const QString& proposed) override;
   QString ChooseExportFile(const QString& folder) override;
   void ShowProgress(const QString& what) override;
   void SetProgress(qint64 done, qint64 total) override;

@@ -57,9 +57,10 @@ class TWindowDialogs {
   // The password prompt: what was typed (upper case), false when cancelled.
   virtual bool AskPassword(const QString& caption, QString& password) = 0;
 
-  // A base file to open (title given), starting in folder; a name that does
-  // not exist yet is accepted. Empty when cancelled.
-  virtual QString ChooseBaseFile(const QString& title, const QString& folder) = 0;
+  // A base file to open (title given), starting in the folder of proposed
+  // (a folder, or a file whose name is filled in); a name that does not
+  // exist yet is accepted. Empty when cancelled.
+  virtual QString ChooseBaseFile(const QString& title, const QString& proposed) = 0;
   // A text file for the export, starting in folder; empty when cancelled.
   virtual QString ChooseExportFile(const QString& folder) = 0;
 
