@@ -95,6 +95,7 @@ class TBenchWindows : public TWindowDialogs {
   void SetProgress(qint64, qint64) override {}
   void HideProgress() override {}
   bool OpenExternally(const QString&) override { return false; }
+  void ShowHelpPage(const QString&) override {}
 };
 
 class TQuietTransfer : public TTransferDialogs {

@@ -105,8 +105,10 @@ bool TvnForm::OpenStartDatabase() {
   }
   for (;;) {
     if (need_dialog) {
-      const QString chosen =
-          FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
+      // The proposed base (the default one at a first start) is filled in,
+      // so "Открыть" takes it at once.
+      const QString chosen = FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"),
+                                                     QString::fromStdString(FDataPath));
       if (chosen.isEmpty()) return false;
       FDataPath = chosen.toStdString();
     }
@@ -199,20 +201,22 @@ void TvnForm::PrintOrExport(bool print) {
   FLogix->ExportNotes(list.get(), file.toStdString());
 }
 
+// A help page opens with the desktop's opener, or, where the desktop has
+// none, in the program's own help window; the web site needs the opener.
 void TvnForm::OpenHelp(const QString& name) {
   const QString site = QString::fromStdString(WebSite());
-  QString target = name;
-  if (name != site) {
-    target = HelpDir() + QStringLiteral("/") + name;
-    if (!QFileInfo::exists(target)) {
-      FDialogs.MessageBox(Cp(ui_msg::kHelpMissingTitle),
-                          Cp(ui_msg::kHelpMissingText) + WebSite() +
-                              Cp(ui_msg::kHelpMissingTail),
-                          TMsgIcon::Error, TMsgButtons::Ok);
-      return;
-    }
+  if (name == site) {
+    if (!FWindows.OpenExternally(site)) Show(FDialogs, ui_msg::kHelpFailed, TMsgIcon::Error);
+    return;
   }
-  if (!FWindows.OpenExternally(target)) Show(FDialogs, ui_msg::kHelpFailed, TMsgIcon::Error);
+  const QString page = HelpDir() + QStringLiteral("/") + name;
+  if (!QFileInfo::exists(page)) {
+    FDialogs.MessageBox(Cp(ui_msg::kHelpMissingTitle),
+                        Cp(ui_msg::kHelpMissingText) + WebSite() + Cp(ui_msg::kHelpMissingTail),
+                        TMsgIcon::Error, TMsgButtons::Ok);
+    return;
+  }
+  if (!FWindows.OpenExternally(page)) FWindows.ShowHelpPage(page);
 }
 
 }  // namespace pelinor

@@ -8,6 +8,7 @@
 #include "ui/confirm_dialog.h"
 #include "ui/date_dialog.h"
 #include "ui/file_dialogs.h"
+#include "ui/help_window.h"
 #include "ui/history_dialog.h"
 #include "ui/import_confirm_dialog.h"
 #include "ui/import_dialog.h"
@@ -101,6 +102,11 @@ QString TQtWindowDialogs::ChooseBaseFile(const QString& title, const QString& pr
 
 QString TQtWindowDialogs::ChooseExportFile(const QString& folder) {
   return RunFileDialog(*NewExportFileDialog(folder));
+}
+
+void TQtWindowDialogs::ShowHelpPage(const QString& path) {
+  if (!FHelp) FHelp = std::make_unique<THelpWindow>();
+  FHelp->ShowPage(path);
 }
 
 void TQtWindowDialogs::ShowProgress(const QString& what) { FProgress->ShowProgress(what); }

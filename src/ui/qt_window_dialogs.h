@@ -22,6 +22,7 @@ class TPropertiesEditorForm;
 class TSetDateForm;
 class TSortSettingsForm;
 class TTreeLoadForm;
+class THelpWindow;
 
 class TQtWindowDialogs : public TWindowDialogs {
  public:
@@ -49,6 +50,7 @@ class TQtWindowDialogs : public TWindowDialogs {
   void SetProgress(qint64 done, qint64 total) override;
   void HideProgress() override;
   bool OpenExternally(const QString& target) override;
+  void ShowHelpPage(const QString& path) override;
   TTreeLoadForm* CancellableProgress() override { return FProgress.get(); }
 
   // The forms the import and the whole-base copy use too.
@@ -71,6 +73,7 @@ class TQtWindowDialogs : public TWindowDialogs {
   std::unique_ptr<TSplashForm> FSplash;
   std::unique_ptr<TChooseSelectionForm> FSearch;
   std::unique_ptr<TAskPasswordForm> FPassword;
+  std::unique_ptr<THelpWindow> FHelp;  // made when first needed
 };
 
 }  // namespace pelinor

@@ -99,10 +99,13 @@ inline constexpr std::string_view kHelpMissingText =
     "каталоге\r\nHELP рядом с программой. Если это не так,\r\nобратитесь на сайт ";
 inline constexpr std::string_view kHelpMissingTail =
     ",\r\nна котором располагается бесплатная вер-\r\nсия программы \"Pelinor!\"";
+// Only the web site needs the desktop's opener: the help pages then open
+// in the program's own window.
 inline constexpr TMessage kHelpFailed{
     "Ошибка вызова помощи",
-    "Не удается запустить программу просмотра\r\nпомощи. Возможная причина - на "
-    "компьютере\r\nне установлен Internet Explorer."};
+    "Не удается открыть сайт программы. Возможная\r\nпричина - на компьютере не установлен "
+    "веб-браузер\r\nили программа, которой рабочий стол открывает\r\nадреса "
+    "(xdg-open из пакета xdg-utils)."};
 
 inline constexpr TMessage kPrintAmbiguous{
     "Объект печати определен неоднозначно",

@@ -70,8 +70,11 @@ class TWindowDialogs {
   virtual void SetProgress(qint64 done, qint64 total) = 0;
   virtual void HideProgress() = 0;
 
-  // Opens a file or an address with the desktop's opener; false on failure.
+  // Opens a file or an address with the desktop's opener; false on failure
+  // (the desktop has none).
   virtual bool OpenExternally(const QString& target) = 0;
+  // Shows a help page (a file) in the program's own help window.
+  virtual void ShowHelpPage(const QString& path) = 0;
 
   // The progress window itself, for the one wait the user may cancel (the
   // download of an update); null where there is none.

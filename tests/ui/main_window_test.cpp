@@ -425,9 +425,16 @@ TEST_F(MainWindowTest, HelpPagesOpenOrSayWhyNot) {
   page.close();
   Trigger("ActionHlpGeneral");
   EXPECT_EQ(windows.opened.back(), dir.path() + "/help/General Help.html");
+  EXPECT_TRUE(windows.help_pages.empty());
+  // A desktop without an opener: the page shows in the program's own window.
   windows.open_result = false;
-  dialogs.Expect("Ошибка вызова помощи");
   Trigger("ActionHlpGeneral");
+  EXPECT_EQ(windows.help_pages, std::vector<QString>{dir.path() + "/help/General Help.html"});
+  // The web site needs the opener; the message says what is missing.
+  dialogs.Expect("Ошибка вызова помощи");
+  Trigger("ActionHlpOurSite");
+  EXPECT_NE(dialogs.shown.back().text.find("веб-браузер"), std::string::npos);
+  EXPECT_EQ(dialogs.shown.back().text.find("Internet Explorer"), std::string::npos);
   windows.open_result = true;
   Trigger("ActionHlpOurSite");  // the site needs no file
   EXPECT_EQ(windows.opened.back(), QString::fromStdString(WebSite()));

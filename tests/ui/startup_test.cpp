@@ -1,5 +1,6 @@
 // How the program chooses and opens its base when it starts.
 #include "main_window_fixture.h"
+#include "ui/data_files.h"
 
 namespace pelinor::testing {
 namespace {
@@ -60,6 +61,24 @@ TEST_F(StartupTest, AMissingLastBaseGoesStraightToTheFileDialog) {
   Launch(false);
   EXPECT_TRUE(windows.splash_paths.empty());
   EXPECT_EQ(window->DataPath(), base);
+}
+
+// The first start proposes the default base in the user's data folder with
+// its name filled in; the caption never shows an empty name.
+TEST_F(StartupTest, TheFirstStartProposesTheDefaultBaseFilledIn) {
+  settings.General.DefaultDataPath = TSettingsRec{}.DefaultDataPath;
+  const QString proposed = UserDataDir() + QStringLiteral("/Pel!.esf");
+  QString title_meanwhile;
+  windows.while_choosing_base = [&] { title_meanwhile = window->windowTitle(); };
+  windows.base_files.push_back(proposed);  // "Открыть" at once
+  dialogs.ExpectConfirmCreate(true);
+  Launch(false);
+  ASSERT_EQ(windows.base_file_proposals, std::vector<QString>{proposed});
+  EXPECT_EQ(window->DataPath(), proposed.toStdString());
+  EXPECT_FALSE(title_meanwhile.contains(QStringLiteral("()"))) << title_meanwhile.toStdString();
+  EXPECT_TRUE(title_meanwhile.startsWith(QStringLiteral("Pelinor : ")))
+      << title_meanwhile.toStdString();
+  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Pelinor (Pel!.esf) : ")));
 }
 
 TEST_F(StartupTest, CancellingTheFileDialogEndsTheProgramAndKeepsTheProposal) {
