@@ -101,6 +101,12 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   CreateActions();
   BuildMenus();
   BuildStatusBar();
+  // The editor's fields in reading order, then the frame on the right.
+  setTabOrder(NoteNameEdit, NoteTopicEdit);
+  setTabOrder(NoteTopicEdit, NoteSubjEdit);
+  setTabOrder(NoteSubjEdit, NoteMemo);
+  setTabOrder(NoteMemo, FListFrame->List());
+  setTabOrder(FListFrame->List(), FTreeFrame->Tree());
 
   MinuteTimer = new QTimer(this);
   MinuteTimer->setObjectName(QStringLiteral("MinuteTimer"));
@@ -192,7 +198,11 @@ void TvnForm::BuildEditor() {
   NoteMemo = new QPlainTextEdit(NotePanel);
   NoteMemo->setObjectName(QStringLiteral("NoteMemo"));
   NoteMemo->setMinimumSize(70, 40);
+  // Tab writes a tab into the note, as in a text editor; Ctrl+Tab leaves
+  // the text (EditorHandlesKey). The empty field says so.
   NoteMemo->setTabChangesFocus(false);
+  NoteMemo->setPlaceholderText(
+      QStringLiteral("Текст заметки. Tab вставляет табуляцию, Ctrl+Tab переходит к списку."));
 
   NoteInfoPanel = new QWidget(NotePanel);
   NoteInfoPanel->setObjectName(QStringLiteral("NoteInfoPanel"));

@@ -149,12 +149,14 @@ void TvnForm::CreateActions() {
   on("ActionBuryResurrect", [this] { BuryResurrectCommand(); });
   on("ActionBuryResurrectFolder", [this] { BuryResurrectFolderCommand(); });
   on("ActionBuryResurrectNote", [this] { BuryResurrectNoteCommand(); });
+  // The frame shown takes the focus, so its keys work at once.
   on("ActionActivateList", [this] {
     if (FViewMode != kStoreView) {
       if (!SaveNote(true)) return;
       ShowStore();
     }
     SetActiveFrame(FListFrame);
+    FListFrame->List()->setFocus(Qt::ShortcutFocusReason);
   });
   on("ActionActivateTree", [this] {
     if (FViewMode != kStoreView) {
@@ -162,6 +164,7 @@ void TvnForm::CreateActions() {
       ShowStore();
     }
     SetActiveFrame(FTreeFrame);
+    FTreeFrame->Tree()->setFocus(Qt::ShortcutFocusReason);
   });
   on("ActionRefreshTreeView", [this] {
     if (!SaveNote(true)) return;
@@ -381,8 +384,14 @@ bool TvnForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Numeric-pad plus and minus page through the notes; Enter in a one-line
-// field saves the note. The key never reaches the field.
+// field saves the note; Ctrl+Tab and Ctrl+Shift+Tab move on from any
+// field, also out of the note text, where Tab is a character. The key never
+// reaches the field.
 bool TvnForm::EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers modifiers) {
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && modifiers.testFlag(Qt::ControlModifier)) {
+    focusNextPrevChild(key == Qt::Key_Tab && !modifiers.testFlag(Qt::ShiftModifier));
+    return true;
+  }
   const bool options_page = FLogix ? FLogix->Options().ApplyGreyPlusMinus
                                    : FProgramSettings.Options.ApplyGreyPlusMinus;
   if (modifiers.testFlag(Qt::KeypadModifier) && options_page &&

@@ -7,8 +7,9 @@
 
 #include "logic/note_dates.h"
 #include "main_window_fixture.h"
-#include "ui/update_config.h"
 #include "ui/qt_text.h"
+#include "ui/tree_frame.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor::testing {
@@ -153,6 +154,34 @@ TEST_F(MainWindowTest, EnterInAOneLineFieldSavesAndIsSwallowed) {
   NameEdit()->insert(Q("Н"));
   QTest::keyClick(NameEdit(), Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(W("НПервая"), L().GetObjectName(L().NoteZIP()));
+}
+
+// The note text keeps Tab as a character and has a keyboard way out;
+// showing a frame by its key puts the keyboard there.
+TEST_F(MainWindowTest, CtrlTabLeavesTheTextAndTheFrameKeysMoveTheFocus) {
+  const TZIP note = Note(Root(), "Одна");
+  Start();
+  window->SelectNote(note);
+  Focus(Memo());
+  QTest::keyClick(Memo(), Qt::Key_Tab);
+  EXPECT_EQ(Memo()->toPlainText(), Q("\t"));
+  EXPECT_EQ(QApplication::focusWidget(), Memo());
+  QTest::keyClick(Memo(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), List());
+  EXPECT_EQ(Memo()->toPlainText(), Q("\t"));
+  QTest::keyClick(List(), Qt::Key_Backtab, Qt::ShiftModifier);  // back into the text
+  EXPECT_EQ(QApplication::focusWidget(), Memo());
+  QTest::keyClick(Memo(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_NE(QApplication::focusWidget(), Memo());
+  EXPECT_TRUE(Memo()->placeholderText().contains(Q("Ctrl+Tab")));
+
+  Focus(Memo());
+  Trigger("ActionActivateTree");
+  EXPECT_EQ(QApplication::focusWidget(), window->TreeFrame()->Tree());
+  Focus(Memo());
+  Trigger("ActionActivateList");
+  EXPECT_EQ(QApplication::focusWidget(), List());
+  EXPECT_TRUE(Enabled("ActionCreateFolder"));  // the list's commands work at once
 }
 
 TEST_F(MainWindowTest, NumericPadPlusAndMinusPageThroughTheNotes) {
