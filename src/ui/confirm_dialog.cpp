@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/dialog_parts.h"
+
 namespace pelinor {
 
 TNoteEventConfirmForm::TNoteEventConfirmForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, kSmallDialogFlags) {
   setObjectName("NoteEventConfirmForm");
   FLine1 = new QLabel(this);
   FLine1->setObjectName("Label1");

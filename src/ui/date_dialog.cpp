@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "logic/note_dates.h"
+#include "ui/dialog_parts.h"
 #include "ui/qt_text.h"
 
 namespace pelinor {
@@ -50,7 +51,7 @@ QWidget* NewCentredRow(QWidget* parent, const char* name,
 }  // namespace
 
 TSetDateForm::TSetDateForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, kSmallDialogFlags) {
   setObjectName("SetDateForm");
   setWindowTitle(QString::fromUtf8("Выбор дня"));
 

@@ -27,6 +27,7 @@
 #include "ui/reminder_frame.h"
 #include "ui/hot_key.h"
 #include "ui/sys_tray.h"
+#include "ui/tool_column.h"
 #include "ui/tree_frame.h"
 #include "ui/object_icons.h"
 #include "ui/qt_text.h"
@@ -210,6 +211,9 @@ void TvnForm::BuildEditor() {
   info_row->setContentsMargins(2, 0, 2, 0);
   CrModInfoLabel = new QLabel(NoteInfoPanel);
   CrModInfoLabel->setObjectName(QStringLiteral("CrModInfoLabel"));
+  // A narrow editor or a larger font (another desktop theme) wraps the line
+  // instead of cutting its end.
+  CrModInfoLabel->setWordWrap(true);
   info_row->addWidget(CrModInfoLabel);
   NoteAttachsPanel = ChangeRow("NoteAttachsPanel", "Приложения:", "AttachsChangeBtn", NotePanel);
   NotePropertiesPanel =
@@ -257,7 +261,7 @@ void TvnForm::BuildToolPanel() {
   halves->setContentsMargins(0, 0, 0, 0);
   halves->setSpacing(0);
   halves->addWidget(NotePanel, 1);
-  halves->addWidget(ToolPanel);
+  halves->addWidget(new TToolColumn(ToolPanel, LeftPanel));
 }
 
 void TvnForm::BuildFrames() {
