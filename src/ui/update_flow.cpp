@@ -12,6 +12,7 @@
 #include "net/http_message.h"
 #include "net/proxy_setting.h"
 #include "net/update_signature.h"
+#include "net/wsa_error.h"
 #include "ui/progress_window.h"
 #include "ui/update_texts.h"
 
@@ -45,6 +46,36 @@ void ShowMessage(TUserDialogs& dialogs, std::string_view title, const std::strin
   Show(dialogs, TMessage{title, text}, icon);
 }
 
+// The cause of a failed request in words a user reads (UTF-8), with the
+// network layer's own words kept in parentheses.
+std::string NetworkCause(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EWSAError& e) {
+    std::string_view words = update_msg::kNetOther;
+    switch (e.ErrorCode()) {
+      case WSAECONNREFUSED: words = update_msg::kNetRefused; break;
+      case WSAETIMEDOUT: words = update_msg::kNetTimedOut; break;
+      case WSAHOST_NOT_FOUND: words = update_msg::kNetHostNotFound; break;
+      case WSAECONNRESET:
+      case WSAECONNABORTED:
+      case WSAESHUTDOWN: words = update_msg::kNetDropped; break;
+      default: break;
+    }
+    const std::string_view name = WsaErrorName(e.ErrorCode());
+    return std::string(words) + " (" +
+           (name.empty() ? "error " + std::to_string(e.ErrorCode()) : std::string(name)) + ").";
+  } catch (const std::exception& e) {
+    const std::string text = Printable(e.what());
+    std::string_view words = update_msg::kNetOther;
+    if (text == "Time OUT") words = update_msg::kNetTimedOut;
+    if (text.starts_with("Connection closed")) words = update_msg::kNetDropped;
+    return std::string(words) + " (" + text + ").";
+  } catch (...) {
+  }
+  return std::string(update_msg::kNetOther) + ".";
+}
+
 }  // namespace
 
 TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, TTreeLoadForm& progress)
@@ -59,6 +90,7 @@ TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, TTreeLoadForm& progress)
   client_.SetReqFields({"Accept=*/*", kIfModifiedSince});
   client_.SetNotifyPhases({THttpPhase::hpDone, THttpPhase::hpAborted, THttpPhase::hpError});
   client_.OnStatus = [this](THttpClient&, const THttpStatus& status) { HttpClientStatus(status); };
+  client_.OnException = [this](THttpClient&, std::exception_ptr error) { RequestFailed(error); };
 }
 
 void TUpdateFlow::ConfigureProxy(std::string_view http_proxy) {
@@ -110,6 +142,7 @@ bool TUpdateFlow::Download(const std::string& url) {
   update_ = {};
   signature_ = {};
   failure_cause_.clear();
+  network_cause_.clear();
   downloading_ = true;
   StartFetch(TStage::Update, url);
   const QString connecting = QString::fromUtf8(
@@ -128,9 +161,13 @@ void TUpdateFlow::StartFetch(TStage stage, const std::string& url) {
   (stage == TStage::Update ? update_ : signature_).url = url;
   try {
     client_.Get(url);
-  } catch (const std::exception& error) {
-    EndDownload(false, std::string(update_msg::kCauseNetwork) + Printable(error.what()));
+  } catch (const std::exception&) {
+    EndDownload(false, std::string(update_msg::kCauseNetwork) + NetworkCause(std::current_exception()));
   }
+}
+
+void TUpdateFlow::RequestFailed(const std::exception_ptr& error) {
+  network_cause_ = NetworkCause(error);
 }
 
 void TUpdateFlow::HttpClientStatus(const THttpStatus& status) {
@@ -140,7 +177,8 @@ void TUpdateFlow::HttpClientStatus(const THttpStatus& status) {
       RequestDone();
       break;
     case THttpPhase::hpError:
-      EndDownload(false, std::string(update_msg::kCauseNetwork) + Printable(status.Text));
+      EndDownload(false, std::string(update_msg::kCauseNetwork) +
+                             (network_cause_.empty() ? Printable(status.Text) : network_cause_));
       break;
     case THttpPhase::hpAborted:
       EndDownload(false);

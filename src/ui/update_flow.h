@@ -77,6 +77,9 @@ class TUpdateFlow {
   bool Download(const std::string& url);
   void StartFetch(TStage stage, const std::string& url);
   void HttpClientStatus(const THttpStatus& status);
+  // Keeps what a failed request's exception says, in Russian, for the
+  // message of the hpError status that follows it.
+  void RequestFailed(const std::exception_ptr& error);
   void RequestDone();
   void FollowRedirect(TFetch& fetch);
   // Ends the progress window; a failure keeps its cause for the message.
@@ -99,6 +102,7 @@ class TUpdateFlow {
   TFetch signature_;
   bool downloading_ = false;
   std::string failure_cause_;
+  std::string network_cause_;  // of the last failed request, for the message
 };
 
 }  // namespace pelinor

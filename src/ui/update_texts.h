@@ -65,4 +65,14 @@ inline constexpr std::string_view kCauseRedirectWithoutAddress =
     "Причина: сервер ответил перенаправлением\r\nбез адреса (поля Location).";
 inline constexpr std::string_view kCauseNetwork = "Причина: ";
 
+// What a failed connection means, said in Russian; the network layer's own
+// words follow in parentheses.
+inline constexpr std::string_view kNetRefused =
+    "сервер обновлений не принимает соединения\r\n(на нем не запущен веб-сервер или адрес неверен)";
+inline constexpr std::string_view kNetTimedOut = "сервер обновлений не ответил вовремя";
+inline constexpr std::string_view kNetHostNotFound =
+    "адрес сервера обновлений не найден\r\n(нет соединения с Internet или адрес неверен)";
+inline constexpr std::string_view kNetDropped = "соединение с сервером обновлений оборвалось";
+inline constexpr std::string_view kNetOther = "ошибка сети при соединении с сервером обновлений";
+
 }  // namespace pelinor::update_msg

@@ -161,7 +161,7 @@ TEST_F(UpdateFlowTest, NothingUnverifiedIsWrittenOrOpened) {
       {"no signature on the site", {{Send(Ok(kArchive))}, {Send(NotFound())}},
        "Обновление не подписано", TResult::Failed, "Полученный файл удален", 2},
       {"body cut short", {{Send(Response("HTTP/1.0 200 OK", kArchive).substr(0, 500))}}, not_done.c_str(),
-       TResult::Failed, "Причина: Connection closed after", 1},
+       TResult::Failed, "Причина: соединение с сервером обновлений оборвалось (Connection closed after", 1},
       {"body without a length cut short: only the signature can tell",
        {{Send("HTTP/1.0 200 OK\r\n\r\n" + kArchive.substr(0, 1000))}, {Send(Ok(key_.Sign(kArchive)))}},
        "Подпись обновления неверна", TResult::Failed, "", 2},
@@ -234,6 +234,23 @@ TEST_F(UpdateFlowTest, CacheFolderThatCannotBeMadeGivesTheWriteError) {
   dialogs_.VerifyDone();
   EXPECT_EQ(LastText(), "Не удается записать полученное обновление на диск.");
   EXPECT_TRUE(opened_.empty());
+}
+
+// The cause is said in Russian, the network layer's name of it after it.
+TEST_F(UpdateFlowTest, AConnectionRefusedIsToldInRussian) {
+  std::string url;
+  {
+    ScriptedHttpServer gone;
+    url = gone.Url("/pelinor.deb");
+  }  // its port is closed again: the connection is refused
+  dialogs_.Expect("Операция не выполнена");
+  EXPECT_EQ(Run(url), TResult::Failed);
+  dialogs_.VerifyDone();
+  EXPECT_NE(LastText().find("Причина: сервер обновлений не принимает соединения"),
+            std::string::npos)
+      << LastText();
+  EXPECT_NE(LastText().find("(WSAECONNREFUSED)"), std::string::npos) << LastText();
+  EXPECT_EQ(LastText().find("WSA Error"), std::string::npos) << LastText();
 }
 
 TEST_F(UpdateFlowTest, OnlyPlainHttpAddressesAreTried) {
