@@ -95,6 +95,8 @@ class TvnForm : public QMainWindow {
   void CreateDatabase();
   void SqueezeBase();
   void ImportBase();
+  // Tells the user and is true when file is the base open in this window.
+  bool OpenHere(const QString& file);
   void SetPassword();
   void RemovePassword();
   TGUILogix* Logix() const { return FLogix.get(); }

@@ -188,6 +188,9 @@ inline constexpr std::string_view kBaseInUseLine =
     "\r\nБаза данных уже открыта в другой программе (возможно, во втором окне Pelinor).";
 
 // Whole bases.
+inline constexpr TMessage kBaseOpenHere{
+    "База данных уже открыта",
+    "Выбранная база данных уже открыта в этом окне.\r\nВыберите другой файл."};
 inline constexpr TMessage kCannotOpenBase{
     "Открыть файл невозможно",
     "Файл открыт другой программой, либо не\r\nявляется базой данных или разрушен"};
