@@ -257,6 +257,7 @@ class TvnForm : public QMainWindow {
   void InsertPocketContent(const TZIP& folder);
   // The search (main_window_search.cpp).
   void ChooseSelection();
+  void TellHiddenFound(TZIPList& found);
   // The folder the list shows or the tree's selected node, by the focus
   // when the command was given.
   TZIP FocusedFolder() const { return Target().Folder; }

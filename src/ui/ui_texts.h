@@ -173,6 +173,11 @@ inline constexpr TMessage kOneFound{
     "Поиск завершен",
     "Обнаружена одна заметка с требуемыми параметрами.\r\nДобавить ее в карман ?"};
 inline constexpr std::string_view kSeveralFoundTitle = "Обнаружено заметок: ";
+// After the count of found notes and of those listed.
+inline constexpr std::string_view kHiddenFoundText =
+    "Остальные найденные заметки помечены удаленными,\r\nа удаленные заметки сейчас не "
+    "показываются.\r\nПоказать их: \"Настройки\" - \"Вид и сортировка ...\" -\r\n"
+    "\"Показывать удаленные заметки\".";
 inline constexpr std::string_view kSeveralFoundText =
     "Обнаружено несколько заметок с требуемыми\r\nпараметрами, все они будут добавлены в "
     "карман.\r\nВ данный момент в кармане присутствует другое\r\nсодержимое, очистить карман от "

@@ -313,6 +313,34 @@ TEST_F(StoreViewsTest, SearchResultsGoIntoThePocketOnceInTheFoundOrder) {
   EXPECT_EQ(windows.progress.back(), Q("по поиску заметок"));
 }
 
+// Found notes marked deleted are not listed while deleted notes are
+// hidden; the count the user is given says how many are listed.
+TEST_F(StoreViewsTest, FoundNotesThatAreHiddenAreCountedApart) {
+  const TZIP a = Note(Root(), "А");
+  const TZIP b = Note(Root(), "Б");
+  const TZIP gone = Note(Root(), "В");
+  Build().BuryObject(gone);
+  settings.General.ShowBuried = false;
+  Start();
+  L().Pocket().Add(a);
+  windows.selections.push_back(std::vector<TZIP>{a, b, gone});
+  dialogs.Expect("Обнаружено заметок: 3", TMsgAnswer::Yes);
+  dialogs.Expect("Поиск завершен");
+  Trigger("ActionChooseSelection");
+  EXPECT_EQ(L().NoteList().Count(), 2);
+  EXPECT_NE(dialogs.shown.back().text.find("Обнаружено заметок: 3, в списке показано: 2."),
+            std::string::npos)
+      << dialogs.shown.back().text;
+  EXPECT_NE(dialogs.shown.back().text.find("Показывать удаленные заметки"), std::string::npos);
+
+  // With deleted notes shown nothing more is said.
+  L().Settings().ShowBuried = true;
+  windows.selections.push_back(std::vector<TZIP>{a, b, gone});
+  dialogs.Expect("Обнаружено заметок: 3", TMsgAnswer::Yes);
+  Trigger("ActionChooseSelection");
+  EXPECT_EQ(L().NoteList().Count(), 3);
+}
+
 TEST_F(StoreViewsTest, OneFoundNoteOpensInItsFolderWhateverTheAnswer) {
   const TZIP work = Folder(Root(), "Работа");
   const TZIP a = Note(work, "А");
