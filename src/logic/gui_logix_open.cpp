@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "logic/backup_files.h"
+#include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 #include "storage/rollback_journal.h"
@@ -20,6 +21,8 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   // A base another program holds is told once, by the exception, rather
   // than as a failed backup followed by a failed opening.
   if (IsBaseInUse(path, FFileSystem)) throw ELogixOpenError(Cp(msg::kBaseInUse));
+  // Damage met while the base is read is told once, at the end.
+  TDamageTally damage(FDialogs);
 
   // The copy is taken before the base is opened and becomes the backup
   // only once the password is right and the base is read.
@@ -42,6 +45,7 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   if (lists == TOpenLists::Build) ReadListsAndTopics();
   // Last, so that the disk writes the copy while the notes are read.
   if (staged.Taken() && !staged.Publish()) Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  damage.Finish(path);
 }
 
 TGUILogix::~TGUILogix() = default;

@@ -1,5 +1,6 @@
 // The current list, burying and resurrecting, folders and names, the
 // virtual places, the location text and the pocket.
+#include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 
@@ -116,6 +117,9 @@ bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) {
     return true;
   }
   if (IsNoZIP(z) || !FProjector) return false;
+  // Rows are drawn many at a time: their damage is counted for the command
+  // that runs (the opening told it already), never shown from a paint.
+  TDamageTally damage(FDialogs, TDamageTally::TMode::Quiet);
   FProjector->GetProperties(z, p);
   return FProjector->ErrorText().empty();
 }

@@ -187,7 +187,8 @@ class TvnForm : public QMainWindow {
   void BindButton(QAbstractButton* button, const char* action);
   bool FocusInEditor() const { return FFocusPart == TFocusPart::Editor; }
   bool EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers modifiers);
-  // Runs a command; an exception becomes the error box and the window stays.
+  // Runs a command; an exception becomes the error box and the window stays,
+  // and damage met in the base is told once, after the command.
   void Guarded(const std::function<void()>& command);
 
   // Focus and targets (main_window_focus.cpp).

@@ -15,6 +15,7 @@
 
 #include <exception>
 
+#include "logic/damage_tally.h"
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
@@ -406,7 +407,9 @@ bool TvnForm::EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers mo
   return false;
 }
 
+// Damage the command meets in the base is told once, after it.
 void TvnForm::Guarded(const std::function<void()>& command) {
+  TDamageTally damage(FDialogs);
   try {
     command();
   } catch (const std::exception& e) {
@@ -416,6 +419,7 @@ void TvnForm::Guarded(const std::function<void()>& command) {
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), Cp("Неизвестная ошибка."),
                         TMsgIcon::Error, TMsgButtons::Ok);
   }
+  damage.Finish(FDataPath);
 }
 
 }  // namespace pelinor

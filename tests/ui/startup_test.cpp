@@ -123,6 +123,37 @@ TEST_F(StartupTest, AWrongPasswordThenTheRightOne) {
   EXPECT_EQ(L().GetPassword(), W("ТАЙНА"));
 }
 
+// A base with part of it lost opens with one message for the whole start:
+// the opening's reading, the first view and the list it draws.
+TEST_F(StartupTest, ADamagedBaseIsToldOnceAtTheStart) {
+  {
+    TInterfaceSettings options;
+    options.BackupAtOpen = false;
+    TGUILogix build(base, "", false, dialogs, TSettingsRec{}, options);
+    const TZIP root = build.GetRootFolder();
+    for (int i = 0; i < 100; ++i) {
+      auto list = build.GetFolderContents(root, kKindNotes);
+      build.SetNoteList(*list, root);
+      build.NewNote(_NoZIP);
+      build.SetNoteName("note " + std::to_string(i));
+      build.SetNoteText(std::string(300, 't'));
+      ASSERT_TRUE(build.SaveNote());
+    }
+  }
+  QFile file(QString::fromStdString(base));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_GT(file.size(), 60000);
+  file.seek(40000);
+  file.write(QByteArray(20000, '\0'));
+  file.close();
+  dialogs.Expect("База данных повреждена");
+  Launch(true);
+  ASSERT_NE(window->Logix(), nullptr);
+  QApplication::processEvents();  // the list draws its rows
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown.back().text.find("pelinor-cli check"), std::string::npos);
+}
+
 TEST_F(StartupTest, ABaseOpenInAnotherProgramSaysSo) {
   TInterfaceSettings options;
   options.BackupAtOpen = false;
