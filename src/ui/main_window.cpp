@@ -307,6 +307,10 @@ void TvnForm::BuildFrames() {
   connect(FTreeFrame, &TVNTreeFrame::Clicked, this, [this] { Guarded([this] { TreeClicked(); }); });
   connect(FTreeFrame, &TVNTreeFrame::Entered, this,
           [this] { Guarded([this] { EnterTreeSelection(); }); });
+  // A folder opened after a change of the sort order gets its children in
+  // the new order.
+  connect(FTreeFrame->Tree(), &QTreeView::expanded, this,
+          [this](const QModelIndex& node) { Guarded([this, node] { ResortShown(node); }); });
   for (QWidget* view : {static_cast<QWidget*>(FListFrame->List()),
                         static_cast<QWidget*>(FTreeFrame->Tree())}) {
     view->installEventFilter(this);

@@ -269,6 +269,8 @@ class TvnForm : public QMainWindow {
   void ReconcileNode(const QModelIndex& node, bool recursive);
   void RefreshTreeObject(const TZIP& z);
   void RefreshTreeNode(const TZIP& place);
+  void ResortTree();
+  void ResortShown(const QModelIndex& node);
   void SizeCheck(std::size_t entries, qint64 elapsed_ms);
   void TreeSelectionChanged();
   void TreeClicked();

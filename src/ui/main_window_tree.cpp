@@ -109,6 +109,34 @@ void TvnForm::ReconcileNode(const QModelIndex& node, bool recursive) {
   }
 }
 
+// A new sort order keeps the tree as the user left it: the children of the
+// roots and folders shown open are put in the new order in place (the
+// others when they are opened), instead of a new scan that would close
+// every folder.
+void TvnForm::ResortTree() {
+  if (!FTreeScanned) return;
+  TTreeModel& model = FTreeFrame->Model();
+  model.MarkAllUnsorted();
+  for (int row = 0; row < model.rowCount(); ++row) ResortShown(model.index(row, 0));
+}
+
+// Puts the children of an open node in the sort order when they are not in
+// it, then does the same below them.
+void TvnForm::ResortShown(const QModelIndex& node) {
+  if (!FLogix || !FTreeFrame->Tree()->isExpanded(node)) return;
+  TTreeModel& model = FTreeFrame->Model();
+  if (model.Unsorted(node)) {
+    model.SetSorted(node);
+    const bool in_pocket = SameZIP(model.ZipOf(model.parent(node)), PocketZIP);
+    // Another set of children (deleted notes shown or hidden now) is
+    // brought in step node by node.
+    if (!in_pocket && !model.Reorder(node, TreeChildren(model.ZipOf(node)))) {
+      ReconcileNode(node, false);
+    }
+  }
+  for (int row = 0; row < model.rowCount(node); ++row) ResortShown(model.index(row, 0, node));
+}
+
 void TvnForm::RefreshTreeNode(const TZIP& place) {
   if (!FTreeScanned) return;
   TTreeModel& model = FTreeFrame->Model();

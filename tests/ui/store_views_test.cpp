@@ -1,8 +1,10 @@
 // The tree frame, the reminder and deletion-queue views and the pocket,
 // driven through the main window's actions with scripted dialogs.
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
 
 #include "main_window_fixture.h"
 #include "ui/recycle_frame.h"
@@ -54,6 +56,45 @@ TEST_F(StoreViewsTest, TheTreeShowsFourRootsAndThePocketWithoutFolderContent) {
   EXPECT_EQ(ChildTexts(RootNode(2)), QStringList{Q("Работа")});
   EXPECT_EQ(Tree().rowCount(Tree().index(0, 0, RootNode(2))), 0);
   EXPECT_EQ(ChildTexts(RootNode(0)), QStringList{});
+}
+
+// A new sort order keeps the tree as it was left: open folders stay open
+// and the selection stays, their children take the new order at once, and
+// a closed folder's children take it when it is opened.
+TEST_F(StoreViewsTest, SortingAgainKeepsTheTreeOpenAndSortsInPlace) {
+  settings.General.SortBy = kSortNameTopic;
+  const TZIP a = Folder(Root(), "А папка");
+  const TZIP b = Folder(Root(), "Б папка");
+  for (const TZIP& folder : {a, b}) {
+    Note(folder, "1 первая", 1);
+    Note(folder, "2 вторая", 4);
+    Note(folder, "3 третья", 2);
+  }
+  Start();
+  Trigger("ActionActivateTree");
+  QTreeView* view = window->TreeFrame()->Tree();
+  QAbstractItemModelTester tester(&Tree(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  const QModelIndex folder_b = Tree().NodesOf(b).front();
+  view->expand(folder_b);
+  const QModelIndex selected = Tree().index(1, 0, folder_b);
+  view->setCurrentIndex(selected);
+  ASSERT_EQ(ChildTexts(folder_b), (QStringList{Q("1 первая"), Q("2 вторая"), Q("3 третья")}));
+
+  windows.sorts.push_back([](std::uint8_t& sort_by, bool&, bool&) {
+    sort_by = kSortCategoryName;
+    return true;
+  });
+  Trigger("ActionSortSettings");
+  EXPECT_TRUE(view->isExpanded(RootNode(1)));
+  EXPECT_TRUE(view->isExpanded(Tree().NodesOf(b).front()));
+  // By category, the most important first.
+  EXPECT_EQ(ChildTexts(Tree().NodesOf(b).front()),
+            (QStringList{Q("2 вторая"), Q("3 третья"), Q("1 первая")}));
+  EXPECT_EQ(view->currentIndex().data().toString(), Q("2 вторая"));  // the same node
+  // The closed folder takes the new order when it is opened.
+  const QModelIndex folder_a = Tree().NodesOf(a).front();
+  view->expand(folder_a);
+  EXPECT_EQ(ChildTexts(folder_a), (QStringList{Q("2 вторая"), Q("3 третья"), Q("1 первая")}));
 }
 
 TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
