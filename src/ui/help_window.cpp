@@ -8,6 +8,8 @@ namespace pelinor {
 
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
+  // Closing the main window ends the program even while help is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(QStringLiteral("Помощь по работе с программой"));
   FBrowser = new QTextBrowser(this);
   FBrowser->setObjectName(QStringLiteral("HelpBrowser"));

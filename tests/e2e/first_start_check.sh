@@ -5,7 +5,8 @@
 # "Pel!.esf" filled in, so Enter makes the base; the caption never shows
 # an empty name "Pelinor ()". Then Qt's own dialogs speak Russian (the font
 # dialog's title is Qt's translated one) and the small dialogs ask the
-# window manager for a title and a close button only.
+# window manager for a title and a close button only. Closing the main
+# window ends the program, though the help window is still open.
 # Usage: first_start_check.sh PELINOR PELINOR-CLI CLOSE-WINDOW
 set -euo pipefail
 pelinor=${1:?} cli=${2:?} close_window=${3:?}
@@ -32,7 +33,7 @@ shows() { no_bad_window; xdotool search --name "$1" >/dev/null 2>&1; }
 wait_shown() { wait_until 20 "no window \"$1\" appeared" shows "$1"; xdotool search --name "$1" | head -1; }
 activate() { xdotool windowactivate --sync "$1"; sleep 0.3; }
 
-help=$(wait_shown "^Помощь по работе с программой$")
+wait_shown "^Помощь по работе с программой$" >/dev/null
 chooser=$(wait_shown "^Выбор базы данных$")
 no_bad_window
 activate "$chooser"
@@ -42,7 +43,6 @@ activate "$question"
 xdotool key Return                       # "Да": make it
 window=$(wait_shown "^Pelinor \(Pel!\.esf\) : ")
 [ -s "$XDG_DATA_HOME/Pelinor/Pel!.esf" ] || fail "the default base was not made"
-"$close_window" "$help"
 
 # The hints a small dialog gives the window manager: title and close, no
 # minimise or maximise (Motif hints: functions 8 and 16, decorations 32
@@ -80,6 +80,8 @@ small_dialog "$names" "the name dialog"
 activate "$names"
 xdotool key Escape
 
+# The help window is still open: closing the main window ends the program.
+xdotool search --name "^Помощь по работе с программой$" >/dev/null || fail "the help window went away"
 close_and_wait "$close_window" "$window" "$pid"
 "$cli" check "$XDG_DATA_HOME/Pelinor/Pel!.esf" >"$work/check.log" || fail "the base is not sound"
 grep -q "^DefaultDataPath=.*Pel!.esf" "$XDG_CONFIG_HOME/Tarvik/Pelinor!.ini" ||
