@@ -143,8 +143,8 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   FHotKey = new THotKey(this);
   connect(FHotKey, &THotKey::Activated, this, [this] { RestoreWindow(); });
 
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { FocusMoved(now); });
+  FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) { FocusMoved(now); });
   FHooks = std::make_unique<TUserHooksScope>(FDialogs);
   ApplySettings();
   ResetBaseFlags();
@@ -152,7 +152,9 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   RefreshNoteEditor();
 }
 
-TvnForm::~TvnForm() = default;
+// The focus moves while the widgets are torn down; the window no longer
+// follows it once it is going.
+TvnForm::~TvnForm() { disconnect(FFocusConnection); }
 
 void TvnForm::BuildEditor() {
   LeftPanel = new QWidget(this);

@@ -323,6 +323,7 @@ class TvnForm : public QMainWindow {
   // The part the user works in: the last of the editor, the list, the tree
   // or another widget of this window that had the focus.
   TFocusPart FFocusPart = TFocusPart::Other;
+  QMetaObject::Connection FFocusConnection;
   // The target of the command being run.
   std::optional<TCommandTarget> FCommandTarget;
   bool FRemindersSeen = false;
