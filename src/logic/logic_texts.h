@@ -32,6 +32,7 @@ inline constexpr std::string_view kOpenFailed =
 inline constexpr std::string_view kAccessDenied = "Access denied !";
 inline constexpr std::string_view kBaseInUse =
     "База данных уже открыта в другой программе (возможно, во втором окне Pelinor).";
+inline constexpr TMessage kBaseBusy{"Операция не выполнена", kBaseInUse};
 inline constexpr TMessage kBackupFailed{
     "Операция не выполнена",
     "Невозможно выполнить операцию.\r\nВозникла ошибка при создании\r\nрезервной копии базы."};

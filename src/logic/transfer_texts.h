@@ -20,6 +20,9 @@ inline constexpr TMessage kNoBaseToExport{
 inline constexpr TMessage kCopyFailed{
     "Ошибка !", "Неизвестная ошибка в процессе файловой операции.\r\nЭкспорт не выполнен."};
 
+inline constexpr TMessage kCopyTargetInUse{
+    "Ошибка !", "Файл, который должна заменить копия, открыт в другой программе.\r\nЭкспорт не выполнен."};
+
 inline constexpr std::string_view kImportFolderPrefix = "Импорт от: ";
 inline constexpr std::string_view kImportDoneTitle = "Импорт выполнен успешно";
 inline constexpr std::string_view kImportDoneText =

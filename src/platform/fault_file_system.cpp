@@ -29,6 +29,7 @@ class FaultFile final : public File {
   }
 
   std::int64_t size() override { return inner_->size(); }
+  bool is_at(const std::string& path) override { return inner_->is_at(path); }
 
   int sync() override {
     int error = 0;
@@ -108,7 +109,8 @@ PowerCutModel::Inode FaultFileSystem::Track(const std::string& path) {
 std::unique_ptr<File> FaultFileSystem::open(const std::string& path, OpenMode mode,
                                             bool write_through, int& error) {
   // Creating (and so emptying) a file is a write of its own.
-  const Verdict v = mode == OpenMode::CreateTruncate ? NextWrite() : Verdict::Go;
+  const bool creates = mode == OpenMode::CreateTruncate || mode == OpenMode::CreateNew;
+  const Verdict v = creates ? NextWrite() : Verdict::Go;
   if (v == Verdict::Fail) {
     error = EIO;
     return nullptr;
@@ -117,7 +119,7 @@ std::unique_ptr<File> FaultFileSystem::open(const std::string& path, OpenMode mo
   PowerCutModel::Inode inode = power_cut_ ? Track(path) : -1;
   auto inner = inner_.open(path, mode, write_through, error);
   if (!inner) return nullptr;
-  if (power_cut_ && mode == OpenMode::CreateTruncate) {
+  if (power_cut_ && creates) {
     if (inode < 0) inode = power_cut_->Create(path);
     else power_cut_->Truncate(inode, 0);
   }

@@ -54,21 +54,39 @@ void TMediaBank::OpenFile() {
     file_.reset();
     throw EBankError(OsErrorMessage("Error opening file", file_name_, static_cast<int>(-size)));
   }
-  file_size_ = real_size_ = static_cast<std::uint64_t>(size);
+  // Positions in the file are 32 bits wide: a larger file is none of ours,
+  // and cutting its size to 32 bits would make it look small.
+  if (static_cast<std::uint64_t>(size) > esf::kMaxFileSize) {
+    file_.reset();
+    throw EBankError("The file \"" + file_name_ + "\" is " + std::to_string(size) +
+                     " bytes long, more than the " + std::to_string(esf::kMaxFileSize) +
+                     " bytes a base can have");
+  }
+  real_size_ = static_cast<std::uint64_t>(size);
+  file_size_ = overlaid_ ? overlay_length_ : real_size_;
   view_ = file_->map_for_reading(esf::kMaxFileSize);
   active_ = true;
 }
 
 // A journal beside the base means the last change did not finish: undo it
-// before anything reads the file.
+// before anything reads the file. A reader never writes: it sees the base
+// as the undoing will leave it, the old bytes laid over the file in memory.
 void TMediaBank::RecoverAtOpen() {
-  if (read_only_) {
-    if (HasInterruptedCommit(fs_, file_name_))
-      throw EBankError("The base \"" + file_name_ +
-                       "\" was interrupted in the middle of a change; open it for writing once to repair it");
+  overlay_.clear();
+  overlaid_ = false;
+  set_aside_.clear();
+  if (!read_only_) {
+    recovery_ = RecoverInterruptedCommit(fs_, file_name_, *file_, &set_aside_);
     return;
   }
-  RecoverInterruptedCommit(fs_, file_name_, *file_);
+  TJournal journal;
+  recovery_ = InspectInterruptedCommit(fs_, file_name_, *file_, journal);
+  if (recovery_ != TRecovery::RolledBack) return;
+  for (auto& range : journal.Ranges) {
+    if (!range.OldBytes.empty()) overlay_.emplace(range.Offset, std::move(range.OldBytes));
+  }
+  overlay_length_ = journal.OldLength;
+  overlaid_ = true;
 }
 
 void TMediaBank::CreateNewFile() {
@@ -94,6 +112,8 @@ void TMediaBank::CloseFile() {
   file_.reset();
   active_ = false;
   pending_.clear();
+  overlay_.clear();
+  overlaid_ = false;
   batch_depth_ = 0;
   broken_.clear();
 }
@@ -103,7 +123,7 @@ void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count)
   const std::uint64_t end = std::uint64_t{offset} + count;
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::uint32_t from_disk = count;
-  if (!pending_.empty()) {
+  if (!pending_.empty() || overlaid_) {
     if (end > file_size_)
       throw EBankError("Short read at offset " + std::to_string(offset) + ": the file ends at " +
                        std::to_string(file_size_));
@@ -120,10 +140,19 @@ void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count)
                        (st.error ? "; error code - " + std::to_string(st.error) : ""));
     }
   }
+  LayOver(overlay_, offset, count, out);
   // Writes not yet in the file are seen on top of it.
-  auto it = pending_.upper_bound(offset);
-  if (it != pending_.begin()) --it;
-  for (; it != pending_.end() && it->first < end; ++it) {
+  LayOver(pending_, offset, count, out);
+}
+
+// Copies the parts of the ranges that fall inside [offset, offset + count)
+// over out.
+void TMediaBank::LayOver(const TRanges& ranges, std::uint32_t offset, std::uint32_t count, std::uint8_t* out) {
+  if (ranges.empty()) return;
+  const std::uint64_t end = std::uint64_t{offset} + count;
+  auto it = ranges.upper_bound(offset);
+  if (it != ranges.begin()) --it;
+  for (; it != ranges.end() && it->first < end; ++it) {
     const std::uint64_t begin = std::max<std::uint64_t>(it->first, offset);
     const std::uint64_t stop = std::min<std::uint64_t>(it->first + it->second.size(), end);
     if (begin < stop)
@@ -223,6 +252,12 @@ TMediaBank::TRuns TMediaBank::TakeRuns() {
 void TMediaBank::Flush() {
   assert(Cache().GetDepth() == 0 && "the file is written only when no transaction is open");
   assert(ChangeKeepsFileSound() && "a change would break a file that kept its format's invariants");
+  // Another program may have renamed a file over the base's name, or
+  // removed it, while this one held it: what is written then is lost.
+  if (!file_->is_at(file_name_)) {
+    FailBatch("The base file \"" + file_name_ + "\" was replaced or removed by another program");
+    throw EBankError(broken_);
+  }
   if (!journal_) return FlushWithoutJournal();
   const auto runs = TakeRuns();
   const TJournal journal = JournalOf(runs);
@@ -263,11 +298,14 @@ bool TMediaBank::ChangeKeepsFileSound() {
 TJournal TMediaBank::JournalOf(const TRuns& runs) {
   TJournal journal;
   journal.OldLength = real_size_;
+  journal.NewLength = file_size_;
   for (const auto& [offset, bytes] : runs) {
     TJournalRange range;
     range.Offset = offset;
     if (offset < real_size_) {
-      range.OldBytes.resize(std::min<std::uint64_t>(bytes.size(), real_size_ - offset));
+      const std::size_t inside = std::min<std::uint64_t>(bytes.size(), real_size_ - offset);
+      range.NewBytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(inside));
+      range.OldBytes.resize(inside);
       platform::IoStatus st = file_->read_at(offset, range.OldBytes.data(), range.OldBytes.size());
       if (st.bytes != range.OldBytes.size()) {
         FailBatch(OsErrorMessage("The change could not be written; reading file", file_name_, st.error));
@@ -284,7 +322,7 @@ TJournal TMediaBank::JournalOf(const TRuns& runs) {
 std::unique_ptr<platform::File> TMediaBank::WriteJournal(const TJournal& journal) {
   const std::string journal_path = JournalPath(file_name_);
   int error = 0;
-  auto file = fs_.open(journal_path, platform::OpenMode::CreateTruncate, false, error);
+  auto file = platform::create_own_file(fs_, journal_path, error);
   if (file) {
     const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
     platform::IoStatus st = file->write_at(0, bytes.data(), bytes.size());

@@ -50,6 +50,12 @@ class TMediaBank : public TVesBank {
   void EndWriteBatch(bool ok) override;
   // Why the bank refuses to work, or empty.
   const std::string& Broken() const { return broken_; }
+  // What the opening found of an interrupted change. A reader leaves the
+  // file as it is and reads it as the undoing would leave it; a journal
+  // that did not fit the base was set aside under SetAsideJournal() (a
+  // reader only reports it).
+  TRecovery Recovery() const { return recovery_; }
+  const std::string& SetAsideJournal() const { return set_aside_; }
 
  protected:
   // Whether a whole file image keeps the invariants of its format; a bank
@@ -65,7 +71,9 @@ class TMediaBank : public TVesBank {
 
  private:
   using TRuns = std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>;
+  using TRanges = std::map<std::uint32_t, std::vector<std::uint8_t>>;  // disjoint
 
+  static void LayOver(const TRanges& ranges, std::uint32_t offset, std::uint32_t count, std::uint8_t* out);
   void AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
   TRuns TakeRuns();
   void Flush();
@@ -94,7 +102,14 @@ class TMediaBank : public TVesBank {
   // Length of the file on disk. This process is its only writer.
   std::uint64_t real_size_ = 0;
   int batch_depth_ = 0;
-  std::map<std::uint32_t, std::vector<std::uint8_t>> pending_;  // disjoint ranges
+  TRanges pending_;
+  // A reader's view of an interrupted change undone: the old bytes, and
+  // the old length as the file's length.
+  TRanges overlay_;
+  bool overlaid_ = false;
+  std::uint64_t overlay_length_ = 0;
+  TRecovery recovery_ = TRecovery::None;
+  std::string set_aside_;
   std::string broken_;
 };
 

@@ -11,13 +11,14 @@ namespace pelinor {
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 TQernoDB::TQernoDB(const std::string& file_name, const std::string& cell_folder,
-                   platform::FileSystem& fs)
+                   platform::FileSystem& fs, bool read_only)
     : cell_folder_(cell_folder),
       bank_(std::make_unique<TESFBank>(fs)),
       index_(std::make_unique<TCellIndex>()) {
   if (!cell_folder_.empty() && cell_folder_.back() != '/') cell_folder_ += '/';
   bank_->SetFileName(file_name);
-  if (fs.exists(file_name)) bank_->Open();
+  bank_->SetReadOnly(read_only);
+  if (fs.exists(file_name) || read_only) bank_->Open();
   else bank_->CreateBank(kDatabaseKind);
   if (bank_->GetKind() != kDatabaseKind)
     throw ExDBError("Invalid data file - \"" + file_name + "\"");  // bank_ closes the file

@@ -33,9 +33,11 @@ class TQernoDB {
 
   // Opens the file, or creates it when it does not exist. Throws ExDBError
   // "Invalid data file - \"%s\"" for an ESF file of another kind, and the
-  // engine's errors for files that cannot be opened or are damaged.
+  // engine's errors for files that cannot be opened or are damaged. A
+  // reader (read_only) shares the file with other readers, never creates
+  // nor writes it, and sees an interrupted change undone in memory.
   TQernoDB(const std::string& file_name, const std::string& cell_folder,
-           platform::FileSystem& fs = platform::posix_file_system());
+           platform::FileSystem& fs = platform::posix_file_system(), bool read_only = false);
   ~TQernoDB();
   TQernoDB(const TQernoDB&) = delete;
   TQernoDB& operator=(const TQernoDB&) = delete;

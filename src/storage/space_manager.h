@@ -17,6 +17,10 @@
 //      by end), so best fit and merging cost log(holes). Until then they
 //      scan the table: a change of a few records on a base of many holes
 //      finishes before the indexes would have been built.
+//   6. Before the first hole of a session is given out or merged, every
+//      hole is checked against every live atom record: a hole table
+//      damaged into recording a live record as free would otherwise have
+//      the next change written over that record.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +82,8 @@ class TSpaceManager {
   void AddHole(std::uint32_t offset, std::uint32_t size);
   void Index(Slot slot);
   void Unindex(Slot slot);
+  void CheckHolesBeforeUse();
+  void CheckHolesAreFree();
 
   TESFBank& bank_;
   TTableArray blocks_;
@@ -95,6 +101,7 @@ class TSpaceManager {
   static constexpr int kScansBeforeIndexing = 64;
   int scans_ = 0;
   bool indexed_ = false;
+  bool holes_checked_ = false;
   // The index nodes come from one pool: a large base has hundreds of
   // thousands of holes, where separate allocations would cost more than
   // the indexing itself.

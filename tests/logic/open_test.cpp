@@ -222,7 +222,12 @@ TEST_F(OpenTest, InterruptedChangeIsUndoneBeforeTheBackupIsTaken) {
     ASSERT_TRUE(faulty.crashed());
   }
   dialogs.shown.clear();
-  ASSERT_TRUE(HasInterruptedCommit(fs, kBase));
+  {
+    int error = 0;
+    const auto base = fs.open(kBase, platform::OpenMode::ReadOnly, false, error);
+    TJournal journal;
+    ASSERT_EQ(InspectInterruptedCommit(fs, kBase, *base, journal), TRecovery::RolledBack);
+  }
   ASSERT_NE(fs.bytes(kBase), sound);
   Open(WithBackup());
   EXPECT_EQ(fs.bytes(kAlone), sound);

@@ -85,6 +85,27 @@ TEST_F(DamagedFile, EachDamageEndsInAClearError) {
   }
 }
 
+// A hole table damaged into recording a live record as free: the file opens
+// and reads, but the first change that would take space is refused before
+// it writes over the record.
+TEST_F(DamagedFile, AHoleOverALiveRecordIsRefusedBeforeItIsReused) {
+  const std::uint32_t a_at = RecordOffset(a_);
+  constexpr std::uint32_t kHoleSlot0 = 16464 + 8;
+  PutU32(&File()[kHoleSlot0], 32 + 10);  // a_'s whole record
+  PutU32(&File()[kHoleSlot0 + 4], a_at);
+  const std::vector<std::uint8_t> damaged = File();
+  TESFBank& bank = Reopen();
+  EXPECT_EQ(TAtom(bank, a_).Rec().Length(), 10u);
+  try {
+    bank.CreateAtom(10);
+    ADD_FAILURE() << "the damaged hole was used";
+  } catch (const EESFError& e) {
+    EXPECT_NE(std::string(e.what()).find("overlaps the record of atom"), std::string::npos) << e.what();
+  }
+  Close();
+  EXPECT_EQ(File(), damaged);
+}
+
 TEST_F(DamagedFile, CyclicCellSiblingsAreReportedNotWalkedForever) {
   const std::string path = kPath + std::string(".db");
   TAtomHandle parent, first, last;
