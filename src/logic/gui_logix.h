@@ -269,6 +269,8 @@ class TGUILogix {
   TZIPList& Pocket() { return FPocket; }
 
  private:
+  void RefuseWhatCannotBeOpened(const std::string& path);
+  std::string FinishInterruptedChange(const std::string& file_name);
   void StageBackup(const std::string& file_name, TStagedBackup& staged);
   void CheckPassword();
 

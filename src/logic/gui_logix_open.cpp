@@ -6,6 +6,7 @@
 #include "logic/backup_files.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
+#include "storage/esf_format.h"
 #include "storage/rollback_journal.h"
 
 namespace pelinor {
@@ -17,15 +18,14 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
     : FDialogs(dialogs), FFileSystem(fs), FSettings(settings), FOptions(options) {
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
-  // A base another program holds is told once, by the exception, rather
-  // than as a failed backup followed by a failed opening.
-  if (IsBaseInUse(path, FFileSystem)) throw ELogixOpenError(Cp(msg::kBaseInUse));
+  RefuseWhatCannotBeOpened(path);
 
   // The copy is taken before the base is opened and becomes the backup
   // only once the password is right and the base is read.
   const std::string backup_name =
       OpeningBackupName(path, FOptions.StoreAllBackup, platform::now());
   TStagedBackup staged(FFileSystem, backup_name);
+  const std::string set_aside = FinishInterruptedChange(path);
   if (FOptions.BackupAtOpen && FFileSystem.exists(path)) StageBackup(path, staged);
 
   try {
@@ -42,21 +42,45 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   if (lists == TOpenLists::Build) ReadListsAndTopics();
   // Last, so that the disk writes the copy while the notes are read.
   if (staged.Taken() && !staged.Publish()) Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  if (!set_aside.empty()) {
+    FDialogs.PathMessageBox(Cp(msg::kJournalSetAside.title), Cp(msg::kJournalSetAside.text), set_aside,
+                            TMsgIcon::Warning, TMsgButtons::Ok);
+  }
 }
 
 TGUILogix::~TGUILogix() = default;
 
-// Copies the file as it is before this opening. A change interrupted by a
-// crash is undone first, so the backup is never a half-written base; an
-// empty file is no base and gets no backup.
-void TGUILogix::StageBackup(const std::string& file_name, TStagedBackup& staged) {
+// A file that can be no base, or that another program holds, is told once,
+// by the exception, before any backup is tried (copying a pipe would wait
+// for good, and copying a file of many gigabytes for long): rather than as
+// a failed backup followed by a failed opening. A missing file, and every
+// other trouble, is left to the projector.
+void TGUILogix::RefuseWhatCannotBeOpened(const std::string& path) {
+  int error = 0;
+  std::int64_t size = 0;
+  if (auto file = FFileSystem.open(path, platform::OpenMode::ReadOnly, false, error)) size = file->size();
+  if (error == EWOULDBLOCK || (error == 0 && IsBaseInUse(path, FFileSystem)))
+    throw ELogixOpenError(Cp(msg::kBaseInUse));
+  if (error == platform::kErrNotRegularFile) throw ELogixOpenError(Cp(msg::kNotABaseFile));
+  if (static_cast<std::uint64_t>(size) > esf::kMaxFileSize) throw ELogixOpenError(Cp(msg::kBaseTooLarge));
+}
+
+// A change interrupted by a crash is undone before anything reads the
+// file, so the backup is never a half-written base. Returns where a
+// journal that does not fit the base was set aside, or empty. Trouble
+// here is left to the projector, which meets it again and reports it.
+std::string TGUILogix::FinishInterruptedChange(const std::string& file_name) {
+  std::string set_aside;
   try {
-    RecoverInterruptedCommit(FFileSystem, file_name);
+    RecoverInterruptedCommit(FFileSystem, file_name, &set_aside);
   } catch (const std::exception&) {
-    // The projector meets the same trouble and reports it; no backup then.
-    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
-    return;
   }
+  return set_aside;
+}
+
+// Copies the file as it is before this opening; an empty file is no base
+// and gets no backup.
+void TGUILogix::StageBackup(const std::string& file_name, TStagedBackup& staged) {
   switch (staged.Take(file_name)) {
     case TStagedBackup::kTaken:
     case TStagedBackup::kEmpty: return;

@@ -32,6 +32,15 @@ inline constexpr std::string_view kOpenFailed =
 inline constexpr std::string_view kAccessDenied = "Access denied !";
 inline constexpr std::string_view kBaseInUse =
     "База данных уже открыта в другой программе (возможно, во втором окне Pelinor).";
+inline constexpr std::string_view kNotABaseFile =
+    "Под этим именем лежит не файл базы данных (а папка, канал или устройство).";
+inline constexpr std::string_view kBaseTooLarge =
+    "Файл больше 2 ГиБ и не может быть базой данных Pelinor.";
+inline constexpr TMessage kJournalSetAside{
+    "Журнал изменения не применён",
+    "Рядом с базой данных лежал журнал прерванного изменения, который к ней\r\nне подходит "
+    "(он от другой базы или от другой копии этой базы).\r\nБаза оставлена как есть, журнал "
+    "сохранён в файле\r\n%1"};
 inline constexpr TMessage kBaseBusy{"Операция не выполнена", kBaseInUse};
 inline constexpr TMessage kBackupFailed{
     "Операция не выполнена",

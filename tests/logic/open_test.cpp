@@ -301,5 +301,27 @@ TEST_F(OpenTest, ABaseInUseIsRefusedWithOneMessage) {
   EXPECT_FALSE(fs.exists(kAlone));
 }
 
+// The journal of a killed change of another, shorter base, put beside this
+// one: applying it would cut this base to the other's length. It is set
+// aside unapplied and the user is told where it went.
+TEST_F(OpenTest, AJournalOfAnotherBaseIsSetAsideAndTold) {
+  MakeBase();
+  Open();
+  for (int i = 0; i < 5; ++i) Note(Root(), "n" + std::to_string(i), 2, std::string(400, 'x'));
+  logix.reset();
+  const std::vector<std::uint8_t> base = fs.bytes(kBase);
+  const std::uint32_t other_length = static_cast<std::uint32_t>(base.size() / 2);
+  TJournal other{other_length, other_length + 300,
+                 {{0, std::vector<std::uint8_t>(72, 0x11), std::vector<std::uint8_t>(72, 0x22)}}};
+  fs.bytes(JournalPath(kBase)) = EncodeJournal(other);
+  dialogs.Expect("Журнал изменения не применён");
+  Open();
+  EXPECT_NE(dialogs.shown.back().text.find(JournalPath(kBase) + ".unmatched"), std::string::npos);
+  EXPECT_EQ(logix->GetFolderContents(Root(), kKindNotes)->Count(), 5);
+  logix.reset();
+  EXPECT_EQ(fs.bytes(kBase), base);
+  EXPECT_EQ(fs.bytes(JournalPath(kBase) + ".unmatched"), EncodeJournal(other));
+}
+
 }  // namespace
 }  // namespace pelinor::testing

@@ -1,6 +1,9 @@
 // pelinor-cli's commands on bases, run as a script runs them: UTF-8 in and
 // out, errors on standard error with status 1.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "cli_runner.h"
@@ -105,6 +108,33 @@ TEST_F(LogicCommandsTest, ABaseInUseIsToldOnce) {
                         ": База данных уже открыта в другой программе (возможно, во втором окне "
                         "Pelinor).\n");
   }
+}
+
+// Files no base can be: a pipe (reading it would wait for good) and a file
+// larger than a base can address (its size cut to 32 bits would look
+// small). Each is refused at once and left as it was.
+TEST_F(LogicCommandsTest, FilesNoBaseCanBeAreRefusedUntouched) {
+  ASSERT_EQ(::mkfifo(Path("pipe.esf").c_str(), 0600), 0);
+  {
+    std::ofstream big(Path("big.esf"), std::ios::binary);
+    big.seekp(5'000'000'000LL - 1);
+    big.put('\0');
+  }
+  for (const std::string name : {"pipe.esf", "big.esf"}) {
+    for (const std::string command : {"add-note", "tree"}) {
+      SCOPED_TRACE(command + " " + name);
+      const std::string args = command == "tree" ? "" : " '' --name n";
+      EXPECT_EQ(Run(command + " " + Q(name) + args), 1) << err_;
+      EXPECT_NE(err_.find(name == "big.esf" ? "больше 2 ГиБ" : "не файл базы данных"), std::string::npos) << err_;
+    }
+  }
+  EXPECT_EQ(std::filesystem::file_size(Path("big.esf")), 5'000'000'000u);
+  EXPECT_FALSE(std::filesystem::exists(Path("big.esf.bak.alone")));
+  std::ifstream big(Path("big.esf"), std::ios::binary);
+  big.seekg(705'032'704);
+  std::string head(64, 'x');
+  big.read(head.data(), 64);
+  EXPECT_EQ(head, std::string(64, '\0'));
 }
 
 TEST_F(LogicCommandsTest, PasswordComesFromAFile) {
