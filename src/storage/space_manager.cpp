@@ -279,7 +279,6 @@ void TSpaceManager::CheckHolesBeforeUse() {
   holes_checked_ = true;
 }
 
-// Raises a damage error when a recorded hole overlaps a live atom record.
 // Table blocks were checked against the holes when the file was opened.
 void TSpaceManager::CheckHolesAreFree() {
   std::vector<std::pair<std::uint32_t, std::uint64_t>> holes;  // start, end

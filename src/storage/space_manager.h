@@ -50,6 +50,11 @@ class TSpaceManager {
   void Free(std::uint32_t offset, std::uint32_t size);
   void Grow();
 
+  // Raises a damage error when a recorded hole overlaps a live atom record
+  // (done once a session before the first hole is used; public for the
+  // benchmark that measures it).
+  void CheckHolesAreFree();
+
   // The holes in list order (a copy, for tests and checks).
   THoleArray Holes() const;
   // Calls f(offset, size) for every hole, in no particular order.
@@ -83,7 +88,6 @@ class TSpaceManager {
   void Index(Slot slot);
   void Unindex(Slot slot);
   void CheckHolesBeforeUse();
-  void CheckHolesAreFree();
 
   TESFBank& bank_;
   TTableArray blocks_;

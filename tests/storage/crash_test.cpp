@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "crash_harness.h"
 #include "storage/media_bank.h"
@@ -220,5 +222,27 @@ TEST(CrashSafety, WriteThroughCommitsLeaveNoJournal) {
     EXPECT_EQ(Get(db, kCells[0]), "durable");
   }
   EXPECT_TRUE(CheckEsfFile(base).sound());
+  std::filesystem::remove_all(dir);
+}
+
+// A link planted under the journal's name while the base is open: the
+// next change replaces the link with its own journal, never writing where
+// the link leads.
+TEST(CrashSafety, AJournalNeverFollowsALinkPlantedUnderItsName) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pelinor_link_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string base = (dir / "base.esf").string();
+  const std::string victim = (dir / "victim").string();
+  {
+    TQernoDB db(base, dir.string());
+    Put(db, kCells[0], "one");
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, base + "-journal");
+    Put(db, kCells[0], std::string(900, 't'));
+    EXPECT_EQ(Get(db, kCells[0]), std::string(900, 't'));
+  }
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "precious");
+  EXPECT_FALSE(std::filesystem::exists(base + "-journal"));
   std::filesystem::remove_all(dir);
 }

@@ -137,6 +137,21 @@ TEST_F(LogicCommandsTest, FilesNoBaseCanBeAreRefusedUntouched) {
   EXPECT_EQ(head, std::string(64, '\0'));
 }
 
+// Links planted under the names of the program's own files (the backup's
+// staging copy, the journal) are replaced, never written through.
+TEST_F(LogicCommandsTest, PlantedLinksUnderOwnFileNamesAreNotFollowed) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  WriteFile("victim", "precious");
+  for (const char* own : {"base.esf.bak.alone.part", "base.esf-journal"}) {
+    std::filesystem::create_symlink(Path("victim"), Path(own));
+  }
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name n"), 0) << err_;
+  EXPECT_EQ(ReadFile(Path("victim")), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(Path("base.esf.bak.alone")));
+  EXPECT_EQ(ReadFile(Path("base.esf.bak.alone")).substr(0, 14), "//VESKOR/ESF//");
+  EXPECT_FALSE(std::filesystem::exists(Path("base.esf-journal")));
+}
+
 TEST_F(LogicCommandsTest, PasswordComesFromAFile) {
   WriteFile("pw", "тайна\n");
   WriteFile("wrong", "тайна2\n");
