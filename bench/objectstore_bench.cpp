@@ -53,7 +53,7 @@ struct TPhases {
   double engine_ms = 0;                                // time inside them
   // Checking every hole against every live record, as before the first
   // reuse of space in a session (ours only), on the base reopened.
-  double hole_check_ms = 0, open_ms = 0;
+  double hole_guard_ms = 0, hole_check_ms = 0, open_ms = 0;
   std::size_t holes = 0, handles = 0;
 };
 
@@ -189,6 +189,9 @@ void MeasureHoleCheck(const std::string& path, TPhases& t) {
   TSpaceManager& space = db.Bank().SpaceManager();
   t.holes = static_cast<std::size_t>(space.Holes().Count());
   t.handles = db.Bank().HandleManager().EntryCount();
+  start = Clock::now();
+  space.ArmHoleGuard();
+  t.hole_guard_ms = MsSince(start);
   start = Clock::now();
   space.CheckHolesAreFree();
   t.hole_check_ms = MsSince(start);
@@ -409,9 +412,10 @@ void Report(int n, const TSafety& safety, const TPhases& ours, const TPhases& li
               static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
               static_cast<double>(ours.commits) / n, 100.0 * ours.engine_ms / ours.create_ms);
   if (notes_per_batch > 1) std::printf("  phase 1 ran in batches of %d notes\n", notes_per_batch);
-  std::printf("  holes checked against live records before the first reuse: %.1f ms"
-              " (%zu holes, %zu handles; opening the engine %.1f ms)\n",
-              ours.hole_check_ms, ours.holes, ours.handles, ours.open_ms);
+  std::printf("  holes against live records: %.1f ms before the first change of a session,"
+              " %.1f ms for the first use of every hole (%zu holes, %zu handles; opening the engine"
+              " %.1f ms)\n",
+              ours.hole_guard_ms, ours.hole_check_ms, ours.holes, ours.handles, ours.open_ms);
 }
 
 void Run(const std::string& dir, int n, const TSafety& safety) {

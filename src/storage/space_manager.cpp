@@ -106,7 +106,7 @@ void TSpaceManager::Clear() {
   next_position_ = 0;
   scans_ = 0;
   indexed_ = false;
-  holes_checked_ = false;
+  guard_.Clear();
 }
 
 THoleArray TSpaceManager::Holes() const {
@@ -209,10 +209,11 @@ void TSpaceManager::WriteSlot(int slot, std::uint32_t size, std::uint32_t offset
 // its end.
 std::uint32_t TSpaceManager::Alloc(std::uint32_t size) {
   if (!bank_.GetActive()) throw EBankError("To perform this operation bank must be opened");
-  CheckHolesBeforeUse();
+  ArmHoleGuard();
   const Slot best = BestFit(size);
   if (best == kNoSlot) return bank_.GetFileSize();
   const auto [hole_size, offset] = slots_[best];
+  guard_.CheckBeforeUse(bank_, offset);
   if (hole_size == size) {
     DropHole(best);
   } else if (size > 0) {
@@ -236,7 +237,7 @@ void TSpaceManager::EmptySlot(Slot slot) {
 // Gives a region back, merged with the hole that ends where it begins and
 // the hole that begins where it ends.
 void TSpaceManager::Free(std::uint32_t offset, std::uint32_t size) {
-  CheckHolesBeforeUse();
+  ArmHoleGuard();
   const Slot before = HoleEndingAt(offset);
   const Slot after = HoleStartingAt(offset + size);
   if (before != kNoSlot && after != kNoSlot) {
@@ -273,34 +274,19 @@ void TSpaceManager::AddHole(std::uint32_t offset, std::uint32_t size) {
 
 // Once a session, before the first change to the space: a change that
 // already freed records would leave their handles pointing into holes.
-void TSpaceManager::CheckHolesBeforeUse() {
-  if (holes_checked_) return;
-  CheckHolesAreFree();
-  holes_checked_ = true;
+void TSpaceManager::ArmHoleGuard() {
+  if (guard_.Armed()) return;
+  std::vector<THoleGuard::THole> holes;
+  for (const auto& [size, offset] : slots_) {
+    if (offset != 0) holes.push_back({offset, offset + size});
+  }
+  guard_.Arm(bank_, std::move(holes));
 }
 
-// Table blocks were checked against the holes when the file was opened.
 void TSpaceManager::CheckHolesAreFree() {
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> holes;  // start, end
-  holes.reserve(slots_.size());
+  ArmHoleGuard();
   for (const auto& [size, offset] : slots_) {
-    if (offset != 0) holes.emplace_back(offset, std::uint64_t{offset} + size);
-  }
-  if (holes.empty()) return;
-  std::sort(holes.begin(), holes.end());  // holes never overlap: ends in the same order
-  THandleManager& handles = bank_.HandleManager();
-  TAtomManager& atoms = bank_.AtomManager();
-  for (std::uint32_t index = 1; index <= handles.EntryCount(); ++index) {
-    const TAtomHandle h = bank_.OwnHandle(index);
-    const std::uint32_t start = handles.GetOffset(h);
-    if (start == 0) continue;
-    const std::uint64_t end = start + std::uint64_t{atoms.RecordSize(atoms.ReadLength(h))};
-    // The first hole that ends after the record starts overlaps it when it
-    // starts before the record ends.
-    const auto hole = std::upper_bound(holes.begin(), holes.end(), start,
-                                       [](std::uint32_t at, const auto& h) { return at < h.second; });
-    if (hole != holes.end() && hole->first < end)
-      RaiseDamaged("a recorded hole overlaps the record of atom " + std::to_string(index), hole->first);
+    if (offset != 0) guard_.CheckBeforeUse(bank_, offset);
   }
 }
 

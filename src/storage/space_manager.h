@@ -17,10 +17,8 @@
 //      by end), so best fit and merging cost log(holes). Until then they
 //      scan the table: a change of a few records on a base of many holes
 //      finishes before the indexes would have been built.
-//   6. Before the first hole of a session is given out or merged, every
-//      hole is checked against every live atom record: a hole table
-//      damaged into recording a live record as free would otherwise have
-//      the next change written over that record.
+//   6. No hole recorded at opening is given out before it is checked
+//      against the live atom records (see hole_guard.h).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "storage/hole_guard.h"
 #include "storage/table_array.h"
 
 namespace pelinor {
@@ -50,9 +49,10 @@ class TSpaceManager {
   void Free(std::uint32_t offset, std::uint32_t size);
   void Grow();
 
-  // Raises a damage error when a recorded hole overlaps a live atom record
-  // (done once a session before the first hole is used; public for the
-  // benchmark that measures it).
+  // The checks of the holes against the live records (hole_guard.h): what
+  // the first change of a session pays, and every check of a hole's first
+  // use made at once. Public for the benchmark that measures them.
+  void ArmHoleGuard();
   void CheckHolesAreFree();
 
   // The holes in list order (a copy, for tests and checks).
@@ -87,7 +87,6 @@ class TSpaceManager {
   void AddHole(std::uint32_t offset, std::uint32_t size);
   void Index(Slot slot);
   void Unindex(Slot slot);
-  void CheckHolesBeforeUse();
 
   TESFBank& bank_;
   TTableArray blocks_;
@@ -105,7 +104,7 @@ class TSpaceManager {
   static constexpr int kScansBeforeIndexing = 64;
   int scans_ = 0;
   bool indexed_ = false;
-  bool holes_checked_ = false;
+  THoleGuard guard_;
   // The index nodes come from one pool: a large base has hundreds of
   // thousands of holes, where separate allocations would cost more than
   // the indexing itself.

@@ -85,25 +85,38 @@ TEST_F(DamagedFile, EachDamageEndsInAClearError) {
   }
 }
 
-// A hole table damaged into recording a live record as free: the file opens
+// A hole table damaged into recording live bytes as free: the file opens
 // and reads, but the first change that would take space is refused before
-// it writes over the record.
+// it writes over them.
 TEST_F(DamagedFile, AHoleOverALiveRecordIsRefusedBeforeItIsReused) {
   const std::uint32_t a_at = RecordOffset(a_);
+  constexpr std::uint32_t kRecordA = 32 + 10;
   constexpr std::uint32_t kHoleSlot0 = 16464 + 8;
-  PutU32(&File()[kHoleSlot0], 32 + 10);  // a_'s whole record
-  PutU32(&File()[kHoleSlot0 + 4], a_at);
-  const std::vector<std::uint8_t> damaged = File();
-  TESFBank& bank = Reopen();
-  EXPECT_EQ(TAtom(bank, a_).Rec().Length(), 10u);
-  try {
-    bank.CreateAtom(10);
-    ADD_FAILURE() << "the damaged hole was used";
-  } catch (const EESFError& e) {
-    EXPECT_NE(std::string(e.what()).find("overlaps the record of atom"), std::string::npos) << e.what();
+  const struct {
+    const char* name;
+    std::uint32_t offset, size;
+  } cases[] = {
+      {"the whole record", a_at, kRecordA},
+      {"the record's tail and on", a_at + 20, 64},
+      {"free bytes before the record and its head", a_at - 8, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    File() = pristine_;
+    PutU32(&File()[kHoleSlot0], c.size);
+    PutU32(&File()[kHoleSlot0 + 4], c.offset);
+    const std::vector<std::uint8_t> damaged = File();
+    TESFBank& bank = Reopen();
+    EXPECT_EQ(TAtom(bank, a_).Rec().Length(), 10u);
+    try {
+      bank.CreateAtom(8);
+      ADD_FAILURE() << "the damaged hole was used";
+    } catch (const EESFError& e) {
+      EXPECT_NE(std::string(e.what()).find("overlaps the record of atom"), std::string::npos) << e.what();
+    }
+    Close();
+    EXPECT_EQ(File(), damaged);
   }
-  Close();
-  EXPECT_EQ(File(), damaged);
 }
 
 TEST_F(DamagedFile, CyclicCellSiblingsAreReportedNotWalkedForever) {
