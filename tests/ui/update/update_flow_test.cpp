@@ -123,13 +123,12 @@ TEST_F(UpdateFlowTest, RedirectedDownloadWithAGoodSignatureIsSavedAndOpened) {
   ASSERT_EQ(requests.size(), 3u);
   const std::string port = std::to_string(server.Port());
   EXPECT_EQ(requests[0],
-            "GET http://127.0.0.1:" + port + "/products/pelinor.deb HTTP/1.0\r\n"
+            "GET /products/pelinor.deb HTTP/1.0\r\nHost: 127.0.0.1:" + port + "\r\n"
             "Accept: */*\r\nIf-Modified-Since: Mon, 20 Mar 2000 00:00:00 GMT\r\n\r\n");
-  EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")),
-            "GET http://127.0.0.1:" + port + "/mirror/pelinor.deb HTTP/1.0");
+  EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /mirror/pelinor.deb HTTP/1.0");
   // The signature is asked for beside the address the user set.
   EXPECT_EQ(requests[2].substr(0, requests[2].find("\r\n")),
-            "GET http://127.0.0.1:" + port + "/products/pelinor.deb.sig HTTP/1.0");
+            "GET /products/pelinor.deb.sig HTTP/1.0");
 
   EXPECT_EQ(CachedFiles(), QStringList{"pelinor.deb"});
   ASSERT_EQ(opened_.size(), 1u);
@@ -250,8 +249,10 @@ TEST_F(UpdateFlowTest, ProxyWithAPortReceivesTheRequest) {
   EXPECT_EQ(Run("http://pelinor.example.org/pelinor.deb"), TResult::Nothing);
   dialogs_.VerifyDone();
   ASSERT_EQ(proxy.Requests().size(), 1u);
-  EXPECT_EQ(proxy.Requests()[0].substr(0, proxy.Requests()[0].find("\r\n")),
-            "GET http://pelinor.example.org/pelinor.deb HTTP/1.0");
+  EXPECT_EQ(proxy.Requests()[0].substr(0, proxy.Requests()[0].find("\r\n\r\n")),
+            "GET http://pelinor.example.org/pelinor.deb HTTP/1.0\r\n"
+            "Host: pelinor.example.org\r\n"
+            "Accept: */*\r\nIf-Modified-Since: Mon, 20 Mar 2000 00:00:00 GMT");
 }
 
 TEST_F(UpdateFlowTest, ProxySettingRules) {
