@@ -21,7 +21,7 @@ class MemoryFile final : public File {
     auto& b = node_->bytes;
     if (offset >= b.size()) return {};
     std::size_t n = std::min<std::size_t>(count, b.size() - offset);
-    std::memcpy(buffer, b.data() + offset, n);
+    if (n > 0) std::memcpy(buffer, b.data() + offset, n);
     return {n, 0};
   }
 

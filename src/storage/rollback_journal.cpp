@@ -86,6 +86,7 @@ bool JournalFits(const TJournal& journal, platform::File& base, std::uint64_t le
   if (length < journal.OldLength || length > journal.NewLength) return false;
   std::vector<std::uint8_t> present;
   for (const auto& r : journal.Ranges) {
+    if (r.OldBytes.empty()) continue;
     present.resize(r.OldBytes.size());
     if (base.read_at(r.Offset, present.data(), present.size()).bytes != present.size()) return false;
     for (std::size_t i = 0; i < present.size(); ++i) {
