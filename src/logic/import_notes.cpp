@@ -192,7 +192,7 @@ class TImportRun {
   // when they all succeeded, undone whole otherwise (counted as failed).
   template <typename Writes>
   bool OneChange(Writes writes) {
-    current_.BeginTransaction();
+    if (!current_.BeginTransaction()) return Failed();
     bool written = false;
     try {
       written = writes();
@@ -202,11 +202,15 @@ class TImportRun {
     }
     if (!written) {
       current_.RollbackTransaction();
-      ++counts.Failed;
-      return false;
+      return Failed();
     }
-    current_.CommitTransaction();
-    return true;
+    // A commit that cannot be written leaves nothing of the note.
+    return current_.CommitTransaction() || Failed();
+  }
+
+  bool Failed() {
+    ++counts.Failed;
+    return false;
   }
 
   void Report() {

@@ -1,8 +1,10 @@
 #include "objectstore/projector.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "objectstore/error_codes.h"
+#include "storage/errors.h"
 
 namespace pelinor {
 
@@ -38,19 +40,62 @@ std::string TProjector::GetErrorText() {
   return text;
 }
 
-template <typename Op>
-void TProjector::Changing(Op op) {
+void TProjector::ClearCallErrors() {
   Errors().Clear();
   FErrorText.clear();
+  FFailure = {};
+}
+
+void TProjector::NoteEngineFailure(const std::exception& e, TErrorCode code) {
+  const auto* bank = dynamic_cast<const EBankError*>(&e);
+  // The user knows the base, not the journal beside it: the base is named.
+  const std::string bank_file = bank ? bank->FileName() : std::string();
+  FFailure = {true, code == err::kFileReadException, e.what(), bank ? bank->OsError() : 0,
+              FileName().empty() ? bank_file : FileName()};
+  Errors().Add(code);
+  FErrorText = GetErrorText();
+}
+
+bool TProjector::BeginTransaction() {
+  try {
+    return TPreProjector::BeginTransaction();
+  } catch (const std::exception& e) {
+    NoteEngineFailure(e, err::kFileWriteException);
+    return false;
+  }
+}
+
+bool TProjector::CommitTransaction() {
+  try {
+    return TPreProjector::CommitTransaction();
+  } catch (const std::exception& e) {
+    NoteEngineFailure(e, err::kFileWriteException);
+    return false;
+  }
+}
+
+bool TProjector::RollbackTransaction() {
+  try {
+    return TPreProjector::RollbackTransaction();
+  } catch (const std::exception& e) {
+    if (FErrorText.empty()) NoteEngineFailure(e, err::kFileWriteException);
+    return false;
+  }
+}
+
+template <typename Op>
+void TProjector::Changing(Op op) {
+  ClearCallErrors();
   if (!BeginTransaction()) {
     FErrorText = GetErrorText();
     return;
   }
   try {
     op();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    NoteEngineFailure(e, err::kFileWriteException);
     RollbackTransaction();
-    throw;
+    return;
   }
   if (Errors().ProblemCount() == 0) {
     CommitTransaction();
@@ -62,15 +107,25 @@ void TProjector::Changing(Op op) {
 
 template <typename Op>
 auto TProjector::Reading(Op op) {
-  Errors().Clear();
-  FErrorText.clear();
+  ClearCallErrors();
   struct TSetText {
     TProjector& self;
     ~TSetText() {
       if (self.Errors().ProblemCount() > 0) self.FErrorText = self.GetErrorText();
     }
   } set_text{*this};
-  return op();
+  using TResult = decltype(op());
+  try {
+    return op();
+  } catch (const std::exception& e) {
+    NoteEngineFailure(e, err::kFileReadException);
+    // A list stays a list, so a caller that walks it walks nothing.
+    if constexpr (std::is_same_v<TResult, std::unique_ptr<TZIPList>>) {
+      return std::make_unique<TZIPList>();
+    } else {
+      return TResult();
+    }
+  }
 }
 
 void TProjector::GetBaseGUID(TGUID& guid) {

@@ -29,23 +29,6 @@ struct NoteData {
 };
 
 // Records every message and answers it; for runs whose end is not known.
-class RecordingDialogs : public TUserDialogs {
- public:
-  TMsgAnswer MessageBox(const std::string& title, const std::string&, TMsgIcon,
-                        TMsgButtons) override {
-    titles.push_back(U(title));
-    return TMsgAnswer::Ok;
-  }
-  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string&,
-                            TMsgIcon icon, TMsgButtons buttons) override {
-    return MessageBox(title, text, icon, buttons);
-  }
-  std::string AskPassword() override { return {}; }
-  bool ConfirmCreate(const std::string&) override { return false; }
-  void DamagedData(const std::string&, const std::string&) override {}
-  std::vector<std::string> titles;
-};
-
 // Damaged-data notices are counted, not failures: the other base may be
 // damaged on purpose.
 class ImportDialogs : public TScriptedDialogs {
@@ -400,7 +383,7 @@ TEST_F(ImportNotesTest, AFailingWriteNeverDamagesTheCurrentBase) {
     faulty.Reset();
     faulty.FailWriteAt(n);
     transfer.adds = {true};
-    RecordingDialogs run_dialogs;
+    TRecordingDialogs run_dialogs;
     bool raised = false;
     try {
       ImportNotes(other.get(), current.get(), run_dialogs, transfer, &counts);

@@ -194,7 +194,8 @@ TEST_F(NotesTest, FailedWriteOfTheBaseLeavesNoNoteAndKeepsTheBuffer) {
     opened.SetNoteList(*opened.GetFolderContents(folder, kKindNotes), folder);
     opened.SetNoteText(W("важный текст"));
     faulty.FailWriteAt(faulty.writes() + 1);
-    EXPECT_THROW(opened.SaveNote(), std::exception);
+    dialogs.Expect("Изменения не сохранены");
+    EXPECT_FALSE(opened.SaveNote());
     EXPECT_TRUE(IsNoZIP(opened.NoteZIP()));
     EXPECT_EQ(opened.NoteList().Count(), 0);
     EXPECT_EQ(U(opened.NoteText()), "важный текст");

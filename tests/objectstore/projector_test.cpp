@@ -679,7 +679,7 @@ class TFailingStore final : public TCellStore {
   std::unique_ptr<TCellStore> store_;
 };
 
-TEST(ProjectorEngineTest, RaisingWriteRollsTheCallBack) {
+TEST(ProjectorEngineTest, RaisingWriteRollsTheCallBackAndEndsItAsAFailure) {
   testing::TMemoryBase base;
   auto owned = std::make_unique<TFailingStore>(base.OpenStore());
   TFailingStore& store = *owned;
@@ -691,8 +691,12 @@ TEST(ProjectorEngineTest, RaisingWriteRollsTheCallBack) {
   store.fail_writes = true;
   store.writes_left = 2;  // the global record is written, then a write fails
   TZIP made = MakeZIP(kCellNote, 9, 0);
-  EXPECT_THROW(p.CreateNote(root, _NoZIP, "m", made), EBankError);
+  EXPECT_NO_THROW(p.CreateNote(root, _NoZIP, "m", made));
+  EXPECT_TRUE(IsNoZIP(made));
   EXPECT_TRUE(p.IO()->Errors().Contains(err::kCellWriteException));
+  EXPECT_EQ(p.ErrorText(), "E30016 " + GetMessage(err::kFileWriteException));
+  EXPECT_TRUE(p.EngineFailure().Failed);
+  EXPECT_EQ(p.EngineFailure().Message, "write failed");
   EXPECT_EQ(base.FileBytes(), before);
   store.fail_writes = false;
   EXPECT_EQ(p.GetChildren(root, false, kCellNote)->Count(), 1);
