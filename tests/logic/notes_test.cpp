@@ -186,6 +186,23 @@ TEST_F(NotesTest, RefusedWriteUndoesTheWholeSave) {
   EXPECT_EQ(logix->NoteList().Count(), 1);
 }
 
+// A folder full of notes refused the save with "E20031 Unknown error".
+TEST_F(NotesTest, ANoteForAFullFolderIsRefusedWithItsOwnMessage) {
+  for (int made = 0; made < kMaxFolderEntries;) {
+    std::vector<TNoteContent> batch(std::min(500, kMaxFolderEntries - made));
+    std::vector<TZIP> zips;
+    P().CreateNotesFrom(folder, batch, zips);
+    ASSERT_EQ(P().ErrorText(), "");
+    made += static_cast<int>(zips.size());
+  }
+  logix->NewNoteIn(folder);
+  logix->SetNoteText(W("не поместилась"));
+  dialogs.Expect("Папка переполнена");
+  EXPECT_FALSE(logix->SaveNote());
+  EXPECT_NE(dialogs.shown.back().text.find("не больше 4679 заметок"), std::string::npos);
+  EXPECT_EQ(U(logix->NoteText()), "не поместилась");
+}
+
 TEST_F(NotesTest, FailedWriteOfTheBaseLeavesNoNoteAndKeepsTheBuffer) {
   logix.reset();
   {
