@@ -110,10 +110,21 @@ enum TSortBy : std::uint8_t {
   kSortReminder = 6,
 };
 
-// The base could not be opened or created (message in 1251).
+// The base could not be opened or created (message in 1251, saying why when
+// the cause is known).
 class ELogixOpenError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class TCause {
+    Failed,    // any other failure (msg::kOpenFailed)
+    InUse,     // another program holds the base (msg::kBaseInUse)
+    ReadOnly,  // the base may not be written (msg::kBaseReadOnly)
+  };
+  explicit ELogixOpenError(const std::string& message, TCause cause = TCause::Failed)
+      : std::runtime_error(message), cause_(cause) {}
+  TCause Cause() const { return cause_; }
+
+ private:
+  TCause cause_;
 };
 // The user gave a wrong password.
 class EAccessDenied : public std::runtime_error {
@@ -136,7 +147,10 @@ class TGUILogix {
   // topics (unless lists is Skip; BuildReminderList and BuildDeletionQueue
   // still work then). Raises ELogixOpenError or EAccessDenied; the dialogs
   // must outlive the object. A base another program holds raises
-  // ELogixOpenError with msg::kBaseInUse before anything else is tried or shown.
+  // ELogixOpenError with msg::kBaseInUse, whenever the opening meets it,
+  // with no message shown before; a base that may not be written (a
+  // read-only file or disk) raises it with msg::kBaseReadOnly. A backup that
+  // fails is told only once the base is open.
   TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
             TUserDialogs& dialogs, const TSettingsRec& settings = {},
             const TInterfaceSettings& options = {},
@@ -269,7 +283,7 @@ class TGUILogix {
   TZIPList& Pocket() { return FPocket; }
 
  private:
-  void StageBackup(const std::string& file_name, TStagedBackup& staged);
+  bool StageBackup(const std::string& file_name, TStagedBackup& staged);
   void CheckPassword();
 
   void LoadNote(const TZIP& z);

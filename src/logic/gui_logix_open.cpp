@@ -6,9 +6,28 @@
 #include "logic/backup_files.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
+#include "storage/errors.h"
 #include "storage/rollback_journal.h"
 
 namespace pelinor {
+namespace {
+
+// The opening failed in the engine: the message by the system's cause.
+ELogixOpenError OpenError(int os_error) {
+  using TCause = ELogixOpenError::TCause;
+  switch (os_error) {
+    case EWOULDBLOCK:  // EAGAIN, the same value here
+      return ELogixOpenError(Cp(msg::kBaseInUse), TCause::InUse);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ELogixOpenError(Cp(msg::kBaseReadOnly), TCause::ReadOnly);
+    default:
+      return ELogixOpenError(Cp(msg::kOpenFailed));
+  }
+}
+
+}  // namespace
 
 TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
                      TUserDialogs& dialogs, const TSettingsRec& settings,
@@ -19,17 +38,22 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   const std::string path = SubstituteUserName(file_name, user_name);
   // A base another program holds is told once, by the exception, rather
   // than as a failed backup followed by a failed opening.
-  if (IsBaseInUse(path, FFileSystem)) throw ELogixOpenError(Cp(msg::kBaseInUse));
+  if (IsBaseInUse(path, FFileSystem)) throw ELogixOpenError(Cp(msg::kBaseInUse), ELogixOpenError::TCause::InUse);
 
   // The copy is taken before the base is opened and becomes the backup
-  // only once the password is right and the base is read.
+  // only once the password is right and the base is read. A failed copy
+  // is told only then too: another program may take the base between the
+  // check above and the copy, and the opening then fails for that reason.
   const std::string backup_name =
       OpeningBackupName(path, FOptions.StoreAllBackup, platform::now());
   TStagedBackup staged(FFileSystem, backup_name);
-  if (FOptions.BackupAtOpen && FFileSystem.exists(path)) StageBackup(path, staged);
+  const bool backup_failed =
+      FOptions.BackupAtOpen && FFileSystem.exists(path) && !StageBackup(path, staged);
 
   try {
     FProjector = std::make_unique<TProjector>(path, std::string(), create_new, FFileSystem);
+  } catch (const EBankError& e) {
+    throw OpenError(e.OsError());
   } catch (const std::exception&) {
     throw ELogixOpenError(Cp(msg::kOpenFailed));
   }
@@ -41,27 +65,23 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
 
   if (lists == TOpenLists::Build) ReadListsAndTopics();
   // Last, so that the disk writes the copy while the notes are read.
-  if (staged.Taken() && !staged.Publish()) Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  if (backup_failed || (staged.Taken() && !staged.Publish())) {
+    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  }
 }
 
 TGUILogix::~TGUILogix() = default;
 
-// Copies the file as it is before this opening. A change interrupted by a
-// crash is undone first, so the backup is never a half-written base; an
-// empty file is no base and gets no backup.
-void TGUILogix::StageBackup(const std::string& file_name, TStagedBackup& staged) {
+// Copies the file as it is before this opening; false when that failed. A
+// change interrupted by a crash is undone first, so the backup is never a
+// half-written base; an empty file is no base and gets no backup.
+bool TGUILogix::StageBackup(const std::string& file_name, TStagedBackup& staged) {
   try {
     RecoverInterruptedCommit(FFileSystem, file_name);
   } catch (const std::exception&) {
-    // The projector meets the same trouble and reports it; no backup then.
-    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
-    return;
+    return false;  // the projector meets the same trouble and reports it
   }
-  switch (staged.Take(file_name)) {
-    case TStagedBackup::kTaken:
-    case TStagedBackup::kEmpty: return;
-    case TStagedBackup::kFailed: Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
-  }
+  return staged.Take(file_name) != TStagedBackup::kFailed;
 }
 
 void TGUILogix::CheckPassword() {

@@ -25,7 +25,12 @@ void TvnForm::ChangeDatabase() {
       FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
   if (file.isEmpty()) return;
   if (!ReplaceBase(file.toStdString(), false, QStringLiteral("по открытию новой базы данных"))) {
-    Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
+    if (FOpenFailure == ELogixOpenError::TCause::Failed) {
+      Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
+    } else {
+      FDialogs.MessageBox(Cp(ui_msg::kCannotOpenBase.title), FOpenFailureText, TMsgIcon::Error,
+                          TMsgButtons::Ok);
+    }
     return;
   }
   StartupViews();
