@@ -8,17 +8,13 @@
 // What raises. The constructor raises ELogixOpenError (the base cannot be
 // opened or created) or EAccessDenied (wrong password). Reading calls never
 // raise: damage met while reading is told through the damaged-data notice
-// and CheckError. Calls that write to the base (SaveNote, SetNoteProperties,
-// SetNoteReminder and SetNoteExpiry of a stored note, BuryObject,
-// ResurrectObject, RenameObject, CreateFolder, InsertPocketInto,
-// BuryExpiredNotes) let the storage engine's exception through when the
-// file cannot be written (EBankError and its subclasses or ExDBError, all
-// std::runtime_error, English message): the change in flight is undone in
-// the file, the engine then refuses further writes, and the caller should
-// close the logic object and open the base again. SetPassword reports such
-// a failure itself. ExportBase raises ELogixOpenError when the base cannot
-// be opened again after the copy, leaving the object without a base;
-// PrintNotes lets the canvas's exceptions through.
+// and CheckError. Calls that write to the base never raise either: a change
+// the file system refuses (a full or read-only disk, a folder gone) is told
+// by CheckError with the file and the cause, nothing of it stays in the
+// base, and the next change works once the cause is gone. ExportBase
+// raises ELogixOpenError when the base cannot be opened again after the
+// copy, leaving the object without a base; PrintNotes lets the canvas's
+// exceptions through.
 //
 // Threads. A logic object, its projector and the dialogs it was given
 // belong to the thread that made them (the main thread); no call may come
