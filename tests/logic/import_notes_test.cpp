@@ -10,6 +10,7 @@
 #include "objectstore/store_check.h"
 #include "platform/fault_file_system.h"
 #include "scripted_transfer.h"
+#include "../storage/cell_damage.h"
 #include "storage/esf_bank.h"
 #include "storage/integrity_check.h"
 
@@ -359,16 +360,17 @@ TEST_F(ImportNotesTest, ADamagedOtherBaseLeavesTheCurrentBaseSound) {
 // nothing to import. The damage is found and told, never taken for empty.
 TEST_F(ImportNotesTest, AnOtherBaseWithADamagedTreeIsToldNotTakenForEmpty) {
   for (int i = 0; i < 3; ++i) Make(*other, {"n" + std::to_string(i)});
+  TAtomHandle first_section, notes;
   {
     TQernoDB& db = static_cast<TQernoCellStore*>(other->Store())->DB();
     const TZIP root = Root(*other);
     const std::uint32_t root_object[] = {root.CellType, root.Name, root.Vers};
-    const std::uint32_t notes[] = {kCellNote};
-    TESFBank& bank = db.Bank();
-    const TAtomHandle first_section = bank.GetLink(db.FindCellAtom(root_object, false), 1);
-    bank.SetLink(first_section, 4, db.FindCellAtom(notes, false));
+    const std::uint32_t notes_type[] = {kCellNote};
+    first_section = db.Bank().GetLink(db.FindCellAtom(root_object, false), 1);
+    notes = db.FindCellAtom(notes_type, false);
   }
   other.reset();
+  CrossSiblingLink(fs.bytes(kOther), first_section, notes);
   other = Open(kOther);
   TUserHooksScope hooks(dialogs);
   dialogs.Expect("Импорт выполнен не полностью");

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../storage/cell_damage.h"
 #include "cli_runner.h"
 #include "objectstore/zip.h"
 #include "platform/cp1251.h"
@@ -57,14 +58,18 @@ TEST_F(TransferCommandsTest, SyncWithACopyChangesNothingAndNewNotesNeedAddNew) {
 TEST_F(TransferCommandsTest, SyncFromADamagedBaseSaysSo) {
   ASSERT_EQ(Run("create " + Q("other.esf")), 0) << err_;
   ASSERT_EQ(Run("add-note " + Q("other.esf") + " '' --name 'Там' --text 'текст'"), 0) << err_;
+  TAtomHandle first_section, notes;
   {
     TQernoDB db(Path("other.esf"), "");
     const std::uint32_t root_folder[] = {kCellFolder, 1, 0};  // the first name code
-    const std::uint32_t notes[] = {kCellNote};
-    TESFBank& bank = db.Bank();
-    const TAtomHandle first_section = bank.GetLink(db.FindCellAtom(root_folder, false), 1);
-    bank.SetLink(first_section, 4, db.FindCellAtom(notes, false));
+    const std::uint32_t notes_type[] = {kCellNote};
+    first_section = db.Bank().GetLink(db.FindCellAtom(root_folder, false), 1);
+    notes = db.FindCellAtom(notes_type, false);
   }
+  const std::string bytes = ReadFile(Path("other.esf"));
+  std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+  pelinor::testing::CrossSiblingLink(file, first_section, notes);
+  WriteFile("other.esf", std::string(file.begin(), file.end()));
   EXPECT_EQ(Run("sync " + Q("base.esf") + " " + Q("other.esf") + " --add-new"), 1);
   EXPECT_NE(err_.find(Path("other.esf") + " is damaged"), std::string::npos) << err_;
   EXPECT_NE(err_.find("Импорт выполнен не полностью"), std::string::npos) << err_;
