@@ -176,7 +176,8 @@ void TESFBank::ClearTables() {
 
 void TESFBank::ReturnToLastCommit() {
   if (!GetActive() || Broken().empty()) return;
-  if (Cache().GetDepth() > 0 || !Cache().Clear()) throw EBankError(Broken());
+  if (Cache().GetDepth() > 0 || !Cache().Clear()) RaiseBroken();
+  const int cause = Failure().OsError;
   ClearTables();
   ReturnFileToLastCommit();
   try {
@@ -188,8 +189,9 @@ void TESFBank::ReturnToLastCommit() {
   } catch (const std::exception& e) {
     ClearTables();
     const auto* bank_error = dynamic_cast<const EBankError*>(&e);
-    FailBatch({e.what(), bank_error ? bank_error->OsError() : 0, GetFileName()});
-    throw;
+    const int os_error = bank_error ? bank_error->OsError() : 0;
+    FailBatch({e.what(), os_error != 0 ? os_error : cause, GetFileName()});
+    RaiseBroken();
   }
 }
 

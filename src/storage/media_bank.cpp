@@ -207,10 +207,12 @@ void TMediaBank::FailBatch(const TBankFailure& why) {
 // The file goes back to its last committed state: a change that the
 // journal still records (its undo or the journal's removal failed) is
 // undone as at opening. Nothing of the failed change is pending any more.
-// When even this fails the bank stays broken, with the new cause.
+// When even this fails the bank stays broken, with the new failure; a
+// failure that names no system error of its own keeps the first one's
+// (a disk that is still full).
 void TMediaBank::ReturnFileToLastCommit() {
   if (broken_.Message.empty()) return;
-  if (batch_depth_ > 0) throw EBankError(broken_);
+  if (batch_depth_ > 0) RaiseBroken();
   pending_.clear();
   const TBankFailure was = broken_;
   broken_ = {};
@@ -220,8 +222,9 @@ void TMediaBank::ReturnFileToLastCommit() {
     if (size < 0) throw EBankError(OsErrorMessage("Error reading file", file_name_, static_cast<int>(-size)));
     file_size_ = real_size_ = static_cast<std::uint64_t>(size);
   } catch (const EBankError& e) {
-    FailBatch({e.what(), e.OsError(), e.FileName().empty() ? was.File : e.FileName()});
-    throw;
+    FailBatch({e.what(), e.OsError() != 0 ? e.OsError() : was.OsError,
+               e.FileName().empty() ? was.File : e.FileName()});
+    RaiseBroken();
   }
 }
 
@@ -349,11 +352,13 @@ void TMediaBank::FlushWithoutJournal() {
 // holds even when the removal is lost: an empty journal is torn.
 void TMediaBank::FinishJournal(platform::File& journal_file) {
   const std::string journal_path = JournalPath(file_name_);
-  const bool removed = fs_.remove(journal_path) == 0;
-  if (removed && (!write_through_ || fs_.sync_dir(journal_path) == 0)) return;
-  if (journal_file.truncate(0) == 0 && (!write_through_ || journal_file.sync() == 0)) return;
+  int error = fs_.remove(journal_path);
+  if (error == 0 && (!write_through_ || (error = fs_.sync_dir(journal_path)) == 0)) return;
+  const int emptied = journal_file.truncate(0);
+  if (emptied == 0 && (!write_through_ || journal_file.sync() == 0)) return;
   real_size_ = file_size_;
-  broken_ = {"The journal \"" + journal_path + "\" could not be removed", 0, journal_path};
+  broken_ = {"The journal \"" + journal_path + "\" could not be removed", emptied != 0 ? emptied : error,
+             journal_path};
   throw EBankError(broken_);
 }
 

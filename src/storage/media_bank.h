@@ -68,6 +68,9 @@ class TMediaBank : public TVesBank {
   // Brings a broken bank's file back to its last committed state and ends
   // the refusal; raises (and stays broken) when that fails or a batch is open.
   void ReturnFileToLastCommit();
+  // The failure that broke the bank, and raising it.
+  const TBankFailure& Failure() const { return broken_; }
+  [[noreturn]] void RaiseBroken() const { throw EBankError(broken_); }
 
  private:
   using TRuns = std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>;

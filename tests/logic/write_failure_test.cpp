@@ -111,7 +111,12 @@ TEST_F(WriteFailureTest, TheDiskFillingUpAtAnyWriteOfASaveLosesNothing) {
     const bool hit = faulty.writes() >= first_write + n - 1;
     EXPECT_EQ(saved_at_once, !hit);
     if (hit) {
-      EXPECT_EQ(told.titles, std::vector<std::string>{"Изменения не сохранены"});
+      // While the disk stays full another try is refused for the same cause.
+      EXPECT_FALSE(logix->SaveNote());
+      EXPECT_EQ(told.titles, std::vector<std::string>(2, "Изменения не сохранены"));
+      for (const std::string& text : told.texts) {
+        EXPECT_NE(text.find("на диске нет свободного места"), std::string::npos) << text;
+      }
       EXPECT_EQ(U(logix->NoteText()), "важный текст");
     }
     faulty.FailWritesFrom(0);
