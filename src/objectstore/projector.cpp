@@ -46,12 +46,26 @@ void TProjector::ClearCallErrors() {
   FFailure = {};
 }
 
-void TProjector::NoteEngineFailure(const std::exception& e, TErrorCode code) {
-  const auto* bank = dynamic_cast<const EBankError*>(&e);
+// Called inside a catch block: the exception in flight is the failure.
+void TProjector::NoteEngineFailure(TErrorCode code) {
+  TEngineFailure failure;
+  failure.Failed = true;
+  failure.Reading = code == err::kFileReadException;
+  std::string bank_file;
+  try {
+    throw;
+  } catch (const EBankError& e) {
+    failure.Message = e.what();
+    failure.OsError = e.OsError();
+    bank_file = e.FileName();
+  } catch (const std::exception& e) {
+    failure.Message = e.what();
+  } catch (...) {
+    failure.Message = "Unknown failure";
+  }
   // The user knows the base, not the journal beside it: the base is named.
-  const std::string bank_file = bank ? bank->FileName() : std::string();
-  FFailure = {true, code == err::kFileReadException, e.what(), bank ? bank->OsError() : 0,
-              FileName().empty() ? bank_file : FileName()};
+  failure.File = FileName().empty() ? bank_file : FileName();
+  FFailure = std::move(failure);
   Errors().Add(code);
   FErrorText = GetErrorText();
 }
@@ -59,8 +73,8 @@ void TProjector::NoteEngineFailure(const std::exception& e, TErrorCode code) {
 bool TProjector::BeginTransaction() {
   try {
     return TPreProjector::BeginTransaction();
-  } catch (const std::exception& e) {
-    NoteEngineFailure(e, err::kFileWriteException);
+  } catch (...) {
+    NoteEngineFailure(err::kFileWriteException);
     return false;
   }
 }
@@ -68,8 +82,8 @@ bool TProjector::BeginTransaction() {
 bool TProjector::CommitTransaction() {
   try {
     return TPreProjector::CommitTransaction();
-  } catch (const std::exception& e) {
-    NoteEngineFailure(e, err::kFileWriteException);
+  } catch (...) {
+    NoteEngineFailure(err::kFileWriteException);
     return false;
   }
 }
@@ -77,8 +91,8 @@ bool TProjector::CommitTransaction() {
 bool TProjector::RollbackTransaction() {
   try {
     return TPreProjector::RollbackTransaction();
-  } catch (const std::exception& e) {
-    if (FErrorText.empty()) NoteEngineFailure(e, err::kFileWriteException);
+  } catch (...) {
+    if (FErrorText.empty()) NoteEngineFailure(err::kFileWriteException);
     return false;
   }
 }
@@ -92,8 +106,8 @@ void TProjector::Changing(Op op) {
   }
   try {
     op();
-  } catch (const std::exception& e) {
-    NoteEngineFailure(e, err::kFileWriteException);
+  } catch (...) {
+    NoteEngineFailure(err::kFileWriteException);
     RollbackTransaction();
     return;
   }
@@ -117,8 +131,8 @@ auto TProjector::Reading(Op op) {
   using TResult = decltype(op());
   try {
     return op();
-  } catch (const std::exception& e) {
-    NoteEngineFailure(e, err::kFileReadException);
+  } catch (...) {
+    NoteEngineFailure(err::kFileReadException);
     // A list stays a list, so a caller that walks it walks nothing.
     if constexpr (std::is_same_v<TResult, std::unique_ptr<TZIPList>>) {
       return std::make_unique<TZIPList>();

@@ -82,8 +82,8 @@ class TProjector : public TPreProjector {
  private:
   void InitErrorText();
   void ClearCallErrors();
-  // Ends the call as failed by the engine's exception.
-  void NoteEngineFailure(const std::exception& e, TErrorCode code);
+  // Ends the call as failed by the exception in flight (the engine's).
+  void NoteEngineFailure(TErrorCode code);
   template <typename Op>
   void Changing(Op op);
   template <typename Op>
