@@ -39,6 +39,7 @@ bool TvnForm::ReplaceBase(const std::string& path, bool create, const QString& p
     FProgramSettings.General = FLogix->Settings();
   }
   std::unique_ptr<TGUILogix> opened;
+  FOpenFailure = ELogixOpenError::TCause::Failed;
   {
     TProgressScope progress(FWindows, progress_text);
     try {
@@ -50,7 +51,6 @@ bool TvnForm::ReplaceBase(const std::string& path, bool create, const QString& p
       FOpenFailureText = e.what();
       return false;
     } catch (const EAccessDenied&) {
-      FOpenFailure = ELogixOpenError::TCause::Failed;
       return false;
     }
   }
