@@ -6,10 +6,29 @@
 #include "logic/backup_files.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
+#include "storage/errors.h"
 #include "storage/esf_format.h"
 #include "storage/rollback_journal.h"
 
 namespace pelinor {
+namespace {
+
+// The opening failed in the engine: the message by the system's cause.
+ELogixOpenError OpenError(int os_error) {
+  using TCause = ELogixOpenError::TCause;
+  switch (os_error) {
+    case EWOULDBLOCK:  // EAGAIN, the same value here
+      return ELogixOpenError(Cp(msg::kBaseInUse), TCause::InUse);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ELogixOpenError(Cp(msg::kBaseReadOnly), TCause::ReadOnly);
+    default:
+      return ELogixOpenError(Cp(msg::kOpenFailed));
+  }
+}
+
+}  // namespace
 
 TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
                      TUserDialogs& dialogs, const TSettingsRec& settings,
@@ -21,15 +40,20 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   RefuseWhatCannotBeOpened(path);
 
   // The copy is taken before the base is opened and becomes the backup
-  // only once the password is right and the base is read.
+  // only once the password is right and the base is read. A failed copy
+  // is told only then too: another program may take the base between the
+  // check above and the copy, and the opening then fails for that reason.
   const std::string backup_name =
       OpeningBackupName(path, FOptions.StoreAllBackup, platform::now());
   TStagedBackup staged(FFileSystem, backup_name);
   const std::string set_aside = FinishInterruptedChange(path);
-  if (FOptions.BackupAtOpen && FFileSystem.exists(path)) StageBackup(path, staged);
+  const bool backup_failed = FOptions.BackupAtOpen && FFileSystem.exists(path) &&
+                             staged.Take(path) == TStagedBackup::kFailed;
 
   try {
     FProjector = std::make_unique<TProjector>(path, std::string(), create_new, FFileSystem);
+  } catch (const EBankError& e) {
+    throw OpenError(e.OsError());
   } catch (const std::exception&) {
     throw ELogixOpenError(Cp(msg::kOpenFailed));
   }
@@ -41,7 +65,9 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
 
   if (lists == TOpenLists::Build) ReadListsAndTopics();
   // Last, so that the disk writes the copy while the notes are read.
-  if (staged.Taken() && !staged.Publish()) Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  if (backup_failed || (staged.Taken() && !staged.Publish())) {
+    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  }
   if (!set_aside.empty()) {
     FDialogs.PathMessageBox(Cp(msg::kJournalSetAside.title), Cp(msg::kJournalSetAside.text), set_aside,
                             TMsgIcon::Warning, TMsgButtons::Ok);
@@ -56,11 +82,12 @@ TGUILogix::~TGUILogix() = default;
 // a failed backup followed by a failed opening. A missing file, and every
 // other trouble, is left to the projector.
 void TGUILogix::RefuseWhatCannotBeOpened(const std::string& path) {
+  using TCause = ELogixOpenError::TCause;
   int error = 0;
   std::int64_t size = 0;
   if (auto file = FFileSystem.open(path, platform::OpenMode::ReadOnly, false, error)) size = file->size();
   if (error == EWOULDBLOCK || (error == 0 && IsBaseInUse(path, FFileSystem)))
-    throw ELogixOpenError(Cp(msg::kBaseInUse));
+    throw ELogixOpenError(Cp(msg::kBaseInUse), TCause::InUse);
   if (error == platform::kErrNotRegularFile) throw ELogixOpenError(Cp(msg::kNotABaseFile));
   if (static_cast<std::uint64_t>(size) > esf::kMaxFileSize) throw ELogixOpenError(Cp(msg::kBaseTooLarge));
 }
@@ -76,16 +103,6 @@ std::string TGUILogix::FinishInterruptedChange(const std::string& file_name) {
   } catch (const std::exception&) {
   }
   return set_aside;
-}
-
-// Copies the file as it is before this opening; an empty file is no base
-// and gets no backup.
-void TGUILogix::StageBackup(const std::string& file_name, TStagedBackup& staged) {
-  switch (staged.Take(file_name)) {
-    case TStagedBackup::kTaken:
-    case TStagedBackup::kEmpty: return;
-    case TStagedBackup::kFailed: Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
-  }
 }
 
 void TGUILogix::CheckPassword() {

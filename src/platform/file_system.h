@@ -19,10 +19,12 @@ enum class OpenMode {
                    // included, stands under the name
 };
 
-// Refusals of the platform's own, beside the errno values: a name that leads
-// to no regular file (a folder, a pipe, a device), which is never opened
-// since reading it could block for good.
+// Failures of the platform's own, beside the errno values: a name that
+// leads to no regular file (a folder, a pipe, a device), which is never
+// opened since reading it could block for good; and a file that another
+// program renamed a file over, or removed, while this one held it open.
 inline constexpr int kErrNotRegularFile = 0x10001;
+inline constexpr int kErrFileReplaced = 0x10002;
 
 // Outcome of one transfer: bytes moved and the system error (0 = none).
 struct IoStatus {

@@ -16,8 +16,10 @@ bool JournalEnabled = true;
 
 namespace {
 
-std::string OsErrorMessage(const char* what, const std::string& name, int error) {
-  return std::string(what) + " \"" + name + "\"; error code - " + std::to_string(error);
+// The failure of a system call on a file, with its cause kept for callers
+// that tell the user why.
+TBankFailure OsErrorMessage(const char* what, const std::string& name, int error) {
+  return {std::string(what) + " \"" + name + "\"; error code - " + std::to_string(error), error, name};
 }
 
 }  // namespace
@@ -29,7 +31,7 @@ TMediaBank::~TMediaBank() = default;
 
 void TMediaBank::RequireOpen() const {
   if (!active_) throw EBankError("To perform this operation bank must be opened");
-  if (!broken_.empty()) throw EBankError(broken_);
+  if (!broken_.Message.empty()) throw EBankError(broken_);
 }
 
 void TMediaBank::RequireWritable() const {
@@ -58,9 +60,10 @@ void TMediaBank::OpenFile() {
   // and cutting its size to 32 bits would make it look small.
   if (static_cast<std::uint64_t>(size) > esf::kMaxFileSize) {
     file_.reset();
-    throw EBankError("The file \"" + file_name_ + "\" is " + std::to_string(size) +
-                     " bytes long, more than the " + std::to_string(esf::kMaxFileSize) +
-                     " bytes a base can have");
+    throw EBankError(TBankFailure{"The file \"" + file_name_ + "\" is " + std::to_string(size) +
+                                      " bytes long, more than the " + std::to_string(esf::kMaxFileSize) +
+                                      " bytes a base can have",
+                                  EFBIG, file_name_});
   }
   real_size_ = static_cast<std::uint64_t>(size);
   file_size_ = overlaid_ ? overlay_length_ : real_size_;
@@ -115,7 +118,7 @@ void TMediaBank::CloseFile() {
   overlay_.clear();
   overlaid_ = false;
   batch_depth_ = 0;
-  broken_.clear();
+  broken_ = {};
 }
 
 void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count) {
@@ -163,7 +166,7 @@ void TMediaBank::LayOver(const TRanges& ranges, std::uint32_t offset, std::uint3
 void TMediaBank::WriteAt(std::uint32_t offset, const void* buffer, std::uint32_t count) {
   RequireWritable();
   if (offset + static_cast<std::uint64_t>(count) > esf::kMaxFileSize)
-    throw EESFError("The file would grow beyond 2 GiB");
+    throw EESFError(TBankFailure{"The file would grow beyond 2 GiB", EFBIG, file_name_});
   if (count == 0) return;
   TWriteBatch batch(*this);  // a lone write is a batch of its own
   AddPending(offset, static_cast<const std::uint8_t*>(buffer), count);
@@ -219,16 +222,40 @@ void TMediaBank::EndWriteBatch(bool ok) {
   if (pending_.empty()) return;
   if (!ok) {
     // The operation broke off half-way: none of it may reach the file.
-    FailBatch("The base could not be changed and must be opened again");
+    FailBatch({"The change of the base was abandoned", 0, file_name_});
     return;
   }
   Flush();
 }
 
-void TMediaBank::FailBatch(const std::string& why) {
+void TMediaBank::FailBatch(const TBankFailure& why) {
   pending_.clear();
   file_size_ = real_size_;
   broken_ = why;
+}
+
+// The file goes back to its last committed state: a change that the
+// journal still records (its undo or the journal's removal failed) is
+// undone as at opening. Nothing of the failed change is pending any more.
+// When even this fails the bank stays broken, with the new failure; a
+// failure that names no system error of its own keeps the first one's
+// (a disk that is still full).
+void TMediaBank::ReturnFileToLastCommit() {
+  if (broken_.Message.empty()) return;
+  if (batch_depth_ > 0) RaiseBroken();
+  pending_.clear();
+  const TBankFailure was = broken_;
+  broken_ = {};
+  try {
+    RecoverAtOpen();
+    const std::int64_t size = file_->size();
+    if (size < 0) throw EBankError(OsErrorMessage("Error reading file", file_name_, static_cast<int>(-size)));
+    file_size_ = real_size_ = static_cast<std::uint64_t>(size);
+  } catch (const EBankError& e) {
+    FailBatch({e.what(), e.OsError() != 0 ? e.OsError() : was.OsError,
+               e.FileName().empty() ? was.File : e.FileName()});
+    RaiseBroken();
+  }
 }
 
 // The pending writes as runs: neighbouring ranges become one write.
@@ -255,7 +282,8 @@ void TMediaBank::Flush() {
   // Another program may have renamed a file over the base's name, or
   // removed it, while this one held it: what is written then is lost.
   if (!file_->is_at(file_name_)) {
-    FailBatch("The base file \"" + file_name_ + "\" was replaced or removed by another program");
+    FailBatch({"The base file \"" + file_name_ + "\" was replaced or removed by another program",
+               platform::kErrFileReplaced, file_name_});
     throw EBankError(broken_);
   }
   if (!journal_) return FlushWithoutJournal();
@@ -364,11 +392,13 @@ void TMediaBank::FlushWithoutJournal() {
 // holds even when the removal is lost: an empty journal is torn.
 void TMediaBank::FinishJournal(platform::File& journal_file) {
   const std::string journal_path = JournalPath(file_name_);
-  const bool removed = fs_.remove(journal_path) == 0;
-  if (removed && (!write_through_ || fs_.sync_dir(journal_path) == 0)) return;
-  if (journal_file.truncate(0) == 0 && (!write_through_ || journal_file.sync() == 0)) return;
+  int error = fs_.remove(journal_path);
+  if (error == 0 && (!write_through_ || (error = fs_.sync_dir(journal_path)) == 0)) return;
+  const int emptied = journal_file.truncate(0);
+  if (emptied == 0 && (!write_through_ || journal_file.sync() == 0)) return;
   real_size_ = file_size_;
-  broken_ = "The journal \"" + journal_path + "\" could not be removed";
+  broken_ = {"The journal \"" + journal_path + "\" could not be removed", emptied != 0 ? emptied : error,
+             journal_path};
   throw EBankError(broken_);
 }
 

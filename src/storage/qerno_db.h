@@ -46,7 +46,10 @@ class TQernoDB {
   void Unlock() { lock_.unlock(); }
 
   // Nested transactions: the file is written only when the outermost one
-  // commits. Rollback undoes everything since the matching Begin.
+  // commits. Rollback undoes everything since the matching Begin. When the
+  // outermost commit cannot be written, it raises the engine's error and
+  // the database returns to the last committed state of the file, at once
+  // or, while the cause lasts, at the next call, which raises until then.
   void BeginTransaction();
   void Commit();
   void Rollback();
@@ -82,6 +85,8 @@ class TQernoDB {
 
  private:
   void FinishTransaction(bool commit);
+  void ReturnToLastCommit();
+  void TryReturnToLastCommit() noexcept;
   TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing,
                           std::uint32_t leaf_size = 0);
   TAtomHandle LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev,

@@ -406,9 +406,10 @@ bool TvnForm::EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers mo
   return false;
 }
 
-void TvnForm::Guarded(const std::function<void()>& command) {
+bool TvnForm::Guarded(const std::function<void()>& command) {
   try {
     command();
+    return true;
   } catch (const std::exception& e) {
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), e.what(), TMsgIcon::Error,
                         TMsgButtons::Ok);
@@ -416,6 +417,7 @@ void TvnForm::Guarded(const std::function<void()>& command) {
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), Cp("Неизвестная ошибка."),
                         TMsgIcon::Error, TMsgButtons::Ok);
   }
+  return false;
 }
 
 }  // namespace pelinor

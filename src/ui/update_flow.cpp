@@ -10,6 +10,7 @@
 
 #include "logic/logic_texts.h"
 #include "net/http_message.h"
+#include "net/wsa_error.h"
 #include "net/proxy_setting.h"
 #include "net/update_signature.h"
 #include "ui/progress_window.h"
@@ -45,6 +46,44 @@ void ShowMessage(TUserDialogs& dialogs, std::string_view title, const std::strin
   Show(dialogs, TMessage{title, text}, icon);
 }
 
+std::string SocketCause(int code) {
+  switch (code) {
+    case WSAETIMEDOUT: return std::string(update_msg::kCauseTimeOut);
+    case WSAECONNREFUSED: return std::string(update_msg::kCauseRefused);
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+    case WSAESHUTDOWN: return std::string(update_msg::kCauseReset);
+    case WSAHOST_NOT_FOUND:
+    case WSATRY_AGAIN:
+    case WSANO_DATA: return std::string(update_msg::kCauseHostNotFound);
+    case WSAENETDOWN:
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH: return std::string(update_msg::kCauseUnreachable);
+  }
+  const std::string_view name = WsaErrorName(code);
+  return std::string(update_msg::kCauseNetwork) + " (" +
+         (name.empty() ? std::to_string(code) : std::string(name)) + ").";
+}
+
+// Why a request failed, in the user's words.
+std::string NetworkCause(const std::exception_ptr& failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const EWSAError& error) {
+    return SocketCause(error.ErrorCode());
+  } catch (const EHttpClientError& error) {
+    switch (error.Kind()) {
+      case THttpFailure::TimeOut: return std::string(update_msg::kCauseTimeOut);
+      case THttpFailure::Closed: return std::string(update_msg::kCauseClosed);
+      case THttpFailure::TooLong: return std::string(update_msg::kCauseTooLong);
+      case THttpFailure::File: return std::string(update_msg::kCauseFile);
+      case THttpFailure::Protocol: return std::string(update_msg::kCauseProtocol);
+    }
+  } catch (...) {
+  }
+  return std::string(update_msg::kCauseNetwork) + ".";
+}
+
 }  // namespace
 
 TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, TTreeLoadForm& progress)
@@ -59,6 +98,7 @@ TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, TTreeLoadForm& progress)
   client_.SetReqFields({"Accept=*/*", kIfModifiedSince});
   client_.SetNotifyPhases({THttpPhase::hpDone, THttpPhase::hpAborted, THttpPhase::hpError});
   client_.OnStatus = [this](THttpClient&, const THttpStatus& status) { HttpClientStatus(status); };
+  client_.OnException = [this](THttpClient&, std::exception_ptr error) { failure_ = error; };
 }
 
 void TUpdateFlow::ConfigureProxy(std::string_view http_proxy) {
@@ -126,10 +166,11 @@ bool TUpdateFlow::Download(const std::string& url) {
 void TUpdateFlow::StartFetch(TStage stage, const std::string& url) {
   stage_ = stage;
   (stage == TStage::Update ? update_ : signature_).url = url;
+  failure_ = nullptr;
   try {
     client_.Get(url);
-  } catch (const std::exception& error) {
-    EndDownload(false, std::string(update_msg::kCauseNetwork) + Printable(error.what()));
+  } catch (const std::exception&) {
+    EndDownload(false, NetworkCause(std::current_exception()));
   }
 }
 
@@ -140,7 +181,7 @@ void TUpdateFlow::HttpClientStatus(const THttpStatus& status) {
       RequestDone();
       break;
     case THttpPhase::hpError:
-      EndDownload(false, std::string(update_msg::kCauseNetwork) + Printable(status.Text));
+      EndDownload(false, NetworkCause(failure_));
       break;
     case THttpPhase::hpAborted:
       EndDownload(false);

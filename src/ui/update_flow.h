@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,8 @@ class TUpdateFlow {
   TFetch update_;
   TFetch signature_;
   bool downloading_ = false;
+  // The exception of the request that failed, delivered before its status.
+  std::exception_ptr failure_;
   std::string failure_cause_;
 };
 

@@ -152,6 +152,35 @@ TEST_F(LogicCommandsTest, PlantedLinksUnderOwnFileNamesAreNotFollowed) {
   EXPECT_FALSE(std::filesystem::exists(Path("base.esf-journal")));
 }
 
+// A write the file system refuses ended the tool with "terminate called
+// after throwing EBankError" (SIGABRT). It is told, the base stays as it
+// was, and the next command works. The refusal here is the limit on the
+// size of the files a process writes (its signal ignored, so the write
+// fails with EFBIG), which the note's text goes beyond.
+TEST_F(LogicCommandsTest, AWriteTheFileSystemRefusesIsToldNotAborted) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name first --text x"), 0) << err_;
+  const auto size = std::filesystem::file_size(Path("base.esf"));
+  ASSERT_LT(size, 60u * 512);
+  WriteFile("long.txt", std::string(60000, 'x'));  // past the limit in 512- or 1024-byte blocks
+  EXPECT_EQ(Run("add-note " + Base() + " '' --name long --text-file '" + Path("long.txt") + "'",
+                "trap '' XFSZ; ulimit -f 60"),
+            1)
+      << err_;
+  EXPECT_NE(err_.find("Изменения не сохранены: Не удалось записать изменения в файл \"" +
+                      Path("base.esf") + "\""),
+            std::string::npos)
+      << err_;
+  EXPECT_NE(err_.find("База данных осталась такой, какой была до этой операции."), std::string::npos)
+      << err_;
+  EXPECT_EQ(std::filesystem::file_size(Path("base.esf")), size);
+  EXPECT_EQ(Run("check " + Base()), 0) << out_;
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name long --text-file '" + Path("long.txt") + "'"), 0)
+      << err_;
+  ASSERT_EQ(Run("tree " + Base()), 0) << err_;
+  EXPECT_EQ(out_, "\\\n  first  [2 обычная]\n  long  [2 обычная]\n");
+}
+
 TEST_F(LogicCommandsTest, PasswordComesFromAFile) {
   WriteFile("pw", "тайна\n");
   WriteFile("wrong", "тайна2\n");

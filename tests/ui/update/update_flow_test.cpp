@@ -94,8 +94,12 @@ TEST_F(UpdateFlowTest, NothingUnverifiedIsWrittenOrOpened) {
        "Подпись обновления неверна", TResult::Failed, "под-\r\nменен", 2},
       {"no signature on the site", {{Send(Ok(kArchive))}, {Send(NotFound())}},
        "Обновление не подписано", TResult::Failed, "Полученный файл удален", 2},
+      // The network layer's causes are told in Russian ("Connection closed
+      // after ..." before).
       {"body cut short", {{Send(Response("HTTP/1.0 200 OK", kArchive).substr(0, 500))}}, not_done.c_str(),
-       TResult::Failed, "Причина: Connection closed after", 1},
+       TResult::Failed, "\r\n\r\nПричина: соединение с сервером прервалось\r\nдо конца передачи.", 1},
+      {"a server that speaks no HTTP", {{Send("SSH-2.0-OpenSSH\r\n\r\n")}}, not_done.c_str(),
+       TResult::Failed, "\r\n\r\nПричина: сервер прислал ответ, который\r\nпрограмма не понимает.", 1},
       {"body without a length cut short: only the signature can tell",
        {{Send("HTTP/1.0 200 OK\r\n\r\n" + kArchive.substr(0, 1000))}, {Send(Ok(key_.Sign(kArchive)))}},
        "Подпись обновления неверна", TResult::Failed, "", 2},
@@ -175,6 +179,18 @@ TEST_F(UpdateFlowTest, OnlyPlainHttpAddressesAreTried) {
   EXPECT_EQ(Run("https://pelinor.example.org/pelinor.deb"), TResult::Failed);
   dialogs_.VerifyDone();
   EXPECT_NE(LastText().find("UpdateURL"), std::string::npos);
+}
+
+TEST_F(UpdateFlowTest, AServerThatRefusesIsToldInRussian) {
+  std::string url;
+  {
+    ScriptedHttpServer gone;
+    url = gone.Url("/pelinor.deb");
+  }  // nothing listens on its port any more
+  dialogs_.Expect("Операция не выполнена");
+  EXPECT_EQ(Run(url), TResult::Failed);
+  dialogs_.VerifyDone();
+  EXPECT_NE(LastText().find("Причина: сервер отказал в соединении"), std::string::npos) << LastText();
 }
 
 TEST_F(UpdateFlowTest, ProxyWithAPortReceivesTheRequest) {
