@@ -32,7 +32,9 @@
 
 #include "objectstore/projector.h"
 #include "objectstore/qerno_cell_store.h"
+#include "storage/esf_bank.h"
 #include "storage/media_bank.h"
+#include "storage/qerno_db.h"
 #include "platform/cp1251.h"
 
 using namespace pelinor;
@@ -49,6 +51,10 @@ struct TPhases {
   double create_ms = 0, read_ms = 0, rewrite_ms = 0;
   std::uint64_t reads = 0, writes = 0, commits = 0;  // cell calls of phase 1
   double engine_ms = 0;                                // time inside them
+  // Checking every hole against every live record, as before the first
+  // reuse of space in a session (ours only), on the base reopened.
+  double hole_guard_ms = 0, hole_check_ms = 0, open_ms = 0;
+  std::size_t holes = 0, handles = 0;
 };
 
 double MsSince(Clock::time_point start) {
@@ -173,6 +179,22 @@ TPhases RunObjectStore(const std::string& path, int n) {
   Check(p.ErrorText().empty(), "rewriting");
   t.rewrite_ms = MsSince(start);
   return t;
+}
+
+// Opens the base anew and checks its holes against its records.
+void MeasureHoleCheck(const std::string& path, TPhases& t) {
+  auto start = Clock::now();
+  TQernoDB db(path, "");
+  t.open_ms = MsSince(start);
+  TSpaceManager& space = db.Bank().SpaceManager();
+  t.holes = static_cast<std::size_t>(space.Holes().Count());
+  t.handles = db.Bank().HandleManager().EntryCount();
+  start = Clock::now();
+  space.ArmHoleGuard();
+  t.hole_guard_ms = MsSince(start);
+  start = Clock::now();
+  space.CheckHolesAreFree();
+  t.hole_check_ms = MsSince(start);
 }
 
 // A thin prepared statement.
@@ -390,13 +412,18 @@ void Report(int n, const TSafety& safety, const TPhases& ours, const TPhases& li
               static_cast<double>(ours.reads) / n, static_cast<double>(ours.writes) / n,
               static_cast<double>(ours.commits) / n, 100.0 * ours.engine_ms / ours.create_ms);
   if (notes_per_batch > 1) std::printf("  phase 1 ran in batches of %d notes\n", notes_per_batch);
+  std::printf("  holes against live records: %.1f ms before the first change of a session,"
+              " %.1f ms for the first use of every hole (%zu holes, %zu handles; opening the engine"
+              " %.1f ms)\n",
+              ours.hole_guard_ms, ours.hole_check_ms, ours.holes, ours.handles, ours.open_ms);
 }
 
 void Run(const std::string& dir, int n, const TSafety& safety) {
   const TPhases lite = RunSqlite(dir + "/objectstore_bench.sqlite", n, safety);
   JournalEnabled = safety.journal;
   WriteThroughEnabled = safety.write_through;
-  const TPhases ours = RunObjectStore(dir + "/objectstore_bench.esf", n);
+  TPhases ours = RunObjectStore(dir + "/objectstore_bench.esf", n);
+  MeasureHoleCheck(dir + "/objectstore_bench.esf", ours);
   JournalEnabled = true;
   WriteThroughEnabled = false;
   Report(n, safety, ours, lite);

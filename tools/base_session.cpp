@@ -15,11 +15,6 @@
 namespace pelinor::cli {
 namespace {
 
-// The texts of the logic break their lines with CR LF; a terminal line does not.
-std::string OneLine(const std::string& text) {
-  return ReplaceAll(ReplaceAll(text, "\r\n", " "), "\n\r", " ");
-}
-
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
@@ -70,6 +65,10 @@ bool ReadPasswordFromTerminal(std::string& password) {
 }
 
 }  // namespace
+
+std::string OneLine(const std::string& text) {
+  return ReplaceAll(ReplaceAll(text, "\r\n", " "), "\n\r", " ");
+}
 
 bool ParseArgs(CommandArgs args, const std::set<std::string>& known, ParsedArgs& parsed,
                std::ostream& err) {

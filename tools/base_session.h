@@ -75,6 +75,8 @@ bool ParseTime(const std::string& text, TDateTime& time);
 
 // Display helpers (UTF-8).
 std::string Utf8(const std::string& cp1251);
+// The texts of the logic break their lines with CR LF; a terminal line does not.
+std::string OneLine(const std::string& text);
 std::string FormatTime(TDateTime time);  // "dd.mm.yyyy hh:nn:ss", "-" for 0
 std::string CategoryText(std::uint8_t category);
 // The note's path: its folder's location text, a backslash and its name.

@@ -34,6 +34,7 @@ int RunCheck(CommandArgs args, std::ostream& out, std::ostream& err) {
   if (findings.empty()) AppendObjectStoreFindings(path, findings);
 
   out << "Checking " << path << '\n';
+  if (!file.journal_note.empty()) out << "Note: " << file.journal_note << '\n';
   if (findings.empty()) {
     PrintSummary(file, out);
     out << "No damage found.\n";

@@ -96,16 +96,26 @@ int RunSync(CommandArgs args, std::ostream& out, std::ostream& err) {
     err << "pelinor-cli: the synchronisation stopped: " << Utf8(e.what()) << '\n';
     return kExitError;
   }
+  if (counts.CurrentDamaged) {
+    err << "pelinor-cli: " << base_path << " is damaged: its notes cannot all be read; nothing was imported\n";
+    return kExitError;
+  }
   out << "Updated: " << counts.Updated << '\n' << "Added: " << counts.Added << '\n';
+  if (counts.OtherDamaged) {
+    err << "pelinor-cli: " << other_path << " is damaged: the list of its notes cannot be read whole\n";
+  }
   if (counts.Unreadable > 0) {
     out << "Unreadable in " << other_path << " (left out): " << counts.Unreadable << '\n';
   }
-  if (counts.Failed > 0) out << "Could not be written (left out whole): " << counts.Failed << '\n';
+  if (counts.Failed > 0) {
+    out << "Could not be written (left out whole): " << counts.Failed << " ("
+        << OneLine(Utf8(counts.FailureCause)) << ")\n";
+  }
   if (!IsNoZIP(counts.Folder)) {
     out << "New notes in: " << Utf8(logix->GetObjectName(counts.Folder)) << '\n';
   }
   for (const TZIP& z : updated->GetZIPs()) out << "  updated: " << NotePath(*logix, z) << '\n';
-  return counts.Unreadable > 0 || counts.Failed > 0 || other_dialogs.failures() > 0 ? kExitError : kExitOk;
+  return counts.Incomplete() || other_dialogs.failures() > 0 ? kExitError : kExitOk;
 }
 
 }  // namespace pelinor::cli

@@ -42,7 +42,7 @@ TStagedBackup::~TStagedBackup() {
 
 TStagedBackup::TResult TStagedBackup::Take(const std::string& base) {
   int error = 0;
-  copy_ = fs_.open(staging_, platform::OpenMode::CreateTruncate, false, error);
+  copy_ = platform::create_own_file(fs_, staging_, error);
   if (!copy_) return kFailed;
   staged_ = true;
   std::uint64_t length = 0;

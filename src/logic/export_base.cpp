@@ -1,7 +1,10 @@
 // ExportBase: the whole database file copied while the base is closed.
 #include "logic/transfer_dialogs.h"
 #include "logic/transfer_texts.h"
+#include <cerrno>
+
 #include "platform/file_copy.h"
+#include "platform/held_file_system.h"
 
 namespace pelinor {
 namespace {
@@ -9,6 +12,17 @@ namespace {
 std::string FileNameOnly(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The copy takes the target's name by a rename. A base under that name is
+// held meanwhile, so no other program writes into it unseen; one that
+// another program holds is not replaced. 0 or an errno value.
+int CopyWholeBase(platform::FileSystem& fs, const std::string& source, const std::string& target) {
+  platform::HeldFileSystem held(fs);
+  if (fs.exists(target)) {
+    if (const int error = held.hold(target)) return error;
+  }
+  return platform::copy_file(held, source, target);
 }
 
 }  // namespace
@@ -39,9 +53,8 @@ void TGUILogix::ExportBase(const std::string& file_name, const std::string& user
     // Copying a file onto itself would destroy it.
     Show(FDialogs, msg::kCopyFailed, TMsgIcon::Error);
   } else if (!FFileSystem.exists(target) || transfer.ConfirmReplace(target)) {
-    if (platform::copy_file(FFileSystem, source, target) != 0) {
-      Show(FDialogs, msg::kCopyFailed, TMsgIcon::Error);
-    }
+    const int error = CopyWholeBase(FFileSystem, source, target);
+    if (error != 0) Show(FDialogs, error == EWOULDBLOCK ? msg::kCopyTargetInUse : msg::kCopyFailed, TMsgIcon::Error);
   }
 
   // The base is opened again, never created anew: a vanished file leaves

@@ -8,17 +8,13 @@
 // What raises. The constructor raises ELogixOpenError (the base cannot be
 // opened or created) or EAccessDenied (wrong password). Reading calls never
 // raise: damage met while reading is told through the damaged-data notice
-// and CheckError. Calls that write to the base (SaveNote, SetNoteProperties,
-// SetNoteReminder and SetNoteExpiry of a stored note, BuryObject,
-// ResurrectObject, RenameObject, CreateFolder, InsertPocketInto,
-// BuryExpiredNotes) let the storage engine's exception through when the
-// file cannot be written (EBankError and its subclasses or ExDBError, all
-// std::runtime_error, English message): the change in flight is undone in
-// the file, the engine then refuses further writes, and the caller should
-// close the logic object and open the base again. SetPassword reports such
-// a failure itself. ExportBase raises ELogixOpenError when the base cannot
-// be opened again after the copy, leaving the object without a base;
-// PrintNotes lets the canvas's exceptions through.
+// and CheckError. Calls that write to the base never raise either: a change
+// the file system refuses (a full or read-only disk, a folder gone) is told
+// by CheckError with the file and the cause, nothing of it stays in the
+// base, and the next change works once the cause is gone. ExportBase
+// raises ELogixOpenError when the base cannot be opened again after the
+// copy, leaving the object without a base; PrintNotes lets the canvas's
+// exceptions through.
 //
 // Threads. A logic object, its projector and the dialogs it was given
 // belong to the thread that made them (the main thread); no call may come
@@ -116,10 +112,21 @@ enum TSortBy : std::uint8_t {
   kSortReminder = 6,
 };
 
-// The base could not be opened or created (message in 1251).
+// The base could not be opened or created (message in 1251, saying why when
+// the cause is known).
 class ELogixOpenError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class TCause {
+    Failed,    // any other failure (msg::kOpenFailed)
+    InUse,     // another program holds the base (msg::kBaseInUse)
+    ReadOnly,  // the base may not be written (msg::kBaseReadOnly)
+  };
+  explicit ELogixOpenError(const std::string& message, TCause cause = TCause::Failed)
+      : std::runtime_error(message), cause_(cause) {}
+  TCause Cause() const { return cause_; }
+
+ private:
+  TCause cause_;
 };
 // The user gave a wrong password.
 class EAccessDenied : public std::runtime_error {
@@ -142,7 +149,10 @@ class TGUILogix {
   // topics (unless lists is Skip; BuildReminderList and BuildDeletionQueue
   // still work then). Raises ELogixOpenError or EAccessDenied; the dialogs
   // must outlive the object. A base another program holds raises
-  // ELogixOpenError with msg::kBaseInUse before anything else is tried or shown.
+  // ELogixOpenError with msg::kBaseInUse, whenever the opening meets it,
+  // with no message shown before; a base that may not be written (a
+  // read-only file or disk) raises it with msg::kBaseReadOnly. A backup that
+  // fails is told only once the base is open.
   TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
             TUserDialogs& dialogs, const TSettingsRec& settings = {},
             const TInterfaceSettings& options = {},
@@ -288,7 +298,8 @@ class TGUILogix {
   TZIPList& Pocket() { return FPocket; }
 
  private:
-  void StageBackup(const std::string& file_name, TStagedBackup& staged);
+  void RefuseWhatCannotBeOpened(const std::string& path);
+  std::string FinishInterruptedChange(const std::string& file_name);
   void CheckPassword();
 
   void LoadNote(const TZIP& z);

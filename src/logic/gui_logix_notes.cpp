@@ -161,8 +161,9 @@ bool TGUILogix::WriteBuffer() {
 // The note is created (when new) and written as one change of the base:
 // when any write fails, everything of this save is undone, so the base
 // never holds half a note, and the buffer stays as it was for another try.
-// A failed commit has closed the transaction already; the rollback of the
-// undo then does nothing, and the engine's exception goes on to the caller.
+// A failed commit (the file could not be written) is reported like any
+// other failure; it has closed the transaction already, so the rollback of
+// the undo does nothing, and the base is back at its last committed state.
 bool TGUILogix::SaveNote() {
   if (!FProjector) {
     CheckError();
@@ -195,11 +196,13 @@ bool TGUILogix::SaveNote() {
     FNoteIndex = old_index;
     FNoteName = old_name;
   };
-  FProjector->BeginTransaction();
+  if (!FProjector->BeginTransaction()) {
+    CheckError();
+    return false;
+  }
   bool stored = false;
   try {
-    stored = StoreBuffer(folder);
-    if (stored) FProjector->CommitTransaction();
+    stored = StoreBuffer(folder) && (FProjector->CommitTransaction() || !CheckError());
   } catch (...) {
     undo();
     throw;

@@ -7,9 +7,29 @@
 #include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
+#include "storage/errors.h"
+#include "storage/esf_format.h"
 #include "storage/rollback_journal.h"
 
 namespace pelinor {
+namespace {
+
+// The opening failed in the engine: the message by the system's cause.
+ELogixOpenError OpenError(int os_error) {
+  using TCause = ELogixOpenError::TCause;
+  switch (os_error) {
+    case EWOULDBLOCK:  // EAGAIN, the same value here
+      return ELogixOpenError(Cp(msg::kBaseInUse), TCause::InUse);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ELogixOpenError(Cp(msg::kBaseReadOnly), TCause::ReadOnly);
+    default:
+      return ELogixOpenError(Cp(msg::kOpenFailed));
+  }
+}
+
+}  // namespace
 
 TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
                      TUserDialogs& dialogs, const TSettingsRec& settings,
@@ -18,21 +38,25 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
     : FDialogs(dialogs), FFileSystem(fs), FSettings(settings), FOptions(options) {
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
-  // A base another program holds is told once, by the exception, rather
-  // than as a failed backup followed by a failed opening.
-  if (IsBaseInUse(path, FFileSystem)) throw ELogixOpenError(Cp(msg::kBaseInUse));
+  RefuseWhatCannotBeOpened(path);
   // Damage met while the base is read is told once, at the end.
   TDamageTally damage(FDialogs);
 
   // The copy is taken before the base is opened and becomes the backup
-  // only once the password is right and the base is read.
+  // only once the password is right and the base is read. A failed copy
+  // is told only then too: another program may take the base between the
+  // check above and the copy, and the opening then fails for that reason.
   const std::string backup_name =
       OpeningBackupName(path, FOptions.StoreAllBackup, platform::now());
   TStagedBackup staged(FFileSystem, backup_name);
-  if (FOptions.BackupAtOpen && FFileSystem.exists(path)) StageBackup(path, staged);
+  const std::string set_aside = FinishInterruptedChange(path);
+  const bool backup_failed = FOptions.BackupAtOpen && FFileSystem.exists(path) &&
+                             staged.Take(path) == TStagedBackup::kFailed;
 
   try {
     FProjector = std::make_unique<TProjector>(path, std::string(), create_new, FFileSystem);
+  } catch (const EBankError& e) {
+    throw OpenError(e.OsError());
   } catch (const std::exception&) {
     throw ELogixOpenError(Cp(msg::kOpenFailed));
   }
@@ -44,28 +68,45 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
 
   if (lists == TOpenLists::Build) ReadListsAndTopics();
   // Last, so that the disk writes the copy while the notes are read.
-  if (staged.Taken() && !staged.Publish()) Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  if (backup_failed || (staged.Taken() && !staged.Publish())) {
+    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  }
+  if (!set_aside.empty()) {
+    FDialogs.PathMessageBox(Cp(msg::kJournalSetAside.title), Cp(msg::kJournalSetAside.text), set_aside,
+                            TMsgIcon::Warning, TMsgButtons::Ok);
+  }
   damage.Finish(path);
 }
 
 TGUILogix::~TGUILogix() = default;
 
-// Copies the file as it is before this opening. A change interrupted by a
-// crash is undone first, so the backup is never a half-written base; an
-// empty file is no base and gets no backup.
-void TGUILogix::StageBackup(const std::string& file_name, TStagedBackup& staged) {
+// A file that can be no base, or that another program holds, is told once,
+// by the exception, before any backup is tried (copying a pipe would wait
+// for good, and copying a file of many gigabytes for long): rather than as
+// a failed backup followed by a failed opening. A missing file, and every
+// other trouble, is left to the projector.
+void TGUILogix::RefuseWhatCannotBeOpened(const std::string& path) {
+  using TCause = ELogixOpenError::TCause;
+  int error = 0;
+  std::int64_t size = 0;
+  if (auto file = FFileSystem.open(path, platform::OpenMode::ReadOnly, false, error)) size = file->size();
+  if (error == EWOULDBLOCK || (error == 0 && IsBaseInUse(path, FFileSystem)))
+    throw ELogixOpenError(Cp(msg::kBaseInUse), TCause::InUse);
+  if (error == platform::kErrNotRegularFile) throw ELogixOpenError(Cp(msg::kNotABaseFile));
+  if (static_cast<std::uint64_t>(size) > esf::kMaxFileSize) throw ELogixOpenError(Cp(msg::kBaseTooLarge));
+}
+
+// A change interrupted by a crash is undone before anything reads the
+// file, so the backup is never a half-written base. Returns where a
+// journal that does not fit the base was set aside, or empty. Trouble
+// here is left to the projector, which meets it again and reports it.
+std::string TGUILogix::FinishInterruptedChange(const std::string& file_name) {
+  std::string set_aside;
   try {
-    RecoverInterruptedCommit(FFileSystem, file_name);
+    RecoverInterruptedCommit(FFileSystem, file_name, &set_aside);
   } catch (const std::exception&) {
-    // The projector meets the same trouble and reports it; no backup then.
-    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
-    return;
   }
-  switch (staged.Take(file_name)) {
-    case TStagedBackup::kTaken:
-    case TStagedBackup::kEmpty: return;
-    case TStagedBackup::kFailed: Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
-  }
+  return set_aside;
 }
 
 void TGUILogix::CheckPassword() {

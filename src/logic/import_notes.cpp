@@ -4,6 +4,7 @@
 
 #include "logic/note_dates.h"
 #include "logic/transfer_texts.h"
+#include "objectstore/error_codes.h"
 #include "objectstore/section_bodies.h"
 
 namespace pelinor {
@@ -12,15 +13,17 @@ namespace {
 // In the records of the import, TAttr::Key holds the note's text.
 using TNoteAttrs = std::vector<TAttr>;
 
-// Every note of the base, buried ones included. A note whose data cannot
-// be read is left out and counted: importing half-read data would plant
-// empty notes or overwrite good ones.
-TNoteAttrs ReadAllNotes(TProjector& base, int& unreadable) {
-  TNoteAttrs notes;
+// Every note of the base, buried ones included; false when the list of
+// the notes could not be read whole (a damaged tree), what could be read
+// being in notes then. A note whose data cannot be read is left out and
+// counted: importing half-read data would plant empty notes or overwrite
+// good ones.
+bool ReadAllNotes(TProjector& base, TNoteAttrs& notes, int& unreadable) {
   TZIP root;
   base.GetRootZIP(root);
-  if (!base.ErrorText().empty()) return notes;
+  if (!base.ErrorText().empty()) return false;
   const auto list = base.GetChildren(root, true, kKindNotes);
+  const bool whole = base.ErrorText().empty();
   for (const TZIP& z : list->GetZIPs()) {
     TObjectProperties p;
     base.GetProperties(z, p);
@@ -34,7 +37,7 @@ TNoteAttrs ReadAllNotes(TProjector& base, int& unreadable) {
     notes.push_back({z, p.Name, p.Topic, p.Participants, p.Created, p.Modified, p.Buried,
                      p.Reminder, p.Expiry, p.Category, std::move(text)});
   }
-  return notes;
+  return whole;
 }
 
 bool Identical(const TAttr& a, const TAttr& b) {
@@ -192,7 +195,7 @@ class TImportRun {
   // when they all succeeded, undone whole otherwise (counted as failed).
   template <typename Writes>
   bool OneChange(Writes writes) {
-    current_.BeginTransaction();
+    if (!current_.BeginTransaction()) return Failed();
     bool written = false;
     try {
       written = writes();
@@ -202,20 +205,43 @@ class TImportRun {
     }
     if (!written) {
       current_.RollbackTransaction();
-      ++counts.Failed;
-      return false;
+      return Failed();
     }
-    current_.CommitTransaction();
-    return true;
+    // A commit that cannot be written leaves nothing of the note.
+    return current_.CommitTransaction() || Failed();
+  }
+
+  bool Failed() {
+    if (++counts.Failed == 1) counts.FailureCause = FailureCause();
+    return false;
+  }
+
+  // Why the current base refused the note just tried.
+  std::string FailureCause() {
+    if (current_.Errors().Contains(err::kFolderFull)) return Cp(msg::kImportFolderFull);
+    const TEngineFailure& failure = current_.EngineFailure();
+    if (!failure.Failed) return Cp(msg::kImportWriteRefused);
+    const msg::TFileFailureCause cause = msg::FileFailureCause(failure.OsError);
+    std::string text = Cp(cause.cause);
+    if (cause.name_code) text += Cp(" (код ") + std::to_string(failure.OsError) + ")";
+    return text;
   }
 
   void Report() {
-    std::string text = Cp(msg::kImportDoneText) + std::to_string(counts.Updated) +
-                       Cp(" заметок,\r\nдобавлено ") + std::to_string(counts.Added) +
-                       Cp(" заметок.\r\n");
+    const bool whole = !counts.Incomplete();
+    std::string text = Cp(whole ? msg::kImportDoneText : msg::kImportPartText) +
+                       std::to_string(counts.Updated) + Cp(" заметок,\r\nдобавлено ") +
+                       std::to_string(counts.Added) + Cp(" заметок.\r\n");
+    if (counts.OtherDamaged) text += Cp(msg::kImportOtherDamaged);
+    if (counts.Unreadable > 0) text += Cp(msg::kImportUnreadable) + std::to_string(counts.Unreadable) + ".\r\n";
+    if (counts.Failed > 0) {
+      text += Cp(msg::kImportNotWritten) + std::to_string(counts.Failed) + "." +
+              Cp(msg::kImportCause) + counts.FailureCause + ".\r\n";
+    }
     if (counts.Updated > 0) text += Cp(msg::kImportUpdatedInPocket);
     if (counts.Added > 0) text += Cp(msg::kImportAddedIn) + folder_name_ + "\"";
-    dialogs_.MessageBox(Cp(msg::kImportDoneTitle), text, TMsgIcon::Information, TMsgButtons::Ok);
+    dialogs_.MessageBox(Cp(whole ? msg::kImportDoneTitle : msg::kImportPartTitle), text,
+                        whole ? TMsgIcon::Information : TMsgIcon::Warning, TMsgButtons::Ok);
   }
 
   TProjector& current_;
@@ -231,17 +257,20 @@ std::unique_ptr<TZIPList> ImportNotes(TProjector* other, TProjector* current,
                                       TImportCounts* counts) {
   if (counts) *counts = {};
   if (other == nullptr || current == nullptr) return std::make_unique<TZIPList>();
-  int unreadable = 0;
-  TNoteAttrs others = ReadAllNotes(*other, unreadable);
-  if (others.empty()) {
-    if (counts) counts->Unreadable = unreadable;
-    return std::make_unique<TZIPList>();
-  }
-  int current_unreadable = 0;
-  TNoteAttrs currents = ReadAllNotes(*current, current_unreadable);
   TImportRun run(*current, dialogs, transfer);
-  run.counts.Unreadable = unreadable;
-  run.Run(others, currents);
+  TNoteAttrs others;
+  run.counts.OtherDamaged = !ReadAllNotes(*other, others, run.counts.Unreadable);
+  // An empty other base has nothing to bring; one that only looks empty
+  // because it is damaged is told.
+  if (others.empty() && !run.counts.Incomplete()) return std::move(run.updated_list);
+  TNoteAttrs currents;
+  int current_unreadable = 0;
+  if (!ReadAllNotes(*current, currents, current_unreadable)) {
+    run.counts.CurrentDamaged = true;
+    Show(dialogs, msg::kImportCurrentDamaged, TMsgIcon::Error);
+  } else {
+    run.Run(others, currents);
+  }
   if (counts) *counts = run.counts;
   return std::move(run.updated_list);
 }

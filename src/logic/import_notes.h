@@ -21,7 +21,17 @@ struct TImportCounts {
   int Added = 0;    // imported notes added as new
   int Unreadable = 0;  // notes of the other base that could not be read; left out
   int Failed = 0;      // notes whose writing failed; nothing of them was written
+  std::string FailureCause;  // why the first of them failed (1251), empty when none did
+  // The list of the other base's notes could not be read whole (a damaged
+  // tree): what could be read was imported.
+  bool OtherDamaged = false;
+  // The list of the current base's notes could not be read whole: nothing
+  // was imported, since notes it has would have been added again.
+  bool CurrentDamaged = false;
   TZIP Folder;      // the folder of the added notes, _NoZIP when none was made
+
+  // Something of the other base did not reach the current one.
+  bool Incomplete() const { return Unreadable > 0 || Failed > 0 || OtherDamaged || CurrentDamaged; }
 };
 
 // Why another base could not be opened for an import.
@@ -35,13 +45,13 @@ std::unique_ptr<TProjector> OpenOtherBase(const std::string& path, const std::st
                                           TUserDialogs& dialogs, TOtherBaseFailure& failure);
 
 // Imports the notes of other into current and reports the outcome to the
-// user. Returns the current notes that were overwritten (for the pocket).
-// With either base missing nothing happens and the list is empty. Only
-// current is written, one change per note: a note is added or updated with
-// its names, topic, schedule, text and times together or not at all (the
-// import folder comes with the first added note). A note whose writing
-// fails is left out whole and counted, and the run goes on; exceptions of
-// the engine reach the caller, the note in flight having been rolled back.
+// user: a run that left something out says what and why, never that it
+// succeeded. Returns the current notes that were overwritten (for the
+// pocket). With either base missing nothing happens and the list is empty.
+// Only current is written, one change per note: a note is added or updated
+// with its names, topic, schedule, text and times together or not at all
+// (the import folder comes with the first added note). A note whose
+// writing fails is left out whole and counted, and the run goes on.
 std::unique_ptr<TZIPList> ImportNotes(TProjector* other, TProjector* current,
                                       TUserDialogs& dialogs, TTransferDialogs& transfer,
                                       TImportCounts* counts = nullptr);

@@ -32,6 +32,19 @@ inline constexpr std::string_view kOpenFailed =
 inline constexpr std::string_view kAccessDenied = "Access denied !";
 inline constexpr std::string_view kBaseInUse =
     "База данных уже открыта в другой программе (возможно, во втором окне Pelinor).";
+inline constexpr std::string_view kNotABaseFile =
+    "Под этим именем лежит не файл базы данных (а папка, канал или устройство).";
+inline constexpr std::string_view kBaseTooLarge =
+    "Файл больше 2 ГиБ и не может быть базой данных Pelinor.";
+inline constexpr TMessage kJournalSetAside{
+    "Журнал изменения не применён",
+    "Рядом с базой данных лежал журнал прерванного изменения, который к ней\r\nне подходит "
+    "(он от другой базы или от другой копии этой базы).\r\nБаза оставлена как есть, журнал "
+    "сохранён в файле\r\n%1"};
+inline constexpr TMessage kBaseBusy{"Операция не выполнена", kBaseInUse};
+inline constexpr std::string_view kBaseReadOnly =
+    "Файл базы данных доступен только для чтения (или нет права\r\nна запись в него): "
+    "программа не может сохранять в нем\r\nзаметки. Разрешите запись в файл или откройте его копию.";
 inline constexpr TMessage kBackupFailed{
     "Операция не выполнена",
     "Невозможно выполнить операцию.\r\nВозникла ошибка при создании\r\nрезервной копии базы."};
@@ -55,12 +68,36 @@ inline constexpr TMessage kNameCodesExhausted{
     "Переполнение базы",
     "Служебные записи базы данных переполнены.\r\nПопробуйте очистить базу, а при повторении\r\nошибки "
     "- обратитесь к разработчику."};
+// Our own: a folder holds at most kMaxFolderEntries notes and as many folders.
+inline constexpr TMessage kFolderFull{
+    "Папка переполнена",
+    "В одной папке помещается не больше 4679 заметок\r\nи 4679 вложенных папок, и эта папка уже "
+    "полна.\r\nСоздайте другую папку и поместите объект в нее."};
 inline constexpr std::string_view kKernelTitle = "Ошибка ядра программы";
 inline constexpr std::string_view kKernelError =
     "Ошибка в ядре программы !\r\nВ случае повторения обратитесь к разработчику\r\n\r\nТЕКСТ ОШИБКИ "
     "ЯДРА:\n\r";
 inline constexpr std::string_view kNoDatabase =
     "Ошибка в ядре программы !\r\nОбъект базы данных не инициализирован";
+
+// A change of the base (or its reading) that the file system refused. "%1"
+// stands for the file; the cause and the advice follow (FileFailureCause).
+inline constexpr TMessage kWriteFailed{
+    "Изменения не сохранены",
+    "Не удалось записать изменения в файл\r\n\"%1\":\r\n"};
+inline constexpr std::string_view kWriteFailedTail =
+    "\r\nБаза данных осталась такой, какой была до этой операции.";
+inline constexpr TMessage kReadFailed{"Ошибка чтения базы данных",
+                                      "Не удалось прочитать файл\r\n\"%1\":\r\n"};
+
+// Why a file could not be written or read, and what the user can do.
+struct TFileFailureCause {
+  std::string_view cause;
+  std::string_view advice;
+  bool name_code = false;  // a general cause: the errno value is to be shown too
+};
+// By errno; 0 is a refusal of the engine itself.
+TFileFailureCause FileFailureCause(int os_error);
 
 // Squeeze.
 inline constexpr TMessage kTooManyBackups{

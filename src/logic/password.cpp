@@ -80,15 +80,11 @@ void TGUILogix::SetPassword(const std::string& password) {
   const std::array<std::string, 4> s = EncodePassword(password);
   // The four copies change together or not at all. A failed commit has
   // closed the transaction already; the rollback then does nothing.
-  bool stored = false;
-  FProjector->BeginTransaction();
-  try {
+  bool stored = FProjector->BeginTransaction();
+  if (stored) {
     FProjector->SetNames(PasswordZIP, s[0], s[1]);
     if (FProjector->ErrorText().empty()) FProjector->SetTopic(PasswordZIP, s[2], s[3]);
-    stored = FProjector->ErrorText().empty();
-    if (stored) FProjector->CommitTransaction();
-  } catch (const std::exception&) {
-    stored = false;
+    stored = FProjector->ErrorText().empty() && FProjector->CommitTransaction();
   }
   if (!stored) {
     FProjector->RollbackTransaction();
@@ -102,14 +98,10 @@ bool PasswordMatches(const std::string& typed, const std::string& kept) {
 
 std::string ReadPassword(TProjector& projector) {
   std::string s1, s2, s3, s4;
-  try {
-    projector.GetNames(PasswordZIP, s1, s2);
-    if (!projector.ErrorText().empty()) return {};
-    projector.GetTopic(PasswordZIP, s3, s4);
-    if (!projector.ErrorText().empty()) return {};
-  } catch (const std::exception&) {
-    return {};
-  }
+  projector.GetNames(PasswordZIP, s1, s2);
+  if (!projector.ErrorText().empty()) return {};
+  projector.GetTopic(PasswordZIP, s3, s4);
+  if (!projector.ErrorText().empty()) return {};
   return DecodePassword(s1, s2, s3, s4);
 }
 

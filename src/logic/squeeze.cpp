@@ -3,12 +3,14 @@
 // The fresh file is built beside the base and renamed over it only when it
 // is complete, so a squeeze that fails or is cut off by a crash leaves the
 // base as it was, never half copied.
+#include <cerrno>
 #include <unordered_map>
 
 #include "logic/backup_files.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 #include "platform/file_copy.h"
+#include "platform/held_file_system.h"
 #include "storage/rollback_journal.h"
 
 namespace pelinor {
@@ -186,10 +188,12 @@ bool CopyBase(TProjector& src, TProjector& dst, TUserDialogs& dialogs) {
 
 namespace {
 
-// Removes a fresh file left by an earlier squeeze, and its journal.
+// Removes a fresh file left by an earlier squeeze, and its journal; a
+// symbolic link under either name goes itself, so that the fresh base is
+// never written where one leads.
 void RemoveFreshFile(platform::FileSystem& fs, const std::string& fresh) {
-  if (fs.exists(fresh)) fs.remove(fresh);
-  if (fs.exists(JournalPath(fresh))) fs.remove(JournalPath(fresh));
+  fs.remove(fresh);
+  fs.remove(JournalPath(fresh));
 }
 
 }  // namespace
@@ -202,10 +206,18 @@ bool SqueezeBase(const std::string& file_name, const std::string& user_name,
     Show(dialogs, msg::kBackupFailed, TMsgIcon::Warning);
     return false;
   }
+  // The base stays locked against every other writer from before it is
+  // read until the fresh file has taken its name: a change made in between
+  // would go into the old file and be lost with it.
+  platform::HeldFileSystem held(fs);
+  if (const int error = held.hold(path)) {
+    Show(dialogs, error == EWOULDBLOCK ? msg::kBaseBusy : msg::kSqueezeFailed, TMsgIcon::Warning);
+    return false;
+  }
   try {
     // A change interrupted by a crash is finished first, so the copy reads
     // the base as its last complete change left it.
-    RecoverInterruptedCommit(fs, path);
+    RecoverInterruptedCommit(held, path, held.held());
   } catch (const std::exception&) {
     Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
     return false;
@@ -218,7 +230,7 @@ bool SqueezeBase(const std::string& file_name, const std::string& user_name,
   RemoveFreshFile(fs, fresh);
   bool copied = false;
   try {
-    TProjector src(path, std::string(), false, fs);
+    TProjector src(path, std::string(), false, held);
     TProjector dst(fresh, std::string(), true, fs);
     copied = CopyBase(src, dst, dialogs);
   } catch (const std::exception&) {
@@ -238,7 +250,7 @@ bool SqueezeBase(const std::string& file_name, const std::string& user_name,
   }
   // The old base is kept as the backup before the fresh one replaces it; a
   // rename over the old name is atomic, so the name always holds a whole base.
-  if (platform::copy_file(fs, path, backup) != 0) {
+  if (platform::copy_file(held, path, backup) != 0) {
     RemoveFreshFile(fs, fresh);
     Show(dialogs, msg::kBackupFailed, TMsgIcon::Warning);
     return false;

@@ -90,7 +90,7 @@ bool THttpExchange::Fill() {
       if (received == 0) closed_ = true;
       return received > 0;
     }
-    if (Clock::now() >= deadline) throw EHttpClientError("Time OUT");
+    if (Clock::now() >= deadline) throw EHttpClientError("Time OUT", THttpFailure::TimeOut);
   }
 }
 
@@ -158,7 +158,7 @@ void THttpExchange::ReadChunked() {
   std::string line;
   for (int chunk = 1;; ++chunk) {
     if (!ReadLine(line, kMaxChunkLine, too_long))
-      throw EHttpClientError("Connection closed in the middle of a chunked body");
+      throw EHttpClientError("Connection closed in the middle of a chunked body", THttpFailure::Closed);
     std::uint64_t size = ParseChunkSize(line);
     if (size == 0) return;
     RequireBodyRoom(size);
@@ -167,7 +167,7 @@ void THttpExchange::ReadChunked() {
                   static_cast<std::int64_t>(size), static_cast<std::int64_t>(body_bytes_),
                   static_cast<std::int64_t>(body_bytes_));
     if (!ReadLine(line, kMaxChunkLine, too_long))
-      throw EHttpClientError("Connection closed in the middle of a chunked body");
+      throw EHttpClientError("Connection closed in the middle of a chunked body", THttpFailure::Closed);
     if (!line.empty())
       throw EHttpClientError("Bad chunked body: no CR LF after chunk #" + std::to_string(chunk));
   }
@@ -179,7 +179,8 @@ void THttpExchange::ReadBytes(std::uint64_t length, bool bounded) {
     if (!Fill()) {
       if (!bounded) return;
       throw EHttpClientError("Connection closed after " + std::to_string(received) + " of " +
-                             std::to_string(length) + " bytes of the body");
+                                 std::to_string(length) + " bytes of the body",
+                             THttpFailure::Closed);
     }
     std::uint64_t piece = std::min<std::uint64_t>(kBodyPiece, buffer_end_ - buffer_start_);
     if (bounded) piece = std::min(piece, length - received);
@@ -199,7 +200,8 @@ void THttpExchange::RequireBodyRoom(std::uint64_t more) {
 
 void THttpExchange::RaiseBodyTooLong() {
   throw EHttpClientError("Response body is longer than the limit of " +
-                         std::to_string(request_.MaxBodySize) + " bytes");
+                             std::to_string(request_.MaxBodySize) + " bytes",
+                         THttpFailure::TooLong);
 }
 
 }  // namespace pelinor

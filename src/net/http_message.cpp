@@ -101,8 +101,12 @@ THttpTarget SplitHttpUrl(std::string_view url, int default_port) {
     target.Scheme = std::string(rest.substr(0, at + 1));
     rest.remove_prefix(at + 3);
   }
-  std::string_view host = rest.substr(0, rest.find('/'));
-  if (host.size() < rest.size()) target.Path = std::string(rest.substr(host.size()));
+  rest = rest.substr(0, rest.find('#'));  // a fragment is never sent
+  std::string_view host = rest.substr(0, rest.find_first_of("/?"));
+  if (host.size() < rest.size()) {
+    target.Path = std::string(rest.substr(host.size()));
+    if (target.Path.front() == '?') target.Path.insert(0, "/");
+  }
   if (auto colon = host.find(':'); colon != std::string_view::npos) {
     target.Port = ParsePort(host.substr(colon + 1));
     if (target.Port == 0) throw EHttpClientError("Bad port in URL: \"" + QuoteReceived(url) + "\"");
@@ -128,16 +132,16 @@ std::optional<int> CompareHttpVersions(std::string_view a, std::string_view b) {
 std::string FormRequestHeader(std::string_view method, const THttpTarget& target,
                               std::string_view version, bool via_proxy,
                               const std::vector<std::string>& fields, std::int64_t body_bytes) {
+  // An origin server is asked for the path alone: many servers (Python's
+  // http.server among them) take a full URL there for a path and answer
+  // 404. Only a proxy needs the full URL. HTTP/1.0 requests carry the Host
+  // field too, or a server with several sites on one address cannot tell
+  // which site is meant.
   std::string text(method);
-  auto below_1_1 = CompareHttpVersions(version, kHighestHttpVersion).value_or(-1) < 0;
-  if (below_1_1) {
-    text.append(" ").append(target.URL).append(" ").append(version).append(kCrLf);
-  } else {
-    text.append(" ").append(via_proxy ? target.URL : target.Path).append(" ").append(version);
-    text.append(kCrLf).append("Host: ").append(target.Host);
-    if (target.Port != 80) text.append(":").append(std::to_string(target.Port));
-    text.append(kCrLf);
-  }
+  text.append(" ").append(via_proxy ? target.URL : target.Path).append(" ").append(version);
+  text.append(kCrLf).append("Host: ").append(target.Host);
+  if (target.Port != 80) text.append(":").append(std::to_string(target.Port));
+  text.append(kCrLf);
   if (body_bytes >= 0) text.append("Content-length: ").append(std::to_string(body_bytes)).append(kCrLf);
   for (const std::string& field : fields) {
     auto equals = field.find('=');

@@ -19,6 +19,7 @@ inline constexpr std::string_view kHighestHttpVersion = "HTTP/1.1";
 
 // A URL taken apart, with URL rebuilt in its canonical form:
 // scheme + "//" + host [+ ":" + port unless 80] [+ path unless "/"].
+// The path keeps the query ("/a?b"); the fragment ("#c") is dropped.
 struct THttpTarget {
   std::string Scheme;  // with its colon ("http:"); "http:" when the URL had none
   std::string Host;
@@ -35,9 +36,8 @@ THttpTarget SplitHttpUrl(std::string_view url, int default_port);
 // nothing when either text is not of the form HTTP/major.minor.
 std::optional<int> CompareHttpVersions(std::string_view a, std::string_view b);
 
-// The request line and header fields, ending with the empty line. Versions
-// below 1.1 put the full URL in the request line and send no Host field;
-// 1.1 sends the path (the full URL through a proxy) and the Host field.
+// The request line and header fields, ending with the empty line: the path
+// (the full URL through a proxy) and the Host field, in every version.
 // `fields` are "Name=Value" texts. body_bytes ≥ 0 adds "Content-length".
 std::string FormRequestHeader(std::string_view method, const THttpTarget& target,
                               std::string_view version, bool via_proxy,

@@ -66,9 +66,24 @@ enum class TBodyMode { bmString, bmFile };
 
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest };
 
+// What went wrong with a request, for callers that tell the user in their
+// own words (the messages are English).
+enum class THttpFailure {
+  Protocol,  // the server's answer breaks HTTP, or the request is malformed
+  TimeOut,   // no answer within TimeOut
+  Closed,    // the connection ended before the body did
+  TooLong,   // the body is longer than MaxBodySize
+  File,      // the body could not be written to its file
+};
+
 class EHttpClientError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EHttpClientError(const std::string& message, THttpFailure kind = THttpFailure::Protocol)
+      : std::runtime_error(message), kind_(kind) {}
+  THttpFailure Kind() const { return kind_; }
+
+ private:
+  THttpFailure kind_;
 };
 
 }  // namespace pelinor

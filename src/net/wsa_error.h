@@ -17,6 +17,12 @@ inline constexpr int WSAESHUTDOWN = 10058;
 inline constexpr int WSAETIMEDOUT = 10060;
 inline constexpr int WSAECONNREFUSED = 10061;
 inline constexpr int WSAHOST_NOT_FOUND = 11001;
+// Codes the callers tell apart.
+inline constexpr int WSAENETDOWN = 10050;
+inline constexpr int WSAENETUNREACH = 10051;
+inline constexpr int WSAEHOSTUNREACH = 10065;
+inline constexpr int WSATRY_AGAIN = 11002;
+inline constexpr int WSANO_DATA = 11004;
 
 // The symbolic name of a Windows Sockets code, or "" for an unknown code.
 std::string_view WsaErrorName(int code);

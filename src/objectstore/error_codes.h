@@ -31,6 +31,8 @@ inline constexpr TErrorCode kUnforgettable = 20049;
 inline constexpr TErrorCode kImpossibleProperty = 20050;
 inline constexpr TErrorCode kIntoItself = 20051;
 inline constexpr TErrorCode kHasAncestor = 20052;
+// Our own: the folder's list of notes (or of sub-folders) is full.
+inline constexpr TErrorCode kFolderFull = 20053;
 // Failures of the store itself (severity 0).
 inline constexpr TErrorCode kNotImplemented = 30001;
 inline constexpr TErrorCode kNoDatabase = 30002;

@@ -148,6 +148,8 @@ constexpr TMessageRow kMessages[] = {
      "Невозможно переместить папку в саму себя"},
     {20052, "The Note already has an ancestor, there is no way to set another one",
      "У заметки уже есть предок, второй установлен быть не может"},
+    {20053, "The folder is full, it can not take another object",
+     "Папка переполнена, поместить в нее еще один объект невозможно"},
     {30001, "This feature has no implementation",
      "Данная функция пока не реализована"},
     {30002, "Object TXProjectDB not created or not specified",

@@ -168,6 +168,12 @@ bool TPreProjector::NextName(std::uint32_t& name) {
   return true;
 }
 
+bool TPreProjector::HasRoom(TCell& folder, int list) {
+  if (folder.List(list).Count() < kMaxFolderEntries) return true;
+  AddZIPError(err::kFolderFull, folder.ZIP());
+  return false;
+}
+
 void TPreProjector::TouchFolder(const TZIP& folder) {
   const TDateTime now = platform::now();
   if (!CheckZIP(folder, {kCellFolder})) return;
@@ -290,7 +296,7 @@ void TPreProjector::CreateFolder(const TZIP& parent, const std::string& name, TZ
   if (!IsReady() || !CheckZIP(parent, {kCellFolder})) return;
   TZIP parent_zip = parent;
   auto parent_cell = OpenCell(parent_zip, kRootTable | Need(kListSubFolders) | kFolderRecord);
-  if (!parent_cell) return;
+  if (!parent_cell || !HasRoom(*parent_cell, kListSubFolders)) return;
   std::uint32_t code = 0;
   if (!NextName(code)) return;
   TCell folder;
@@ -375,6 +381,7 @@ void TPreProjector::CreateNotesFrom(const TZIP& folder_zip, std::span<const TNot
   if (!folder) return;
   std::vector<TZIP> made;
   for (const TNoteContent& content : contents) {
+    if (!HasRoom(*folder, kListNotes)) return;
     std::uint32_t code = 0;
     if (!NextName(code)) return;
     TCell note;
@@ -397,6 +404,7 @@ void TPreProjector::CreateNotesFrom(const TZIP& folder_zip, std::span<const TNot
 // The note takes the next name code; a continuation also takes its
 // ancestor's topic, participants, category, text and attachments.
 void TPreProjector::FileNewNote(TCell& folder, TCell* ancestor, TCell& note, TZIP& new_zip) {
+  if (!HasRoom(folder, kListNotes)) return;
   std::uint32_t code = 0;
   if (!NextName(code)) return;
   note.Settle(FIO.get(), MakeZIP(kCellNote, code, 0));
@@ -462,7 +470,7 @@ void TPreProjector::MoveObject(const TZIP& object_zip, const TZIP& dest_zip) {
   const int list = is_folder ? kListSubFolders : kListNotes;
   TZIP dest_at = dest_zip;
   auto dest = OpenCell(dest_at, kRootTable | Need(list) | kFolderRecord);
-  if (!dest) return;
+  if (!dest || !HasRoom(*dest, list)) return;
   if (IsNoZIP(old_zip) || old_zip.CellType != kCellFolder) {
     AddZIPError(err::kCellUnreadable, old_zip);
     return;

@@ -22,6 +22,7 @@
 #include "objectstore/cell_store.h"
 #include "objectstore/io_controller.h"
 #include "objectstore/section_classes.h"
+#include "objectstore/section_head.h"
 #include "objectstore/terror.h"
 #include "objectstore/zip_list.h"
 #include "platform/file_system.h"
@@ -72,6 +73,11 @@ struct TNoteContent {
   TNoteTextBody Text;
   std::vector<TAttachment> Attachments;
 };
+
+// A folder lists at most this many notes, and as many sub-folders: each
+// list is one section, of at most kMaxSectionBody bytes. One more is
+// refused with 20053.
+inline constexpr int kMaxFolderEntries = static_cast<int>(kMaxSectionBody / kZIPSize);
 
 inline constexpr std::uint8_t kCategoryUnforgettable = 4;
 inline constexpr std::uint8_t kFolderCategory = 255;
@@ -189,6 +195,8 @@ class TPreProjector {
   // The common checks: empty ZIP (20040), then cell type (20046).
   bool CheckZIP(const TZIP& z, std::initializer_list<std::uint8_t> types);
   bool NextName(std::uint32_t& name);
+  // False, with 20053 recorded, when the folder's list cannot take one more.
+  bool HasRoom(TCell& folder, int list);
   // Touches the folder that holds the object, when it has one.
   void TouchContainer(TCell& cell);
   void CollectChildren(const TZIP& folder, bool recursive, int list, TZIPList& result);

@@ -1,8 +1,10 @@
 #include "objectstore/projector.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "objectstore/error_codes.h"
+#include "storage/errors.h"
 
 namespace pelinor {
 
@@ -38,10 +40,66 @@ std::string TProjector::GetErrorText() {
   return text;
 }
 
-template <typename Op>
-void TProjector::Changing(Op op) {
+void TProjector::ClearCallErrors() {
   Errors().Clear();
   FErrorText.clear();
+  FFailure = {};
+}
+
+// Called inside a catch block: the exception in flight is the failure.
+void TProjector::NoteEngineFailure(TErrorCode code) {
+  TEngineFailure failure;
+  failure.Failed = true;
+  failure.Reading = code == err::kFileReadException;
+  std::string bank_file;
+  try {
+    throw;
+  } catch (const EBankError& e) {
+    failure.Message = e.what();
+    failure.OsError = e.OsError();
+    bank_file = e.FileName();
+  } catch (const std::exception& e) {
+    failure.Message = e.what();
+  } catch (...) {
+    failure.Message = "Unknown failure";
+  }
+  // The user knows the base, not the journal beside it: the base is named.
+  failure.File = FileName().empty() ? bank_file : FileName();
+  FFailure = std::move(failure);
+  Errors().Add(code);
+  FErrorText = GetErrorText();
+}
+
+bool TProjector::BeginTransaction() {
+  try {
+    return TPreProjector::BeginTransaction();
+  } catch (...) {
+    NoteEngineFailure(err::kFileWriteException);
+    return false;
+  }
+}
+
+bool TProjector::CommitTransaction() {
+  try {
+    return TPreProjector::CommitTransaction();
+  } catch (...) {
+    NoteEngineFailure(err::kFileWriteException);
+    return false;
+  }
+}
+
+bool TProjector::RollbackTransaction() {
+  try {
+    return TPreProjector::RollbackTransaction();
+  } catch (...) {
+    if (FErrorText.empty()) NoteEngineFailure(err::kFileWriteException);
+    return false;
+  }
+}
+
+template <typename Op>
+void TProjector::Changing(Op op) {
+  ClearCallErrors();
   if (!BeginTransaction()) {
     FErrorText = GetErrorText();
     return;
@@ -49,8 +107,9 @@ void TProjector::Changing(Op op) {
   try {
     op();
   } catch (...) {
+    NoteEngineFailure(err::kFileWriteException);
     RollbackTransaction();
-    throw;
+    return;
   }
   if (Errors().ProblemCount() == 0) {
     CommitTransaction();
@@ -62,15 +121,25 @@ void TProjector::Changing(Op op) {
 
 template <typename Op>
 auto TProjector::Reading(Op op) {
-  Errors().Clear();
-  FErrorText.clear();
+  ClearCallErrors();
   struct TSetText {
     TProjector& self;
     ~TSetText() {
       if (self.Errors().ProblemCount() > 0) self.FErrorText = self.GetErrorText();
     }
   } set_text{*this};
-  return op();
+  using TResult = decltype(op());
+  try {
+    return op();
+  } catch (...) {
+    NoteEngineFailure(err::kFileReadException);
+    // A list stays a list, so a caller that walks it walks nothing.
+    if constexpr (std::is_same_v<TResult, std::unique_ptr<TZIPList>>) {
+      return std::make_unique<TZIPList>();
+    } else {
+      return TResult();
+    }
+  }
 }
 
 void TProjector::GetBaseGUID(TGUID& guid) {

@@ -1,13 +1,29 @@
 // TProjector: the object store as the application logic uses it. Every
 // operation that changes data runs in a transaction of its own: committed
-// when it recorded no error, rolled back otherwise (and when the engine
-// raised, which is raised again). ErrorText describes the last call: empty
-// after success, else up to three lines "E<code> <message>".
+// when it recorded no error, rolled back otherwise. ErrorText describes the
+// last call: empty after success, else up to three lines "E<code> <message>".
+//
+// Nothing raises out of a TProjector once it is made: an exception of the
+// engine (the file could not be written, or read) ends the call as a
+// failure with code 30016 (writing) or 30021 (reading), and EngineFailure
+// tells its cause. A change whose commit failed leaves nothing of it in the
+// file, and the base goes back to its last committed state, so the next
+// call works once the cause (a full disk, say) is gone. The transaction
+// calls do the same and return false.
 #pragma once
 
 #include "objectstore/pre_projector.h"
 
 namespace pelinor {
+
+// Why the engine failed in the last call.
+struct TEngineFailure {
+  bool Failed = false;
+  bool Reading = false;  // the base could not be read (else: not written)
+  std::string Message;  // the engine's own text (English)
+  int OsError = 0;      // errno when a system call failed, else 0
+  std::string File;     // the base
+};
 
 class TProjector : public TPreProjector {
  public:
@@ -16,9 +32,15 @@ class TProjector : public TPreProjector {
   explicit TProjector(std::unique_ptr<TCellStore> store);
 
   const std::string& ErrorText() const { return FErrorText; }
+  const TEngineFailure& EngineFailure() const { return FFailure; }
   // The newest (up to three) problem codes of the error list, oldest first,
   // one per line joined with CR LF.
   virtual std::string GetErrorText();
+
+  bool BeginTransaction() override;
+  bool CommitTransaction() override;
+  // Keeps the cause of a failure the call met before it.
+  bool RollbackTransaction() override;
 
   void GetBaseGUID(TGUID& guid) override;
   void GetRootZIP(TZIP& z) override;
@@ -59,12 +81,16 @@ class TProjector : public TPreProjector {
 
  private:
   void InitErrorText();
+  void ClearCallErrors();
+  // Ends the call as failed by the exception in flight (the engine's).
+  void NoteEngineFailure(TErrorCode code);
   template <typename Op>
   void Changing(Op op);
   template <typename Op>
   auto Reading(Op op);
 
   std::string FErrorText;
+  TEngineFailure FFailure;
 };
 
 }  // namespace pelinor

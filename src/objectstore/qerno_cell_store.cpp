@@ -3,8 +3,8 @@
 namespace pelinor {
 
 TQernoCellStore::TQernoCellStore(const std::string& file_name, const std::string& cell_folder,
-                                 platform::FileSystem& fs)
-    : db_(std::make_unique<TQernoDB>(file_name, cell_folder, fs)) {}
+                                 platform::FileSystem& fs, bool read_only)
+    : db_(std::make_unique<TQernoDB>(file_name, cell_folder, fs, read_only)) {}
 
 void TQernoCellStore::BeginTransaction() { db_->BeginTransaction(); }
 void TQernoCellStore::Commit() { db_->Commit(); }

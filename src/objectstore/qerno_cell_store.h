@@ -11,9 +11,10 @@ namespace pelinor {
 
 class TQernoCellStore final : public TCellStore {
  public:
-  // Opens or creates the base; raises the engine's exceptions.
+  // Opens or creates the base (only opens it, to read, when read_only);
+  // raises the engine's exceptions.
   TQernoCellStore(const std::string& file_name, const std::string& cell_folder,
-                  platform::FileSystem& fs);
+                  platform::FileSystem& fs, bool read_only = false);
 
   void BeginTransaction() override;
   void Commit() override;

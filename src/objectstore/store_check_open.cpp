@@ -13,7 +13,8 @@ void AppendObjectStoreFindings(const std::string& file_name, std::vector<std::st
     return;
   }
   try {
-    TQernoCellStore store(file_name, "", fs);
+    // A check only reads: an interrupted change is seen undone, not undone.
+    TQernoCellStore store(file_name, "", fs, /*read_only=*/true);
     TIOController io(&store);
     for (std::string& finding : CheckObjectStore(io)) findings.push_back(std::move(finding));
   } catch (const std::exception& e) {

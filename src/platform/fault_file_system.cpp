@@ -18,7 +18,7 @@ class FaultFile final : public File {
   IoStatus write_at(std::uint64_t offset, const void* buffer, std::size_t count) override {
     switch (fs_.NextWrite()) {
       case FaultFileSystem::Verdict::Go: return Write(offset, buffer, count);
-      case FaultFileSystem::Verdict::Fail: return {0, EIO};
+      case FaultFileSystem::Verdict::Fail: return {0, fs_.WriteError()};
       case FaultFileSystem::Verdict::Tear:
         if (fs_.Model()) Write(offset, buffer, count);  // the cut decides what stays
         else inner_->write_at(offset, buffer, count / 2);
@@ -29,6 +29,7 @@ class FaultFile final : public File {
   }
 
   std::int64_t size() override { return inner_->size(); }
+  bool is_at(const std::string& path) override { return inner_->is_at(path); }
 
   int sync() override {
     int error = 0;
@@ -40,7 +41,7 @@ class FaultFile final : public File {
 
   int truncate(std::uint64_t length) override {
     switch (fs_.NextWrite()) {
-      case FaultFileSystem::Verdict::Fail: return EIO;
+      case FaultFileSystem::Verdict::Fail: return fs_.WriteError();
       case FaultFileSystem::Verdict::Drop: return 0;
       case FaultFileSystem::Verdict::Tear:
         if (!fs_.Model()) return 0;
@@ -72,6 +73,10 @@ class FaultFile final : public File {
 
 void FaultFileSystem::Reset() {
   fail_read_at_ = fail_write_at_ = fail_sync_at_ = crash_at_ = 0;
+  fail_writes_from_ = 0;
+  fail_write_error_ = EIO;
+  failing_error_ = ENOSPC;
+  refused_writers_ = 0;
   reads_ = writes_ = syncs_ = 0;
   crashed_ = false;
 }
@@ -83,7 +88,8 @@ FaultFileSystem::Verdict FaultFileSystem::NextWrite() {
     crashed_ = true;
     return Verdict::Tear;
   }
-  return writes_ == fail_write_at_ ? Verdict::Fail : Verdict::Go;
+  const bool fails = writes_ == fail_write_at_ || (fail_writes_from_ > 0 && writes_ >= fail_writes_from_);
+  return fails ? Verdict::Fail : Verdict::Go;
 }
 
 bool FaultFileSystem::NextReadFails() { return ++reads_ == fail_read_at_; }
@@ -107,17 +113,22 @@ PowerCutModel::Inode FaultFileSystem::Track(const std::string& path) {
 
 std::unique_ptr<File> FaultFileSystem::open(const std::string& path, OpenMode mode,
                                             bool write_through, int& error) {
+  if (refused_writers_ != 0 && mode != OpenMode::ReadOnly) {
+    error = refused_writers_;
+    return nullptr;
+  }
   // Creating (and so emptying) a file is a write of its own.
-  const Verdict v = mode == OpenMode::CreateTruncate ? NextWrite() : Verdict::Go;
+  const bool creates = mode == OpenMode::CreateTruncate || mode == OpenMode::CreateNew;
+  const Verdict v = creates ? NextWrite() : Verdict::Go;
   if (v == Verdict::Fail) {
-    error = EIO;
+    error = WriteError();
     return nullptr;
   }
   if (v == Verdict::Drop || (v == Verdict::Tear && !power_cut_)) return OpenAfterCrash(path, error);
   PowerCutModel::Inode inode = power_cut_ ? Track(path) : -1;
   auto inner = inner_.open(path, mode, write_through, error);
   if (!inner) return nullptr;
-  if (power_cut_ && mode == OpenMode::CreateTruncate) {
+  if (power_cut_ && creates) {
     if (inode < 0) inode = power_cut_->Create(path);
     else power_cut_->Truncate(inode, 0);
   }
@@ -134,7 +145,7 @@ std::unique_ptr<File> FaultFileSystem::OpenAfterCrash(const std::string& path, i
 
 int FaultFileSystem::remove(const std::string& path) {
   const Verdict v = NextWrite();
-  if (v == Verdict::Fail) return EIO;
+  if (v == Verdict::Fail) return WriteError();
   if (v == Verdict::Drop || (v == Verdict::Tear && !power_cut_)) return 0;
   if (power_cut_) Track(path);
   const int error = inner_.remove(path);
@@ -144,7 +155,7 @@ int FaultFileSystem::remove(const std::string& path) {
 
 int FaultFileSystem::rename(const std::string& from, const std::string& to) {
   const Verdict v = NextWrite();
-  if (v == Verdict::Fail) return EIO;
+  if (v == Verdict::Fail) return WriteError();
   if (v == Verdict::Drop || (v == Verdict::Tear && !power_cut_)) return 0;
   if (power_cut_) {
     Track(from);

@@ -11,6 +11,7 @@
 // change kept, lost or torn as a seed decides.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 
@@ -23,9 +24,23 @@ class FaultFileSystem final : public FileSystem {
  public:
   explicit FaultFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  // n counts from 1; 0 switches the fault off.
+  // n counts from 1; 0 switches the fault off. A failed write reports
+  // `error` (an errno value).
   void FailReadAt(long n) { fail_read_at_ = n; }
-  void FailWriteAt(long n) { fail_write_at_ = n; }
+  void FailWriteAt(long n, int error = EIO) {
+    fail_write_at_ = n;
+    fail_write_error_ = error;
+  }
+  // Every write from the nth on fails with `error` until this is called
+  // with 0: a disk that fills up (ENOSPC) or a file system that turns
+  // read-only (EROFS).
+  void FailWritesFrom(long n, int error = ENOSPC) {
+    fail_writes_from_ = n;
+    failing_error_ = error;
+  }
+  // Opening a file to change or create it is refused with `error` until
+  // this is called with 0: a read-only file (EACCES) or file system (EROFS).
+  void RefuseWritersWith(int error) { refused_writers_ = error; }
   // A failed sync returns EIO and makes nothing durable.
   void FailSyncAt(long n) { fail_sync_at_ = n; }
   // Outside power-cut mode the crashing write itself is torn: only its first
@@ -56,6 +71,8 @@ class FaultFileSystem final : public FileSystem {
   // Decisions for one operation; used by the wrapped files.
   enum class Verdict { Go, Fail, Tear, Drop };
   Verdict NextWrite();
+  // The error a failed write reports.
+  int WriteError() const { return writes_ == fail_write_at_ ? fail_write_error_ : failing_error_; }
   bool NextReadFails();
   // 0, or the error of a sync that is to fail; false after a crash.
   bool NextSync(int& error);
@@ -69,6 +86,8 @@ class FaultFileSystem final : public FileSystem {
 
   FileSystem& inner_;
   long fail_read_at_ = 0, fail_write_at_ = 0, fail_sync_at_ = 0, crash_at_ = 0;
+  long fail_writes_from_ = 0;
+  int fail_write_error_ = EIO, failing_error_ = ENOSPC, refused_writers_ = 0;
   long reads_ = 0, writes_ = 0, syncs_ = 0;
   bool crashed_ = false;
   std::unique_ptr<PowerCutModel> power_cut_;

@@ -43,7 +43,7 @@ int copy_file(FileSystem& fs, const std::string& from, const std::string& to) {
   const std::string partial = to + ".part";
   int error = 0;
   {
-    auto target = fs.open(partial, OpenMode::CreateTruncate, false, error);
+    auto target = create_own_file(fs, partial, error);
     if (!target) return error != 0 ? error : EIO;
     std::uint64_t length = 0;
     error = copy_file_into(fs, from, *target, length);

@@ -15,7 +15,16 @@ enum class OpenMode {
   ReadOnly,        // existing file; shared reading
   ReadWrite,       // existing file; no other writer
   CreateTruncate,  // new or emptied file; no other writer
+  CreateNew,       // a file made new; refused (EEXIST) when anything, a symbolic link
+                   // included, stands under the name
 };
+
+// Failures of the platform's own, beside the errno values: a name that
+// leads to no regular file (a folder, a pipe, a device), which is never
+// opened since reading it could block for good; and a file that another
+// program renamed a file over, or removed, while this one held it open.
+inline constexpr int kErrNotRegularFile = 0x10001;
+inline constexpr int kErrFileReplaced = 0x10002;
 
 // Outcome of one transfer: bytes moved and the system error (0 = none).
 struct IoStatus {
@@ -49,15 +58,20 @@ class File {
   // the kernel instead. Stops short only on an error or at the end of this
   // file.
   virtual IoStatus copy_to(File& target, std::uint64_t count);
+  // Whether `path` still leads to this file: false once another file was
+  // renamed over the name, or the name was removed, since it was opened.
+  virtual bool is_at(const std::string& path) = 0;
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Returns nullptr and sets error (an errno value) when the file cannot be
-  // opened. A writer (ReadWrite, CreateTruncate) is refused with EWOULDBLOCK
-  // while any other handle holds the file; a reader is refused while a
-  // writer holds it.
+  // Returns nullptr and sets error (an errno value or kErr*) when the file
+  // cannot be opened. Only regular files are opened. A writer (every mode
+  // but ReadOnly) is refused with EWOULDBLOCK while any other handle holds
+  // the file; a reader is refused while a writer holds it. The handle is
+  // the file the name leads to once the lock is taken, so a file renamed
+  // over the name meanwhile is the one opened.
   virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode,
                                      bool write_through, int& error) = 0;
   virtual bool exists(const std::string& path) = 0;
@@ -71,6 +85,12 @@ class FileSystem {
 // Reads a whole file; returns false (and sets error) when it cannot.
 bool read_whole_file(FileSystem& fs, const std::string& path, std::vector<std::uint8_t>& bytes,
                      int& error);
+
+// Creates a file of the program's own under a name the program owns (a
+// journal, a staged copy): what stands under the name is removed, a
+// symbolic link itself and never what it leads to, and the file is made
+// new, so a name planted in between is refused rather than followed.
+std::unique_ptr<File> create_own_file(FileSystem& fs, const std::string& path, int& error);
 
 // Makes the bytes of the file at path durable (opens it for writing);
 // 0 or an errno value.

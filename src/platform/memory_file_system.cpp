@@ -9,8 +9,8 @@ namespace {
 
 class MemoryFile final : public File {
  public:
-  MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, bool writer)
-      : node_(std::move(node)), writer_(writer) {
+  MemoryFile(MemoryFileSystem& fs, std::shared_ptr<MemoryFileSystem::Node> node, bool writer)
+      : fs_(fs), node_(std::move(node)), writer_(writer) {
     if (writer_) node_->writer = true; else ++node_->readers;
   }
   ~MemoryFile() override {
@@ -21,7 +21,7 @@ class MemoryFile final : public File {
     auto& b = node_->bytes;
     if (offset >= b.size()) return {};
     std::size_t n = std::min<std::size_t>(count, b.size() - offset);
-    std::memcpy(buffer, b.data() + offset, n);
+    if (n > 0) std::memcpy(buffer, b.data() + offset, n);
     return {n, 0};
   }
 
@@ -41,7 +41,10 @@ class MemoryFile final : public File {
     return 0;
   }
 
+  bool is_at(const std::string& path) override { return fs_.node(path) == node_; }
+
  private:
+  MemoryFileSystem& fs_;
   std::shared_ptr<MemoryFileSystem::Node> node_;
   bool writer_;
 };
@@ -51,8 +54,12 @@ class MemoryFile final : public File {
 std::unique_ptr<File> MemoryFileSystem::open(const std::string& path, OpenMode mode, bool,
                                              int& error) {
   auto it = files_.find(path);
+  if (it != files_.end() && mode == OpenMode::CreateNew) {
+    error = EEXIST;
+    return nullptr;
+  }
   if (it == files_.end()) {
-    if (mode != OpenMode::CreateTruncate) {
+    if (mode != OpenMode::CreateTruncate && mode != OpenMode::CreateNew) {
       error = ENOENT;
       return nullptr;
     }
@@ -66,7 +73,12 @@ std::unique_ptr<File> MemoryFileSystem::open(const std::string& path, OpenMode m
   }
   if (mode == OpenMode::CreateTruncate) node.bytes.clear();
   error = 0;
-  return std::make_unique<MemoryFile>(it->second, writer);
+  return std::make_unique<MemoryFile>(*this, it->second, writer);
+}
+
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::node(const std::string& path) const {
+  const auto it = files_.find(path);
+  return it == files_.end() ? nullptr : it->second;
 }
 
 bool MemoryFileSystem::exists(const std::string& path) { return files_.count(path) != 0; }

@@ -25,6 +25,8 @@ class MemoryFileSystem final : public FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int sync_dir(const std::string&) override { return 0; }
 
+  // The file under path, or nullptr.
+  std::shared_ptr<Node> node(const std::string& path) const;
   // Direct access to a file's bytes (created empty when missing).
   std::vector<std::uint8_t>& bytes(const std::string& path);
 

@@ -12,6 +12,13 @@
 namespace pelinor::platform {
 namespace {
 
+// Whether the file open as fd is the one path leads to now.
+bool IsFileAt(int fd, const std::string& path) {
+  struct stat opened {}, named {};
+  return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 class PosixFile final : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -87,6 +94,8 @@ class PosixFile final : public File {
     return st;
   }
 
+  bool is_at(const std::string& path) override { return IsFileAt(fd_, path); }
+
   // A shared mapping shows what pwrite puts into the page cache, also past
   // the length the file had when it was mapped, so one mapping of the
   // largest length ever asked for serves the file's whole life.
@@ -105,38 +114,71 @@ class PosixFile final : public File {
   std::size_t view_length_ = 0;
 };
 
+int OpenFlags(OpenMode mode, bool write_through) {
+  // Non-blocking, so that a pipe under the name cannot hang the opening
+  // before it is found to be no regular file; cleared once it is.
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  flags |= mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR;
+  if (mode == OpenMode::CreateTruncate) flags |= O_CREAT;
+  if (mode == OpenMode::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+  if (write_through && mode != OpenMode::ReadOnly) flags |= O_DSYNC;
+  return flags;
+}
+
+enum class Opened { Yes, Failed, Replaced };
+
+// Opens path and takes the lock of the mode on it; `Replaced` when another
+// file took the name between the opening and the lock.
+Opened OpenLocked(const std::string& path, OpenMode mode, bool write_through, int& fd, int& error) {
+  fd = ::open(path.c_str(), OpenFlags(mode, write_through), 0644);
+  if (fd < 0) {
+    error = errno == ELOOP && mode == OpenMode::CreateNew ? EEXIST : errno;
+    return Opened::Failed;
+  }
+  const auto fail = [&](int why) {
+    error = why;
+    ::close(fd);
+    return Opened::Failed;
+  };
+  struct stat s {};
+  if (::fstat(fd, &s) != 0) return fail(errno);
+  if (!S_ISREG(s.st_mode)) return fail(kErrNotRegularFile);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Readers share the file with readers; a writer has it to itself.
+  const int lock = (mode == OpenMode::ReadOnly ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  if (::flock(fd, lock) != 0) return fail(errno);
+  // A writer that replaces the base (a squeeze) renames its new file over
+  // the name while it holds the old one; whoever opened the old file and
+  // took its lock afterwards must open the new one instead.
+  if (mode != OpenMode::CreateNew && !IsFileAt(fd, path)) {
+    ::close(fd);
+    return Opened::Replaced;
+  }
+  // Truncate only once the lock is ours, never under another writer; and
+  // only a file that has bytes: ext4 flushes a file truncated to empty
+  // when it is closed, which would cost milliseconds for nothing.
+  if (mode == OpenMode::CreateTruncate && (::fstat(fd, &s) != 0 || s.st_size > 0) &&
+      ::ftruncate(fd, 0) != 0)
+    return fail(errno);
+  return Opened::Yes;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, bool write_through,
                              int& error) override {
-    int flags = O_CLOEXEC;
-    flags |= mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR;
-    if (mode == OpenMode::CreateTruncate) flags |= O_CREAT;
-    if (write_through && mode != OpenMode::ReadOnly) flags |= O_DSYNC;
-    int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) {
-      error = errno;
-      return nullptr;
+    // A name replaced again and again is as good as held by another writer.
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      int fd = -1;
+      switch (OpenLocked(path, mode, write_through, fd, error)) {
+        case Opened::Yes: error = 0; return std::make_unique<PosixFile>(fd);
+        case Opened::Failed: return nullptr;
+        case Opened::Replaced: continue;
+      }
     }
-    // Readers share the file with readers; a writer has it to itself.
-    int lock = (mode == OpenMode::ReadOnly ? LOCK_SH : LOCK_EX) | LOCK_NB;
-    if (::flock(fd, lock) != 0) {
-      error = errno;
-      ::close(fd);
-      return nullptr;
-    }
-    // Truncate only once the lock is ours, never under another writer; and
-    // only a file that has bytes: ext4 flushes a file truncated to empty
-    // when it is closed, which would cost milliseconds for nothing.
-    struct stat s {};
-    if (mode == OpenMode::CreateTruncate && (::fstat(fd, &s) != 0 || s.st_size > 0) &&
-        ::ftruncate(fd, 0) != 0) {
-      error = errno;
-      ::close(fd);
-      return nullptr;
-    }
-    error = 0;
-    return std::make_unique<PosixFile>(fd);
+    error = EWOULDBLOCK;
+    return nullptr;
   }
 
   bool exists(const std::string& path) override {
@@ -182,6 +224,13 @@ bool read_whole_file(FileSystem& fs, const std::string& path, std::vector<std::u
   }
   error = 0;
   return true;
+}
+
+std::unique_ptr<File> create_own_file(FileSystem& fs, const std::string& path, int& error) {
+  auto file = fs.open(path, OpenMode::CreateNew, false, error);
+  if (file || error != EEXIST) return file;
+  fs.remove(path);
+  return fs.open(path, OpenMode::CreateNew, false, error);
 }
 
 int sync_file(FileSystem& fs, const std::string& path) {

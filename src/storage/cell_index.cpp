@@ -6,7 +6,8 @@
 
 namespace pelinor {
 
-// Index nodes: body = 4-byte key; link 1 first child, link 4 next sibling.
+// Index nodes: body = 4-byte key; link 1 first child, link 2 previous
+// sibling, link 3 parent, link 4 next sibling.
 TCellIndex::Walk TCellIndex::StartWalk(TESFBank& bank, TAtomHandle parent) {
   if (const Walk* walk = walks_.Find(parent.Index)) return *walk;
   Walk fresh;
@@ -32,6 +33,14 @@ TCellIndex::Lookup TCellIndex::Find(TESFBank& bank, TAtomHandle parent, std::uin
     const TAtomView view = bank.PeekAtom(bank.OwnHandle(child));
     if (view.Length < 4)
       RaiseDamaged("cell node " + std::to_string(child) + " has no key", child);
+    // A link that crossed into another list, or further along this one,
+    // would make other cells pass for this parent's or hide some of its
+    // own (a folder read as empty, say): each child names its parent and
+    // the child before it.
+    if (bank.OwnIndex(view.Links[2]) != parent.Index || bank.OwnIndex(view.Links[1]) != walk.last)
+      RaiseDamaged("cell node " + std::to_string(child) + " in the list of node " +
+                       std::to_string(parent.Index) + " names another parent or predecessor",
+                   child);
     walk.last = child;
     walk.next = bank.OwnIndex(view.Links[3]);
     const ChildKey entry{parent.Index, view.Key};

@@ -162,12 +162,37 @@ void TESFBank::CloseBank() {
   if (!GetActive()) return;
   Fire(OnBeforeClose, *this);
   Cache().DropClean();
+  ClearTables();
+  CloseFile();
+  Fire(OnAfterClose, *this);
+}
+
+void TESFBank::ClearTables() {
   space_.Clear();
   handles_.Clear();
   table_ranges_.clear();
   table_ranges_count_ = kNoRanges;
-  CloseFile();
-  Fire(OnAfterClose, *this);
+}
+
+void TESFBank::ReturnToLastCommit() {
+  if (!GetActive() || Broken().empty()) return;
+  if (Cache().GetDepth() > 0 || !Cache().Clear()) RaiseBroken();
+  const int cause = Failure().OsError;
+  ClearTables();
+  ReturnFileToLastCommit();
+  try {
+    header_.ReadHeader();
+    CheckHeader();
+    handles_.Load();
+    space_.Load();
+    CheckTableLayout();
+  } catch (const std::exception& e) {
+    ClearTables();
+    const auto* bank_error = dynamic_cast<const EBankError*>(&e);
+    const int os_error = bank_error ? bank_error->OsError() : 0;
+    FailBatch({e.what(), os_error != 0 ? os_error : cause, GetFileName()});
+    RaiseBroken();
+  }
 }
 
 TAtomHandle TESFBank::CreateAtomRecord(std::uint32_t length) {

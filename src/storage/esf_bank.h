@@ -78,6 +78,13 @@ class TESFBank : public TMediaBank {
   // table block, or does not lie inside the file.
   void CheckRecordRange(std::uint32_t offset, std::uint64_t size, TAtomHandle h);
 
+  // After a change that could not be written (Broken() not empty): the
+  // file goes back to its last committed state and the header, the tables
+  // and the atom cache are read afresh from it, so the bank works again.
+  // Raises, and stays broken, when that cannot be done yet (the cause of
+  // the failure is still there) or a user still holds an atom.
+  void ReturnToLastCommit();
+
   TESFHeader& Header() { return header_; }
   THandleManager& HandleManager() { return handles_; }
   TSpaceManager& SpaceManager() { return space_; }
@@ -100,6 +107,7 @@ class TESFBank : public TMediaBank {
 
   void CheckHeader();
   void CheckTableLayout();
+  void ClearTables();
   void CloseAfterFailure() noexcept;
   static void Fire(const TBankEvent& event, TESFBank& bank) {
     if (event) event(bank);

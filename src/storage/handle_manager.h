@@ -36,6 +36,14 @@ class THandleManager {
   std::uint32_t KnownLength(TAtomHandle h) const { return entries_[h.Index - 1].length; }
   void SetKnownLength(TAtomHandle h, std::uint32_t length) { entries_[h.Index - 1].length = length; }
 
+  // Calls f(index, offset) for every handle in use, in the order of Index.
+  template <typename F>
+  void ForEachRecord(F f) const {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].offset != 0) f(static_cast<std::uint32_t>(i + 1), entries_[i].offset);
+    }
+  }
+
   const TTableArray& Blocks() const { return blocks_; }
   std::uint32_t EntryCount() const { return static_cast<std::uint32_t>(entries_.size()); }
   int FirstFreeIndex() const { return first_free_index_; }

@@ -8,8 +8,10 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "storage/errors.h"
 #include "storage/esf_format.h"
 #include "storage/qerno_db.h"
+#include "storage/rollback_journal.h"
 
 namespace pelinor {
 namespace {
@@ -567,9 +569,42 @@ IntegrityReport CheckEsfImage(std::span<const std::uint8_t> image) {
   return report;
 }
 
+namespace {
+
+// The file as the undoing of an interrupted change will leave it.
+std::vector<std::uint8_t> RolledBackImage(platform::File& file, std::uint64_t size, const TJournal& journal) {
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
+  image.resize(file.read_at(0, image.data(), image.size()).bytes);
+  for (const TJournalRange& r : journal.Ranges) {
+    std::copy(r.OldBytes.begin(), r.OldBytes.end(), image.begin() + r.Offset);
+  }
+  image.resize(static_cast<std::size_t>(journal.OldLength));
+  return image;
+}
+
+std::string JournalNote(TRecovery recovery, const std::string& path) {
+  switch (recovery) {
+    case TRecovery::None: return {};
+    case TRecovery::RolledBack:
+      return "a change was interrupted: the next opening undoes it (" + JournalPath(path) +
+             "); the file is checked as that leaves it";
+    case TRecovery::Discarded:
+      return "a torn journal lies beside the file (the change never began); the next opening removes it";
+    case TRecovery::SetAside:
+      return "the journal " + JournalPath(path) +
+             " does not belong to this file as it is; the next opening sets it aside unapplied";
+  }
+  return {};
+}
+
+}  // namespace
+
 IntegrityReport CheckEsfFile(const std::string& path, platform::FileSystem& fs) {
   IntegrityReport report;
-  auto reason = [](int error) { return std::generic_category().message(error); };
+  auto reason = [](int error) {
+    return error == platform::kErrNotRegularFile ? std::string("it is not a regular file")
+                                                 : std::generic_category().message(error);
+  };
   int error = 0;
   const auto file = fs.open(path, platform::OpenMode::ReadOnly, false, error);
   if (!file) {
@@ -590,11 +625,21 @@ IntegrityReport CheckEsfFile(const std::string& path, platform::FileSystem& fs) 
                                   kMaxFileSize, " bytes an ESF file can address"));
     return report;
   }
-  // The mapped file spares the copy of a large base into memory.
-  if (const std::uint8_t* view = file->map_for_reading(static_cast<std::uint64_t>(size))) {
-    return CheckEsfImage({view, static_cast<std::size_t>(size)});
-  }
   try {
+    TJournal journal;
+    const TRecovery recovery = InspectInterruptedCommit(fs, path, *file, journal);
+    if (recovery == TRecovery::RolledBack) {
+      IntegrityReport rolled_back = CheckEsfImage(RolledBackImage(*file, static_cast<std::uint64_t>(size), journal));
+      rolled_back.journal_note = JournalNote(recovery, path);
+      return rolled_back;
+    }
+    report.journal_note = JournalNote(recovery, path);
+    // The mapped file spares the copy of a large base into memory.
+    if (const std::uint8_t* view = file->map_for_reading(static_cast<std::uint64_t>(size))) {
+      IntegrityReport mapped = CheckEsfImage({view, static_cast<std::size_t>(size)});
+      mapped.journal_note = std::move(report.journal_note);
+      return mapped;
+    }
     std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
     const platform::IoStatus read = file->read_at(0, image.data(), image.size());
     if (read.error != 0) {
@@ -602,9 +647,14 @@ IntegrityReport CheckEsfFile(const std::string& path, platform::FileSystem& fs) 
       return report;
     }
     image.resize(read.bytes);  // the file may have shrunk since size() was asked
-    return CheckEsfImage(image);
+    IntegrityReport whole = CheckEsfImage(image);
+    whole.journal_note = std::move(report.journal_note);
+    return whole;
   } catch (const std::bad_alloc&) {
     report.open_error = Cat("not enough memory to check \"", path, "\" (", size, " bytes)");
+    return report;
+  } catch (const EBankError& e) {
+    report.open_error = Cat("cannot read \"", path, "\": ", e.what());
     return report;
   }
 }

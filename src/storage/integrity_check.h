@@ -25,6 +25,10 @@ struct IntegrityReport {
   std::string open_error;
   // One plain English line per problem, naming offsets and handle numbers.
   std::vector<std::string> findings;
+  // What a journal beside the file means for it, or empty; with a journal
+  // of an interrupted change the file is checked as its undoing will leave
+  // it, and nothing is written.
+  std::string journal_note;
 
   // Figures of the file, as far as it could be read.
   std::uint64_t file_size = 0;
@@ -41,7 +45,8 @@ IntegrityReport CheckEsfImage(std::span<const std::uint8_t> image);
 
 // Opens the file read-only, reads it whole and checks it. A file that cannot
 // be opened or read gives opened = false; a file larger than an ESF file can
-// address is reported as a finding without being read.
+// address is reported as a finding without being read. A change left
+// interrupted beside the file is laid over it in memory first.
 IntegrityReport CheckEsfFile(const std::string& path,
                              platform::FileSystem& fs = platform::posix_file_system());
 

@@ -16,8 +16,10 @@ bool JournalEnabled = true;
 
 namespace {
 
-std::string OsErrorMessage(const char* what, const std::string& name, int error) {
-  return std::string(what) + " \"" + name + "\"; error code - " + std::to_string(error);
+// The failure of a system call on a file, with its cause kept for callers
+// that tell the user why.
+TBankFailure OsErrorMessage(const char* what, const std::string& name, int error) {
+  return {std::string(what) + " \"" + name + "\"; error code - " + std::to_string(error), error, name};
 }
 
 }  // namespace
@@ -29,7 +31,7 @@ TMediaBank::~TMediaBank() = default;
 
 void TMediaBank::RequireOpen() const {
   if (!active_) throw EBankError("To perform this operation bank must be opened");
-  if (!broken_.empty()) throw EBankError(broken_);
+  if (!broken_.Message.empty()) throw EBankError(broken_);
 }
 
 void TMediaBank::RequireWritable() const {
@@ -54,21 +56,40 @@ void TMediaBank::OpenFile() {
     file_.reset();
     throw EBankError(OsErrorMessage("Error opening file", file_name_, static_cast<int>(-size)));
   }
-  file_size_ = real_size_ = static_cast<std::uint64_t>(size);
+  // Positions in the file are 32 bits wide: a larger file is none of ours,
+  // and cutting its size to 32 bits would make it look small.
+  if (static_cast<std::uint64_t>(size) > esf::kMaxFileSize) {
+    file_.reset();
+    throw EBankError(TBankFailure{"The file \"" + file_name_ + "\" is " + std::to_string(size) +
+                                      " bytes long, more than the " + std::to_string(esf::kMaxFileSize) +
+                                      " bytes a base can have",
+                                  EFBIG, file_name_});
+  }
+  real_size_ = static_cast<std::uint64_t>(size);
+  file_size_ = overlaid_ ? overlay_length_ : real_size_;
   view_ = file_->map_for_reading(esf::kMaxFileSize);
   active_ = true;
 }
 
 // A journal beside the base means the last change did not finish: undo it
-// before anything reads the file.
+// before anything reads the file. A reader never writes: it sees the base
+// as the undoing will leave it, the old bytes laid over the file in memory.
 void TMediaBank::RecoverAtOpen() {
-  if (read_only_) {
-    if (HasInterruptedCommit(fs_, file_name_))
-      throw EBankError("The base \"" + file_name_ +
-                       "\" was interrupted in the middle of a change; open it for writing once to repair it");
+  overlay_.clear();
+  overlaid_ = false;
+  set_aside_.clear();
+  if (!read_only_) {
+    recovery_ = RecoverInterruptedCommit(fs_, file_name_, *file_, &set_aside_);
     return;
   }
-  RecoverInterruptedCommit(fs_, file_name_, *file_);
+  TJournal journal;
+  recovery_ = InspectInterruptedCommit(fs_, file_name_, *file_, journal);
+  if (recovery_ != TRecovery::RolledBack) return;
+  for (auto& range : journal.Ranges) {
+    if (!range.OldBytes.empty()) overlay_.emplace(range.Offset, std::move(range.OldBytes));
+  }
+  overlay_length_ = journal.OldLength;
+  overlaid_ = true;
 }
 
 void TMediaBank::CreateNewFile() {
@@ -94,8 +115,10 @@ void TMediaBank::CloseFile() {
   file_.reset();
   active_ = false;
   pending_.clear();
+  overlay_.clear();
+  overlaid_ = false;
   batch_depth_ = 0;
-  broken_.clear();
+  broken_ = {};
 }
 
 void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count) {
@@ -103,7 +126,7 @@ void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count)
   const std::uint64_t end = std::uint64_t{offset} + count;
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::uint32_t from_disk = count;
-  if (!pending_.empty()) {
+  if (!pending_.empty() || overlaid_) {
     if (end > file_size_)
       throw EBankError("Short read at offset " + std::to_string(offset) + ": the file ends at " +
                        std::to_string(file_size_));
@@ -120,10 +143,19 @@ void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count)
                        (st.error ? "; error code - " + std::to_string(st.error) : ""));
     }
   }
+  LayOver(overlay_, offset, count, out);
   // Writes not yet in the file are seen on top of it.
-  auto it = pending_.upper_bound(offset);
-  if (it != pending_.begin()) --it;
-  for (; it != pending_.end() && it->first < end; ++it) {
+  LayOver(pending_, offset, count, out);
+}
+
+// Copies the parts of the ranges that fall inside [offset, offset + count)
+// over out.
+void TMediaBank::LayOver(const TRanges& ranges, std::uint32_t offset, std::uint32_t count, std::uint8_t* out) {
+  if (ranges.empty()) return;
+  const std::uint64_t end = std::uint64_t{offset} + count;
+  auto it = ranges.upper_bound(offset);
+  if (it != ranges.begin()) --it;
+  for (; it != ranges.end() && it->first < end; ++it) {
     const std::uint64_t begin = std::max<std::uint64_t>(it->first, offset);
     const std::uint64_t stop = std::min<std::uint64_t>(it->first + it->second.size(), end);
     if (begin < stop)
@@ -134,7 +166,7 @@ void TMediaBank::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t count)
 void TMediaBank::WriteAt(std::uint32_t offset, const void* buffer, std::uint32_t count) {
   RequireWritable();
   if (offset + static_cast<std::uint64_t>(count) > esf::kMaxFileSize)
-    throw EESFError("The file would grow beyond 2 GiB");
+    throw EESFError(TBankFailure{"The file would grow beyond 2 GiB", EFBIG, file_name_});
   if (count == 0) return;
   TWriteBatch batch(*this);  // a lone write is a batch of its own
   AddPending(offset, static_cast<const std::uint8_t*>(buffer), count);
@@ -190,16 +222,40 @@ void TMediaBank::EndWriteBatch(bool ok) {
   if (pending_.empty()) return;
   if (!ok) {
     // The operation broke off half-way: none of it may reach the file.
-    FailBatch("The base could not be changed and must be opened again");
+    FailBatch({"The change of the base was abandoned", 0, file_name_});
     return;
   }
   Flush();
 }
 
-void TMediaBank::FailBatch(const std::string& why) {
+void TMediaBank::FailBatch(const TBankFailure& why) {
   pending_.clear();
   file_size_ = real_size_;
   broken_ = why;
+}
+
+// The file goes back to its last committed state: a change that the
+// journal still records (its undo or the journal's removal failed) is
+// undone as at opening. Nothing of the failed change is pending any more.
+// When even this fails the bank stays broken, with the new failure; a
+// failure that names no system error of its own keeps the first one's
+// (a disk that is still full).
+void TMediaBank::ReturnFileToLastCommit() {
+  if (broken_.Message.empty()) return;
+  if (batch_depth_ > 0) RaiseBroken();
+  pending_.clear();
+  const TBankFailure was = broken_;
+  broken_ = {};
+  try {
+    RecoverAtOpen();
+    const std::int64_t size = file_->size();
+    if (size < 0) throw EBankError(OsErrorMessage("Error reading file", file_name_, static_cast<int>(-size)));
+    file_size_ = real_size_ = static_cast<std::uint64_t>(size);
+  } catch (const EBankError& e) {
+    FailBatch({e.what(), e.OsError() != 0 ? e.OsError() : was.OsError,
+               e.FileName().empty() ? was.File : e.FileName()});
+    RaiseBroken();
+  }
 }
 
 // The pending writes as runs: neighbouring ranges become one write.
@@ -223,6 +279,13 @@ TMediaBank::TRuns TMediaBank::TakeRuns() {
 void TMediaBank::Flush() {
   assert(Cache().GetDepth() == 0 && "the file is written only when no transaction is open");
   assert(ChangeKeepsFileSound() && "a change would break a file that kept its format's invariants");
+  // Another program may have renamed a file over the base's name, or
+  // removed it, while this one held it: what is written then is lost.
+  if (!file_->is_at(file_name_)) {
+    FailBatch({"The base file \"" + file_name_ + "\" was replaced or removed by another program",
+               platform::kErrFileReplaced, file_name_});
+    throw EBankError(broken_);
+  }
   if (!journal_) return FlushWithoutJournal();
   const auto runs = TakeRuns();
   const TJournal journal = JournalOf(runs);
@@ -263,11 +326,14 @@ bool TMediaBank::ChangeKeepsFileSound() {
 TJournal TMediaBank::JournalOf(const TRuns& runs) {
   TJournal journal;
   journal.OldLength = real_size_;
+  journal.NewLength = file_size_;
   for (const auto& [offset, bytes] : runs) {
     TJournalRange range;
     range.Offset = offset;
     if (offset < real_size_) {
-      range.OldBytes.resize(std::min<std::uint64_t>(bytes.size(), real_size_ - offset));
+      const std::size_t inside = std::min<std::uint64_t>(bytes.size(), real_size_ - offset);
+      range.NewBytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(inside));
+      range.OldBytes.resize(inside);
       platform::IoStatus st = file_->read_at(offset, range.OldBytes.data(), range.OldBytes.size());
       if (st.bytes != range.OldBytes.size()) {
         FailBatch(OsErrorMessage("The change could not be written; reading file", file_name_, st.error));
@@ -284,7 +350,7 @@ TJournal TMediaBank::JournalOf(const TRuns& runs) {
 std::unique_ptr<platform::File> TMediaBank::WriteJournal(const TJournal& journal) {
   const std::string journal_path = JournalPath(file_name_);
   int error = 0;
-  auto file = fs_.open(journal_path, platform::OpenMode::CreateTruncate, false, error);
+  auto file = platform::create_own_file(fs_, journal_path, error);
   if (file) {
     const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
     platform::IoStatus st = file->write_at(0, bytes.data(), bytes.size());
@@ -326,11 +392,13 @@ void TMediaBank::FlushWithoutJournal() {
 // holds even when the removal is lost: an empty journal is torn.
 void TMediaBank::FinishJournal(platform::File& journal_file) {
   const std::string journal_path = JournalPath(file_name_);
-  const bool removed = fs_.remove(journal_path) == 0;
-  if (removed && (!write_through_ || fs_.sync_dir(journal_path) == 0)) return;
-  if (journal_file.truncate(0) == 0 && (!write_through_ || journal_file.sync() == 0)) return;
+  int error = fs_.remove(journal_path);
+  if (error == 0 && (!write_through_ || (error = fs_.sync_dir(journal_path)) == 0)) return;
+  const int emptied = journal_file.truncate(0);
+  if (emptied == 0 && (!write_through_ || journal_file.sync() == 0)) return;
   real_size_ = file_size_;
-  broken_ = "The journal \"" + journal_path + "\" could not be removed";
+  broken_ = {"The journal \"" + journal_path + "\" could not be removed", emptied != 0 ? emptied : error,
+             journal_path};
   throw EBankError(broken_);
 }
 

@@ -28,8 +28,9 @@ extern bool JournalEnabled;
 // rollback_journal.h): writes made while a batch is open are kept in memory,
 // where reads see them, and written when the outermost batch ends. A batch
 // that fails to reach the file leaves the file as it was before the batch,
-// and the bank refuses further work until it is closed and opened again,
-// since what it holds in memory no longer matches the file.
+// and the bank refuses further work (Broken) until it has gone back to the
+// file's last committed state (TESFBank::ReturnToLastCommit), since what it
+// holds in memory no longer matches the file.
 class TMediaBank : public TVesBank {
  public:
   explicit TMediaBank(platform::FileSystem& fs);
@@ -49,7 +50,13 @@ class TMediaBank : public TVesBank {
   void BeginWriteBatch() override;
   void EndWriteBatch(bool ok) override;
   // Why the bank refuses to work, or empty.
-  const std::string& Broken() const { return broken_; }
+  const std::string& Broken() const { return broken_.Message; }
+  // What the opening found of an interrupted change. A reader leaves the
+  // file as it is and reads it as the undoing would leave it; a journal
+  // that did not fit the base was set aside under SetAsideJournal() (a
+  // reader only reports it).
+  TRecovery Recovery() const { return recovery_; }
+  const std::string& SetAsideJournal() const { return set_aside_; }
 
  protected:
   // Whether a whole file image keeps the invariants of its format; a bank
@@ -62,10 +69,20 @@ class TMediaBank : public TVesBank {
   void CloseFile();
   void RequireOpen() const;
   void RequireWritable() const;
+  // Marks the bank broken: the pending writes are dropped, further work refused.
+  void FailBatch(const TBankFailure& why);
+  // Brings a broken bank's file back to its last committed state and ends
+  // the refusal; raises (and stays broken) when that fails or a batch is open.
+  void ReturnFileToLastCommit();
+  // The failure that broke the bank, and raising it.
+  const TBankFailure& Failure() const { return broken_; }
+  [[noreturn]] void RaiseBroken() const { throw EBankError(broken_); }
 
  private:
   using TRuns = std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>;
+  using TRanges = std::map<std::uint32_t, std::vector<std::uint8_t>>;  // disjoint
 
+  static void LayOver(const TRanges& ranges, std::uint32_t offset, std::uint32_t count, std::uint8_t* out);
   void AddPending(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
   TRuns TakeRuns();
   void Flush();
@@ -74,7 +91,6 @@ class TMediaBank : public TVesBank {
   [[noreturn]] void UndoBatch(const TJournal& journal, int error);
   void FlushWithoutJournal();
   bool ChangeKeepsFileSound();
-  void FailBatch(const std::string& why);
   void FinishJournal(platform::File& journal_file);
   void RecoverAtOpen();
   // Write-through without the journal makes every write reach the disk
@@ -94,8 +110,15 @@ class TMediaBank : public TVesBank {
   // Length of the file on disk. This process is its only writer.
   std::uint64_t real_size_ = 0;
   int batch_depth_ = 0;
-  std::map<std::uint32_t, std::vector<std::uint8_t>> pending_;  // disjoint ranges
-  std::string broken_;
+  TRanges pending_;
+  // A reader's view of an interrupted change undone: the old bytes, and
+  // the old length as the file's length.
+  TRanges overlay_;
+  bool overlaid_ = false;
+  std::uint64_t overlay_length_ = 0;
+  TRecovery recovery_ = TRecovery::None;
+  std::string set_aside_;
+  TBankFailure broken_;  // empty Message = not broken
 };
 
 }  // namespace pelinor

@@ -11,13 +11,14 @@ namespace pelinor {
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 TQernoDB::TQernoDB(const std::string& file_name, const std::string& cell_folder,
-                   platform::FileSystem& fs)
+                   platform::FileSystem& fs, bool read_only)
     : cell_folder_(cell_folder),
       bank_(std::make_unique<TESFBank>(fs)),
       index_(std::make_unique<TCellIndex>()) {
   if (!cell_folder_.empty() && cell_folder_.back() != '/') cell_folder_ += '/';
   bank_->SetFileName(file_name);
-  if (fs.exists(file_name)) bank_->Open();
+  bank_->SetReadOnly(read_only);
+  if (fs.exists(file_name) || read_only) bank_->Open();
   else bank_->CreateBank(kDatabaseKind);
   if (bank_->GetKind() != kDatabaseKind)
     throw ExDBError("Invalid data file - \"" + file_name + "\"");  // bank_ closes the file
@@ -31,9 +32,29 @@ TQernoDB::~TQernoDB() {
   }
 }
 
+// A change that could not be written leaves the bank broken; outside every
+// transaction the bank goes back to the file's last committed state, and
+// the index forgets what it learnt since (cells of the failed change too).
+void TQernoDB::ReturnToLastCommit() {
+  if (depth_ > 0 || bank_->Broken().empty()) return;
+  index_ = std::make_unique<TCellIndex>();
+  index_root_ = 0;
+  bank_->ReturnToLastCommit();
+}
+
+// Right after the failure the cause may still be there (a full disk); the
+// next call then tries again.
+void TQernoDB::TryReturnToLastCommit() noexcept {
+  try {
+    ReturnToLastCommit();
+  } catch (...) {
+  }
+}
+
 void TQernoDB::BeginTransaction() {
   lock_.lock();
   try {
+    ReturnToLastCommit();
     bank_->BeginUpdate();
   } catch (...) {
     lock_.unlock();
@@ -56,13 +77,18 @@ void TQernoDB::FinishTransaction(bool commit) {
     std::recursive_mutex& m;
     ~Unlock() { m.unlock(); }
   } unlock{lock_};
-  if (commit) {
-    index_->Commit();
-    bank_->EndUpdate(true);
-  } else {
-    index_->Rollback();
-    index_root_ = 0;  // it may have been made inside the rolled-back transaction
-    bank_->CancelUpdate(false);
+  try {
+    if (commit) {
+      index_->Commit();
+      bank_->EndUpdate(true);
+    } else {
+      index_->Rollback();
+      index_root_ = 0;  // it may have been made inside the rolled-back transaction
+      bank_->CancelUpdate(false);
+    }
+  } catch (...) {
+    TryReturnToLastCommit();
+    throw;
   }
 }
 
@@ -73,6 +99,7 @@ TAtomHandle TQernoDB::MakeHandle(std::uint32_t atom) const {
 
 TAtomHandle TQernoDB::GetRootAtom() {
   Guard guard(lock_);
+  ReturnToLastCommit();
   TAtomHandle root = bank_->GetRoot();
   if (root.IsNull()) {
     root = bank_->CreateAtom(0);
@@ -83,6 +110,7 @@ TAtomHandle TQernoDB::GetRootAtom() {
 
 TAtomHandle TQernoDB::GetIndexRoot() {
   Guard guard(lock_);
+  ReturnToLastCommit();
   if (index_root_ != 0) return MakeHandle(index_root_);
   TAtomHandle root = GetRootAtom();
   TAtomHandle index = bank_->GetLink(root, 1);
@@ -133,6 +161,7 @@ TAtomHandle TQernoDB::LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAt
 
 TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing, std::uint32_t leaf_size) {
   Guard guard(lock_);
+  ReturnToLastCommit();
   TAtomHandle node;
   if (create_missing || index_root_ != 0) {
     node = GetIndexRoot();

@@ -33,9 +33,11 @@ class TQernoDB {
 
   // Opens the file, or creates it when it does not exist. Throws ExDBError
   // "Invalid data file - \"%s\"" for an ESF file of another kind, and the
-  // engine's errors for files that cannot be opened or are damaged.
+  // engine's errors for files that cannot be opened or are damaged. A
+  // reader (read_only) shares the file with other readers, never creates
+  // nor writes it, and sees an interrupted change undone in memory.
   TQernoDB(const std::string& file_name, const std::string& cell_folder,
-           platform::FileSystem& fs = platform::posix_file_system());
+           platform::FileSystem& fs = platform::posix_file_system(), bool read_only = false);
   ~TQernoDB();
   TQernoDB(const TQernoDB&) = delete;
   TQernoDB& operator=(const TQernoDB&) = delete;
@@ -44,7 +46,10 @@ class TQernoDB {
   void Unlock() { lock_.unlock(); }
 
   // Nested transactions: the file is written only when the outermost one
-  // commits. Rollback undoes everything since the matching Begin.
+  // commits. Rollback undoes everything since the matching Begin. When the
+  // outermost commit cannot be written, it raises the engine's error and
+  // the database returns to the last committed state of the file, at once
+  // or, while the cause lasts, at the next call, which raises until then.
   void BeginTransaction();
   void Commit();
   void Rollback();
@@ -80,6 +85,8 @@ class TQernoDB {
 
  private:
   void FinishTransaction(bool commit);
+  void ReturnToLastCommit();
+  void TryReturnToLastCommit() noexcept;
   TAtomHandle ResolveCell(TCellPath path, TCellRef& ref, bool create_missing,
                           std::uint32_t leaf_size = 0);
   TAtomHandle LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev,

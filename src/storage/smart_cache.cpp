@@ -292,4 +292,20 @@ void TSmartCache::DropClean() {
   }
 }
 
+bool TSmartCache::Clear() {
+  for (const auto& entry : stacks_) {
+    for (const auto& v : entry.second.Versions)
+      if (v->LockCount > 0) return false;
+  }
+  for (auto& entry : stacks_) {
+    for (auto& v : entry.second.Versions) Recycle(std::move(v));
+  }
+  stacks_.clear();
+  touched_.clear();
+  depth_ = 0;
+  ending_level_ = false;
+  counter_ = 0;
+  return true;
+}
+
 }  // namespace pelinor

@@ -47,6 +47,10 @@ class TSmartCache {
   void DeleteAtom(TAtomHandle h);
   void ResizeAtom(TAtomHandle h, std::uint32_t length);
   void DropClean();
+  // Drops every version of every atom, modified ones too, and every open
+  // transaction: the bank's file is to be read afresh. False, with nothing
+  // dropped, while a user still holds an atom locked.
+  bool Clear();
 
   // ITransactionManager
   int GetDepth() const { return depth_; }

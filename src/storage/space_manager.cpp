@@ -106,6 +106,7 @@ void TSpaceManager::Clear() {
   next_position_ = 0;
   scans_ = 0;
   indexed_ = false;
+  guard_.Clear();
 }
 
 THoleArray TSpaceManager::Holes() const {
@@ -208,9 +209,11 @@ void TSpaceManager::WriteSlot(int slot, std::uint32_t size, std::uint32_t offset
 // its end.
 std::uint32_t TSpaceManager::Alloc(std::uint32_t size) {
   if (!bank_.GetActive()) throw EBankError("To perform this operation bank must be opened");
+  ArmHoleGuard();
   const Slot best = BestFit(size);
   if (best == kNoSlot) return bank_.GetFileSize();
   const auto [hole_size, offset] = slots_[best];
+  guard_.CheckBeforeUse(bank_, offset);
   if (hole_size == size) {
     DropHole(best);
   } else if (size > 0) {
@@ -234,6 +237,7 @@ void TSpaceManager::EmptySlot(Slot slot) {
 // Gives a region back, merged with the hole that ends where it begins and
 // the hole that begins where it ends.
 void TSpaceManager::Free(std::uint32_t offset, std::uint32_t size) {
+  ArmHoleGuard();
   const Slot before = HoleEndingAt(offset);
   const Slot after = HoleStartingAt(offset + size);
   if (before != kNoSlot && after != kNoSlot) {
@@ -266,6 +270,24 @@ void TSpaceManager::AddHole(std::uint32_t offset, std::uint32_t size) {
     ++first_free_slot_;
   }
   throw EESFError("Bank is too much fragmented. It must be packed.");
+}
+
+// Once a session, before the first change to the space: a change that
+// already freed records would leave their handles pointing into holes.
+void TSpaceManager::ArmHoleGuard() {
+  if (guard_.Armed()) return;
+  std::vector<THoleGuard::THole> holes;
+  for (const auto& [size, offset] : slots_) {
+    if (offset != 0) holes.push_back({offset, offset + size});
+  }
+  guard_.Arm(bank_, std::move(holes));
+}
+
+void TSpaceManager::CheckHolesAreFree() {
+  ArmHoleGuard();
+  for (const auto& [size, offset] : slots_) {
+    if (offset != 0) guard_.CheckBeforeUse(bank_, offset);
+  }
 }
 
 void TSpaceManager::Grow() {

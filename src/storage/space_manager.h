@@ -17,6 +17,8 @@
 //      by end), so best fit and merging cost log(holes). Until then they
 //      scan the table: a change of a few records on a base of many holes
 //      finishes before the indexes would have been built.
+//   6. No hole recorded at opening is given out before it is checked
+//      against the live atom records (see hole_guard.h).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "storage/hole_guard.h"
 #include "storage/table_array.h"
 
 namespace pelinor {
@@ -45,6 +48,12 @@ class TSpaceManager {
   std::uint32_t Alloc(std::uint32_t size);
   void Free(std::uint32_t offset, std::uint32_t size);
   void Grow();
+
+  // The checks of the holes against the live records (hole_guard.h): what
+  // the first change of a session pays, and every check of a hole's first
+  // use made at once. Public for the benchmark that measures them.
+  void ArmHoleGuard();
+  void CheckHolesAreFree();
 
   // The holes in list order (a copy, for tests and checks).
   THoleArray Holes() const;
@@ -95,6 +104,7 @@ class TSpaceManager {
   static constexpr int kScansBeforeIndexing = 64;
   int scans_ = 0;
   bool indexed_ = false;
+  THoleGuard guard_;
   // The index nodes come from one pool: a large base has hundreds of
   // thousands of holes, where separate allocations would cost more than
   // the indexing itself.

@@ -149,6 +149,8 @@ class TvnForm : public QMainWindow {
   // times a scan (tests set them).
   std::function<platform::TDateTime()> Now;
   std::function<qint64()> Ticks;
+  // The file system the window opens its bases on (tests give a faulty one).
+  platform::FileSystem* BaseFiles = &platform::posix_file_system();
 
   // The update by Internet (main_window_update.cpp): downloads, checks and
   // opens the update of url, telling every outcome; true when the update
@@ -188,8 +190,9 @@ class TvnForm : public QMainWindow {
   bool FocusInEditor() const { return FFocusPart == TFocusPart::Editor; }
   bool EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers modifiers);
   // Runs a command; an exception becomes the error box and the window stays,
-  // and damage met in the base is told once, after the command.
-  void Guarded(const std::function<void()>& command);
+  // and damage met in the base is told once, after the command. False when
+  // it raised.
+  bool Guarded(const std::function<void()>& command);
 
   // Focus and targets (main_window_focus.cpp).
   TFocusPart PartOf(const QWidget* widget) const;
@@ -309,9 +312,11 @@ class TvnForm : public QMainWindow {
   void StartupViews();
   void PrintOrExport(bool print);
   // Replaces the logic object by one opened on path; the old one stays when
-  // this fails. progress: the progress window's line.
+  // this fails (FOpenFailure says why). progress: the progress window's line.
   bool ReplaceBase(const std::string& path, bool create, const QString& progress);
   bool CloseQuery();
+  // After the note could not be saved at closing: true when the user stays.
+  bool StayAfterFailedSave();
 
   TProgramSettings& FProgramSettings;
   TUserDialogs& FDialogs;
@@ -336,6 +341,9 @@ class TvnForm : public QMainWindow {
   std::string FDataPath;
   std::string FUserName;
   std::string FCommandLineBase;
+  // Why the last base could not be opened (ReplaceBase), and its text (1251).
+  ELogixOpenError::TCause FOpenFailure = ELogixOpenError::TCause::Failed;
+  std::string FOpenFailureText;
   bool FShownOnce = false;
   // The lower layers' questions reach this window's dialogs while it lives.
   std::unique_ptr<TUserHooksScope> FHooks;

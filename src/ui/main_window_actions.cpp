@@ -408,10 +408,12 @@ bool TvnForm::EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers mo
 }
 
 // Damage the command meets in the base is told once, after it.
-void TvnForm::Guarded(const std::function<void()>& command) {
+bool TvnForm::Guarded(const std::function<void()>& command) {
   TDamageTally damage(FDialogs);
+  bool done = false;
   try {
     command();
+    done = true;
   } catch (const std::exception& e) {
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), e.what(), TMsgIcon::Error,
                         TMsgButtons::Ok);
@@ -420,6 +422,7 @@ void TvnForm::Guarded(const std::function<void()>& command) {
                         TMsgIcon::Error, TMsgButtons::Ok);
   }
   damage.Finish(FDataPath);
+  return done;
 }
 
 }  // namespace pelinor

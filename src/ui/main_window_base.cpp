@@ -40,12 +40,16 @@ bool TvnForm::ReplaceBase(const std::string& path, bool create, const QString& p
     FProgramSettings.General = FLogix->Settings();
   }
   std::unique_ptr<TGUILogix> opened;
+  FOpenFailure = ELogixOpenError::TCause::Failed;
   {
     TProgressScope progress(FWindows, progress_text);
     try {
       opened = std::make_unique<TGUILogix>(path, FUserName, create, FDialogs,
-                                           FProgramSettings.General, FProgramSettings.Options);
-    } catch (const ELogixOpenError&) {
+                                           FProgramSettings.General, FProgramSettings.Options,
+                                           *BaseFiles);
+    } catch (const ELogixOpenError& e) {
+      FOpenFailure = e.Cause();
+      FOpenFailureText = e.what();
       return false;
     } catch (const EAccessDenied&) {
       return false;
@@ -114,7 +118,9 @@ bool TvnForm::OpenStartDatabase() {
     }
     if (OpenBase(FDataPath, false)) return true;
     std::string text = Cp(ui_msg::kCannotStart.text);
-    if (IsBaseInUse(FDataPath)) text += Cp(ui_msg::kBaseInUseLine);
+    if (FOpenFailure != ELogixOpenError::TCause::Failed) {
+      text = Cp(ui_msg::kCannotStartLine) + FOpenFailureText;
+    }
     if (FDialogs.MessageBox(Cp(ui_msg::kCannotStart.title), text, TMsgIcon::Warning,
                            TMsgButtons::RetryCancel) != TMsgAnswer::Retry) {
       return false;
@@ -137,8 +143,9 @@ void TvnForm::StartupViews() {
 }
 
 void TvnForm::closeEvent(QCloseEvent* event) {
-  bool allowed = true;
-  Guarded([&] { allowed = CloseQuery(); });
+  bool allowed = false;
+  // What raised was told; the window asks as after a failed save.
+  if (!Guarded([&] { allowed = CloseQuery(); })) allowed = !StayAfterFailedSave();
   if (allowed) {
     // The base is closed now, not when the program object goes: its lock
     // ends and the file is whole even if the rest of the exit fails.
@@ -149,18 +156,20 @@ void TvnForm::closeEvent(QCloseEvent* event) {
   }
 }
 
-// Settings go back to the store; the edited note is saved. A note that
-// could not be saved keeps the window open, so its text is not lost.
+// Settings go back to the store; the edited note is saved. When the note
+// could not be saved the user is offered to stay, so its text is not lost.
 bool TvnForm::CloseQuery() {
   if (FLogix) FProgramSettings.General = FLogix->Settings();
   if (!FDataPath.empty()) FProgramSettings.General.DefaultDataPath = FDataPath;
   if (FProgramSettings.WindowShown) StorePlacement();
   SaveSettings(FProgramSettings);
-  if (FLogix && !SaveNote(true)) {
-    Show(FDialogs, ui_msg::kNoteKeptOpen, TMsgIcon::Warning);
-    return false;
-  }
-  return true;
+  return !FLogix || SaveNote(true) || !StayAfterFailedSave();
+}
+
+// Staying is the answer that loses nothing, and the one given by default.
+bool TvnForm::StayAfterFailedSave() {
+  return Show(FDialogs, ui_msg::kNoteKeptOpen, TMsgIcon::Warning, TMsgButtons::YesNo) !=
+         TMsgAnswer::No;
 }
 
 void TvnForm::PrintOrExport(bool print) {

@@ -37,9 +37,15 @@ bool TvnForm::OpenHere(const QString& file) {
 void TvnForm::ChangeDatabase() {
   const QString file =
       FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
-  if (file.isEmpty() || OpenHere(file)) return;
+  // A note that cannot be saved stops here, with its own message.
+  if (file.isEmpty() || OpenHere(file) || !SaveNote(true)) return;
   if (!ReplaceBase(file.toStdString(), false, QStringLiteral("по открытию новой базы данных"))) {
-    Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
+    if (FOpenFailure == ELogixOpenError::TCause::Failed) {
+      Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
+    } else {
+      FDialogs.MessageBox(Cp(ui_msg::kCannotOpenBase.title), FOpenFailureText, TMsgIcon::Error,
+                          TMsgButtons::Ok);
+    }
     return;
   }
   StartupViews();
@@ -53,6 +59,7 @@ void TvnForm::CreateDatabase() {
     Show(FDialogs, ui_msg::kFileExists, TMsgIcon::Warning);
     return;
   }
+  if (!SaveNote(true)) return;
   if (!ReplaceBase(file.toStdString(), true, QStringLiteral("по созданию новой базы данных"))) {
     Show(FDialogs, ui_msg::kCannotCreateBase, TMsgIcon::Error);
     return;

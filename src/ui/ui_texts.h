@@ -188,9 +188,9 @@ inline constexpr TMessage kCannotStart{
     ":(",
     "Программе не удается открыть базу данных.\r\nВозможно, введен неверный путь, имя или "
     "пароль."};
-// Added when the engine finds the file locked by another program.
-inline constexpr std::string_view kBaseInUseLine =
-    "\r\nБаза данных уже открыта в другой программе (возможно, во втором окне Pelinor).";
+// When the cause is known (another program holds the base, or it may not
+// be written), the cause follows this line in place of the guess.
+inline constexpr std::string_view kCannotStartLine = "Программе не удается открыть базу данных.\r\n";
 
 // Whole bases.
 inline constexpr TMessage kBaseOpenHere{
@@ -243,9 +243,9 @@ inline constexpr std::string_view kBigBaseText =
 inline constexpr std::string_view kOutsideCodePageTitle = "Сохранение заметки";
 inline constexpr TMessage kNoteKeptOpen{
     "Заметка не сохранена",
-    "Изменения заметки сохранить не удалось, поэтому\r\nокно остается открытым, чтобы "
-    "набранный текст\r\nне пропал. Исправьте заметку и сохраните ее,\r\nлибо откажитесь от "
-    "изменений."};
+    "Изменения заметки сохранить не удалось. Если закрыть\r\nпрограмму сейчас, набранный "
+    "текст пропадет.\r\n\r\nОстаться в программе, чтобы исправить заметку\r\nили "
+    "сохранить ее позже ?"};
 inline constexpr TMessage kUnexpectedError{"Ошибка программы", ""};
 // A reminder that came due while the program was running.
 inline constexpr std::string_view kReminderComingDue = "Напоминание";

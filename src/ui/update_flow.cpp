@@ -10,9 +10,9 @@
 
 #include "logic/logic_texts.h"
 #include "net/http_message.h"
+#include "net/wsa_error.h"
 #include "net/proxy_setting.h"
 #include "net/update_signature.h"
-#include "net/wsa_error.h"
 #include "ui/progress_window.h"
 #include "ui/update_texts.h"
 
@@ -46,34 +46,42 @@ void ShowMessage(TUserDialogs& dialogs, std::string_view title, const std::strin
   Show(dialogs, TMessage{title, text}, icon);
 }
 
-// The cause of a failed request in words a user reads (UTF-8), with the
-// network layer's own words kept in parentheses.
-std::string NetworkCause(const std::exception_ptr& error) {
+std::string SocketCause(int code) {
+  switch (code) {
+    case WSAETIMEDOUT: return std::string(update_msg::kCauseTimeOut);
+    case WSAECONNREFUSED: return std::string(update_msg::kCauseRefused);
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+    case WSAESHUTDOWN: return std::string(update_msg::kCauseReset);
+    case WSAHOST_NOT_FOUND:
+    case WSATRY_AGAIN:
+    case WSANO_DATA: return std::string(update_msg::kCauseHostNotFound);
+    case WSAENETDOWN:
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH: return std::string(update_msg::kCauseUnreachable);
+  }
+  const std::string_view name = WsaErrorName(code);
+  return std::string(update_msg::kCauseNetwork) + " (" +
+         (name.empty() ? std::to_string(code) : std::string(name)) + ").";
+}
+
+// Why a request failed, in the user's words.
+std::string NetworkCause(const std::exception_ptr& failure) {
   try {
-    std::rethrow_exception(error);
-  } catch (const EWSAError& e) {
-    std::string_view words = update_msg::kNetOther;
-    switch (e.ErrorCode()) {
-      case WSAECONNREFUSED: words = update_msg::kNetRefused; break;
-      case WSAETIMEDOUT: words = update_msg::kNetTimedOut; break;
-      case WSAHOST_NOT_FOUND: words = update_msg::kNetHostNotFound; break;
-      case WSAECONNRESET:
-      case WSAECONNABORTED:
-      case WSAESHUTDOWN: words = update_msg::kNetDropped; break;
-      default: break;
+    if (failure) std::rethrow_exception(failure);
+  } catch (const EWSAError& error) {
+    return SocketCause(error.ErrorCode());
+  } catch (const EHttpClientError& error) {
+    switch (error.Kind()) {
+      case THttpFailure::TimeOut: return std::string(update_msg::kCauseTimeOut);
+      case THttpFailure::Closed: return std::string(update_msg::kCauseClosed);
+      case THttpFailure::TooLong: return std::string(update_msg::kCauseTooLong);
+      case THttpFailure::File: return std::string(update_msg::kCauseFile);
+      case THttpFailure::Protocol: return std::string(update_msg::kCauseProtocol);
     }
-    const std::string_view name = WsaErrorName(e.ErrorCode());
-    return std::string(words) + " (" +
-           (name.empty() ? "error " + std::to_string(e.ErrorCode()) : std::string(name)) + ").";
-  } catch (const std::exception& e) {
-    const std::string text = Printable(e.what());
-    std::string_view words = update_msg::kNetOther;
-    if (text == "Time OUT") words = update_msg::kNetTimedOut;
-    if (text.starts_with("Connection closed")) words = update_msg::kNetDropped;
-    return std::string(words) + " (" + text + ").";
   } catch (...) {
   }
-  return std::string(update_msg::kNetOther) + ".";
+  return std::string(update_msg::kCauseNetwork) + ".";
 }
 
 }  // namespace
@@ -90,7 +98,7 @@ TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, TTreeLoadForm& progress)
   client_.SetReqFields({"Accept=*/*", kIfModifiedSince});
   client_.SetNotifyPhases({THttpPhase::hpDone, THttpPhase::hpAborted, THttpPhase::hpError});
   client_.OnStatus = [this](THttpClient&, const THttpStatus& status) { HttpClientStatus(status); };
-  client_.OnException = [this](THttpClient&, std::exception_ptr error) { RequestFailed(error); };
+  client_.OnException = [this](THttpClient&, std::exception_ptr error) { failure_ = error; };
 }
 
 void TUpdateFlow::ConfigureProxy(std::string_view http_proxy) {
@@ -142,7 +150,6 @@ bool TUpdateFlow::Download(const std::string& url) {
   update_ = {};
   signature_ = {};
   failure_cause_.clear();
-  network_cause_.clear();
   downloading_ = true;
   StartFetch(TStage::Update, url);
   const QString connecting = QString::fromUtf8(
@@ -159,15 +166,12 @@ bool TUpdateFlow::Download(const std::string& url) {
 void TUpdateFlow::StartFetch(TStage stage, const std::string& url) {
   stage_ = stage;
   (stage == TStage::Update ? update_ : signature_).url = url;
+  failure_ = nullptr;
   try {
     client_.Get(url);
   } catch (const std::exception&) {
-    EndDownload(false, std::string(update_msg::kCauseNetwork) + NetworkCause(std::current_exception()));
+    EndDownload(false, NetworkCause(std::current_exception()));
   }
-}
-
-void TUpdateFlow::RequestFailed(const std::exception_ptr& error) {
-  network_cause_ = NetworkCause(error);
 }
 
 void TUpdateFlow::HttpClientStatus(const THttpStatus& status) {
@@ -177,8 +181,7 @@ void TUpdateFlow::HttpClientStatus(const THttpStatus& status) {
       RequestDone();
       break;
     case THttpPhase::hpError:
-      EndDownload(false, std::string(update_msg::kCauseNetwork) +
-                             (network_cause_.empty() ? Printable(status.Text) : network_cause_));
+      EndDownload(false, NetworkCause(failure_));
       break;
     case THttpPhase::hpAborted:
       EndDownload(false);

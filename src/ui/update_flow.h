@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -77,9 +78,6 @@ class TUpdateFlow {
   bool Download(const std::string& url);
   void StartFetch(TStage stage, const std::string& url);
   void HttpClientStatus(const THttpStatus& status);
-  // Keeps what a failed request's exception says, in Russian, for the
-  // message of the hpError status that follows it.
-  void RequestFailed(const std::exception_ptr& error);
   void RequestDone();
   void FollowRedirect(TFetch& fetch);
   // Ends the progress window; a failure keeps its cause for the message.
@@ -101,8 +99,9 @@ class TUpdateFlow {
   TFetch update_;
   TFetch signature_;
   bool downloading_ = false;
+  // The exception of the request that failed, delivered before its status.
+  std::exception_ptr failure_;
   std::string failure_cause_;
-  std::string network_cause_;  // of the last failed request, for the message
 };
 
 }  // namespace pelinor

@@ -63,16 +63,22 @@ inline constexpr std::string_view kCauseRedirectNotHttp =
     "Причина: сервер перенаправил запрос на адрес,\r\nкоторый не начинается с http://";
 inline constexpr std::string_view kCauseRedirectWithoutAddress =
     "Причина: сервер ответил перенаправлением\r\nбез адреса (поля Location).";
-inline constexpr std::string_view kCauseNetwork = "Причина: ";
-
-// What a failed connection means, said in Russian; the network layer's own
-// words follow in parentheses.
-inline constexpr std::string_view kNetRefused =
-    "сервер обновлений не принимает соединения\r\n(на нем не запущен веб-сервер или адрес неверен)";
-inline constexpr std::string_view kNetTimedOut = "сервер обновлений не ответил вовремя";
-inline constexpr std::string_view kNetHostNotFound =
-    "адрес сервера обновлений не найден\r\n(нет соединения с Internet или адрес неверен)";
-inline constexpr std::string_view kNetDropped = "соединение с сервером обновлений оборвалось";
-inline constexpr std::string_view kNetOther = "ошибка сети при соединении с сервером обновлений";
+// Why the download failed, by what the network layer raised (its own texts
+// are English).
+inline constexpr std::string_view kCauseTimeOut = "Причина: сервер не ответил вовремя.";
+inline constexpr std::string_view kCauseClosed =
+    "Причина: соединение с сервером прервалось\r\nдо конца передачи.";
+inline constexpr std::string_view kCauseTooLong = "Причина: сервер прислал слишком большой файл.";
+inline constexpr std::string_view kCauseFile = "Причина: полученное не удалось записать на диск.";
+inline constexpr std::string_view kCauseProtocol =
+    "Причина: сервер прислал ответ, который\r\nпрограмма не понимает.";
+inline constexpr std::string_view kCauseRefused =
+    "Причина: сервер отказал в соединении\r\n(возможно, неверен адрес или порт).";
+inline constexpr std::string_view kCauseHostNotFound =
+    "Причина: сервер не найден: проверьте адрес\r\nобновления и соединение с Internet.";
+inline constexpr std::string_view kCauseUnreachable = "Причина: сеть или сервер недоступны.";
+inline constexpr std::string_view kCauseReset = "Причина: сервер разорвал соединение.";
+// Followed by the code's name in parentheses and a full stop.
+inline constexpr std::string_view kCauseNetwork = "Причина: ошибка сети";
 
 }  // namespace pelinor::update_msg

@@ -49,6 +49,7 @@ class WatchedFileSystem final : public platform::FileSystem {
       return inner_->write_at(offset, buffer, count);
     }
     std::int64_t size() override { return inner_->size(); }
+    bool is_at(const std::string& path) override { return inner_->is_at(path); }
     int sync() override { return inner_->sync(); }
     int truncate(std::uint64_t length) override { return inner_->truncate(length); }
 
@@ -66,6 +67,19 @@ std::vector<std::uint8_t> RolledBack(std::vector<std::uint8_t> base, const TJour
   }
   base.resize(journal.OldLength);
   return base;
+}
+
+// Whether the interrupted change can have left the base as it is: a length
+// between the journal's two, each overwritten byte old or new.
+bool Fits(const std::vector<std::uint8_t>& base, const TJournal& journal) {
+  if (base.size() < journal.OldLength || base.size() > journal.NewLength) return false;
+  for (const TJournalRange& r : journal.Ranges) {
+    for (std::size_t i = 0; i < r.OldBytes.size(); ++i) {
+      const std::uint8_t present = base[r.Offset + i];
+      if (present != r.OldBytes[i] && present != r.NewBytes[i]) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -88,10 +102,15 @@ std::string RecoverWithJournal(const std::uint8_t* data, std::size_t size) {
   }
   if (fs.exists(JournalPath(kBase))) return "the journal is still there";
   const std::vector<std::uint8_t>& after = fs.memory.bytes(kBase);
-  const bool applies = decoded && journal.OldLength <= kBaseLength;
-  if (!applies) {
-    if (recovery != TRecovery::Discarded) return "a torn or foreign journal was not discarded";
-    if (after != original || fs.write_end != 0) return "a discarded journal changed the base";
+  // A journal of the layout before is kept unapplied like one that does not fit.
+  const bool older = !decoded && input.size() >= 8 && std::memcmp(input.data(), "PELJRNL1", 8) == 0;
+  if (!decoded || !Fits(original, journal)) {
+    const bool kept = decoded || older;
+    if (recovery != (kept ? TRecovery::SetAside : TRecovery::Discarded))
+      return "a torn journal was not discarded, or one that does not fit not set aside";
+    if (after != original || fs.write_end != 0) return "a journal not applied changed the base";
+    if (kept && fs.memory.bytes(JournalPath(kBase) + ".unmatched") != input)
+      return "the journal set aside is not kept as it was";
     return {};
   }
   if (recovery != TRecovery::RolledBack) return "a complete journal was not rolled back";

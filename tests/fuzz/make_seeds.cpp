@@ -62,16 +62,30 @@ void WriteBases(const std::string& dir) {
   SaveBase(fs, dir, "seed-holes.esf");
 }
 
-// Journals for a base of 4096 bytes, the length the recovery check uses.
+// Journals for the base the recovery check uses (4096 bytes of a known
+// pattern): ranges whose new bytes are the base's, so that they fit it.
+std::vector<std::uint8_t> CheckedBase(std::size_t from, std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((from + i) * 31 + 7);
+  return bytes;
+}
+
+TJournalRange Range(std::uint32_t offset, std::size_t count, std::uint8_t old_byte) {
+  return {offset, std::vector<std::uint8_t>(count, old_byte), CheckedBase(offset, count)};
+}
+
 void WriteJournals(const std::string& dir) {
-  TJournal one{4096, {{100, std::vector<std::uint8_t>(40, 0xAB)}}};
-  TJournal growing{4096, {{4000, std::vector<std::uint8_t>(96, 0x11)}, {4096, {}}}};
-  TJournal several{2048, {{0, std::vector<std::uint8_t>(72, 0x2F)}, {512, std::vector<std::uint8_t>(600, 0x33)},
-                          {2040, std::vector<std::uint8_t>(8, 0x44)}}};
+  const TJournal one{4096, 4096, {Range(100, 40, 0xAB)}};
+  const TJournal growing{4000, 8192, {Range(3904, 96, 0x11), {4000, {}, {}}}};
+  const TJournal several{2048, 4096, {Range(0, 72, 0x2F), Range(512, 600, 0x33), Range(2040, 8, 0x44)}};
+  const TJournal foreign{4096, 4096, {{100, std::vector<std::uint8_t>(40, 0xAB), std::vector<std::uint8_t>(40, 0xCD)}}};
+  const TJournal shorter{8192, 9000, {Range(100, 40, 0xAB)}};
   SaveBytes(dir + "/seed-one-range", EncodeJournal(one));
   SaveBytes(dir + "/seed-growing", EncodeJournal(growing));
   SaveBytes(dir + "/seed-several", EncodeJournal(several));
-  SaveBytes(dir + "/seed-new-base", EncodeJournal(TJournal{0, {{0, {}}}}));
+  SaveBytes(dir + "/seed-foreign", EncodeJournal(foreign));
+  SaveBytes(dir + "/seed-base-shorter", EncodeJournal(shorter));
+  SaveBytes(dir + "/seed-new-base", EncodeJournal(TJournal{0, 4096, {{0, {}, {}}}}));
 }
 
 void SaveSection(const std::string& dir, const std::string& name, std::uint8_t decoder, const TBytes& body) {

@@ -71,12 +71,14 @@ void CheckStatusLine(const THttpMessageHeaderParser& parser, const std::string& 
 }
 
 // A redirect target is a server's word: splitting it either fails cleanly
-// or gives a URL that can stand in a request line.
+// or gives a URL, a path and a host that can stand in a request.
 void CheckLocation(const THttpMessageHeaderParser& parser) {
   auto location = FindField(parser.Fields(), "Location");
   if (!location) return;
   THttpTarget target = SplitHttpUrl(*location, 80);
-  Require(IsRequestLineSafe(target.URL));
+  Require(IsRequestLineSafe(target.URL) && IsRequestLineSafe(target.Path) &&
+          IsRequestLineSafe(target.Host));
+  Require(target.Path.front() == '/');
   Require(target.Port > 0 && target.Port <= 65535 && !target.Host.empty());
 }
 

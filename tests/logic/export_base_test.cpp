@@ -121,6 +121,21 @@ TEST_F(ExportBaseTest, AFailedCopyIsReportedKeepsTheOldTargetAndReopens) {
   }
 }
 
+TEST_F(ExportBaseTest, ATargetAnotherProgramHoldsIsNotReplaced) {
+  fs.bytes(kTarget) = {'o', 'l', 'd'};
+  int error = 0;
+  const auto other_program = fs.open(kTarget, platform::OpenMode::ReadWrite, false, error);
+  transfer.names.push_back({true, ""});
+  transfer.replaces.push_back(true);
+  dialogs.Expect("Ошибка !");
+  logix->ExportBase(kBase, "", transfer);
+  EXPECT_EQ(dialogs.shown.back().text,
+            "Файл, который должна заменить копия, открыт в другой программе.\r\nЭкспорт не выполнен.");
+  EXPECT_TRUE(other_program->is_at(kTarget));
+  EXPECT_EQ(Bytes(kTarget), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  ExpectReopenedWithBufferKept();
+}
+
 TEST_F(ExportBaseTest, CopyingOntoItselfIsRefused) {
   transfer.names.push_back({true, kBase});
   transfer.replaces.push_back(true);

@@ -6,9 +6,12 @@
 #include "logic/note_dates.h"
 #include "logic_fixture.h"
 #include "objectstore/hooks.h"
+#include "objectstore/qerno_cell_store.h"
 #include "objectstore/store_check.h"
 #include "platform/fault_file_system.h"
 #include "scripted_transfer.h"
+#include "../storage/cell_damage.h"
+#include "storage/esf_bank.h"
 #include "storage/integrity_check.h"
 
 namespace pelinor::testing {
@@ -29,23 +32,6 @@ struct NoteData {
 };
 
 // Records every message and answers it; for runs whose end is not known.
-class RecordingDialogs : public TUserDialogs {
- public:
-  TMsgAnswer MessageBox(const std::string& title, const std::string&, TMsgIcon,
-                        TMsgButtons) override {
-    titles.push_back(U(title));
-    return TMsgAnswer::Ok;
-  }
-  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string&,
-                            TMsgIcon icon, TMsgButtons buttons) override {
-    return MessageBox(title, text, icon, buttons);
-  }
-  std::string AskPassword() override { return {}; }
-  bool ConfirmCreate(const std::string&) override { return false; }
-  void DamagedData(const std::string&, const std::string&) override {}
-  std::vector<std::string> titles;
-};
-
 // Damaged-data notices are counted, not failures: the other base may be
 // damaged on purpose.
 class ImportDialogs : public TScriptedDialogs {
@@ -355,14 +341,101 @@ TEST_F(ImportNotesTest, ADamagedOtherBaseLeavesTheCurrentBaseSound) {
   }
   TUserHooksScope hooks(dialogs);
   transfer.adds.assign(6, true);
-  dialogs.Expect("Импорт выполнен успешно");
+  dialogs.Expect("Импорт выполнен не полностью");
   ImportNotes(other.get(), current.get(), dialogs, transfer, &counts);
   const int offered = static_cast<int>(transfer.added.size());
   transfer.adds.clear();
   EXPECT_EQ(counts.Added, offered);
   EXPECT_EQ(counts.Added + counts.Unreadable, 6);
   EXPECT_GT(counts.Unreadable, 0);
+  EXPECT_NE(dialogs.shown.back().text.find("Не удалось прочитать в другой базе заметок: " +
+                                            std::to_string(counts.Unreadable) + "."),
+            std::string::npos)
+      << dialogs.shown.back().text;
   EXPECT_TRUE(CheckObjectStore(*current).empty());
+}
+
+// A link of the other base's cell tree crossed into another list made its
+// root folder read as empty: the run ended silently, as if there were
+// nothing to import. The damage is found and told, never taken for empty.
+TEST_F(ImportNotesTest, AnOtherBaseWithADamagedTreeIsToldNotTakenForEmpty) {
+  for (int i = 0; i < 3; ++i) Make(*other, {"n" + std::to_string(i)});
+  TAtomHandle first_section, notes;
+  {
+    TQernoDB& db = static_cast<TQernoCellStore*>(other->Store())->DB();
+    const TZIP root = Root(*other);
+    const std::uint32_t root_object[] = {root.CellType, root.Name, root.Vers};
+    const std::uint32_t notes_type[] = {kCellNote};
+    first_section = db.Bank().GetLink(db.FindCellAtom(root_object, false), 1);
+    notes = db.FindCellAtom(notes_type, false);
+  }
+  other.reset();
+  CrossSiblingLink(fs.bytes(kOther), first_section, notes);
+  other = Open(kOther);
+  TUserHooksScope hooks(dialogs);
+  dialogs.Expect("Импорт выполнен не полностью");
+  ImportNotes(other.get(), current.get(), dialogs, transfer, &counts);
+  EXPECT_TRUE(counts.OtherDamaged);
+  EXPECT_GT(dialogs.damaged, 0);
+  EXPECT_NE(dialogs.shown.back().text.find("Другая база данных повреждена"), std::string::npos)
+      << dialogs.shown.back().text;
+  EXPECT_EQ(dialogs.shown.back().icon, TMsgIcon::Warning);
+}
+
+// Notes the current base refused are counted and told with their cause;
+// the report never says that everything was brought over.
+TEST_F(ImportNotesTest, NotesThatCouldNotBeWrittenAreToldWithTheirCause) {
+  for (int i = 0; i < 3; ++i) {
+    NoteData d{"новая " + std::to_string(i)};
+    d.created += i;
+    Make(*other, d);
+  }
+  current.reset();
+  platform::FaultFileSystem faulty(fs);
+  current = Open(kCurrent, &faulty);
+  transfer.adds.assign(3, true);
+  faulty.FailWritesFrom(faulty.writes() + 1, ENOSPC);
+  dialogs.Expect("Импорт выполнен не полностью");
+  ImportNotes(other.get(), current.get(), dialogs, transfer, &counts);
+  EXPECT_EQ(counts.Added, 0);
+  EXPECT_EQ(counts.Failed, 3);
+  const std::string& text = dialogs.shown.back().text;
+  EXPECT_NE(text.find("Не удалось записать в текущую базу заметок: 3.\r\nПричина: на диске нет "
+                      "свободного места."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("гарантированно"), std::string::npos) << text;
+  current.reset();
+}
+
+// A folder holds at most 4679 notes: the import folder fills up, and the
+// notes left out are told with that cause; a second run adds them.
+TEST_F(ImportNotesTest, AFullImportFolderIsToldAndTheNextRunAddsTheRest) {
+  const int total = kMaxFolderEntries + 2;
+  for (int made = 0; made < total;) {
+    std::vector<TNoteContent> batch(std::min(500, total - made));
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      batch[i].Name = "n" + std::to_string(made + i);
+      batch[i].Created = batch[i].Modified = 45000 + made + static_cast<double>(i);
+    }
+    TZIP folder;
+    other->CreateFolder(Root(*other), "part", folder);
+    std::vector<TZIP> zips;
+    other->CreateNotesFrom(folder, batch, zips);
+    ASSERT_EQ(other->ErrorText(), "");
+    made += static_cast<int>(zips.size());
+  }
+  transfer.adds.assign(total, true);
+  dialogs.Expect("Импорт выполнен не полностью");
+  ImportNotes(other.get(), current.get(), dialogs, transfer, &counts);
+  EXPECT_EQ(counts.Added, kMaxFolderEntries);
+  EXPECT_EQ(counts.Failed, 2);
+  EXPECT_NE(dialogs.shown.back().text.find("папка для новых заметок переполнена"), std::string::npos)
+      << dialogs.shown.back().text;
+
+  transfer.adds.assign(2, true);
+  Import(0, 2);
+  EXPECT_EQ(Folders().size(), 2u);
 }
 
 TEST(ImportDialogTextsTest, ParameterLineAndConfirmationTitle) {
@@ -400,7 +473,7 @@ TEST_F(ImportNotesTest, AFailingWriteNeverDamagesTheCurrentBase) {
     faulty.Reset();
     faulty.FailWriteAt(n);
     transfer.adds = {true};
-    RecordingDialogs run_dialogs;
+    TRecordingDialogs run_dialogs;
     bool raised = false;
     try {
       ImportNotes(other.get(), current.get(), run_dialogs, transfer, &counts);

@@ -186,6 +186,23 @@ TEST_F(NotesTest, RefusedWriteUndoesTheWholeSave) {
   EXPECT_EQ(logix->NoteList().Count(), 1);
 }
 
+// A folder full of notes refused the save with "E20031 Unknown error".
+TEST_F(NotesTest, ANoteForAFullFolderIsRefusedWithItsOwnMessage) {
+  for (int made = 0; made < kMaxFolderEntries;) {
+    std::vector<TNoteContent> batch(std::min(500, kMaxFolderEntries - made));
+    std::vector<TZIP> zips;
+    P().CreateNotesFrom(folder, batch, zips);
+    ASSERT_EQ(P().ErrorText(), "");
+    made += static_cast<int>(zips.size());
+  }
+  logix->NewNoteIn(folder);
+  logix->SetNoteText(W("не поместилась"));
+  dialogs.Expect("Папка переполнена");
+  EXPECT_FALSE(logix->SaveNote());
+  EXPECT_NE(dialogs.shown.back().text.find("не больше 4679 заметок"), std::string::npos);
+  EXPECT_EQ(U(logix->NoteText()), "не поместилась");
+}
+
 TEST_F(NotesTest, FailedWriteOfTheBaseLeavesNoNoteAndKeepsTheBuffer) {
   logix.reset();
   {
@@ -194,7 +211,8 @@ TEST_F(NotesTest, FailedWriteOfTheBaseLeavesNoNoteAndKeepsTheBuffer) {
     opened.SetNoteList(*opened.GetFolderContents(folder, kKindNotes), folder);
     opened.SetNoteText(W("важный текст"));
     faulty.FailWriteAt(faulty.writes() + 1);
-    EXPECT_THROW(opened.SaveNote(), std::exception);
+    dialogs.Expect("Изменения не сохранены");
+    EXPECT_FALSE(opened.SaveNote());
     EXPECT_TRUE(IsNoZIP(opened.NoteZIP()));
     EXPECT_EQ(opened.NoteList().Count(), 0);
     EXPECT_EQ(U(opened.NoteText()), "важный текст");

@@ -222,7 +222,12 @@ TEST_F(OpenTest, InterruptedChangeIsUndoneBeforeTheBackupIsTaken) {
     ASSERT_TRUE(faulty.crashed());
   }
   dialogs.shown.clear();
-  ASSERT_TRUE(HasInterruptedCommit(fs, kBase));
+  {
+    int error = 0;
+    const auto base = fs.open(kBase, platform::OpenMode::ReadOnly, false, error);
+    TJournal journal;
+    ASSERT_EQ(InspectInterruptedCommit(fs, kBase, *base, journal), TRecovery::RolledBack);
+  }
   ASSERT_NE(fs.bytes(kBase), sound);
   Open(WithBackup());
   EXPECT_EQ(fs.bytes(kAlone), sound);
@@ -294,6 +299,88 @@ TEST_F(OpenTest, ABaseInUseIsRefusedWithOneMessage) {
   }
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_FALSE(fs.exists(kAlone));
+}
+
+// The journal of a killed change of another, shorter base, put beside this
+// one: applying it would cut this base to the other's length. It is set
+// aside unapplied and the user is told where it went.
+TEST_F(OpenTest, AJournalOfAnotherBaseIsSetAsideAndTold) {
+  MakeBase();
+  Open();
+  for (int i = 0; i < 5; ++i) Note(Root(), "n" + std::to_string(i), 2, std::string(400, 'x'));
+  logix.reset();
+  const std::vector<std::uint8_t> base = fs.bytes(kBase);
+  const std::uint32_t other_length = static_cast<std::uint32_t>(base.size() / 2);
+  TJournal other{other_length, other_length + 300,
+                 {{0, std::vector<std::uint8_t>(72, 0x11), std::vector<std::uint8_t>(72, 0x22)}}};
+  fs.bytes(JournalPath(kBase)) = EncodeJournal(other);
+  dialogs.Expect("Журнал изменения не применён");
+  Open();
+  EXPECT_NE(dialogs.shown.back().text.find(JournalPath(kBase) + ".unmatched"), std::string::npos);
+  EXPECT_EQ(logix->GetFolderContents(Root(), kKindNotes)->Count(), 5);
+  logix.reset();
+  EXPECT_EQ(fs.bytes(kBase), base);
+  EXPECT_EQ(fs.bytes(JournalPath(kBase) + ".unmatched"), EncodeJournal(other));
+}
+
+// Another program that takes the base right after the check whether it is
+// in use: every later opening of the base, the backup's included, is
+// refused as the lock refuses it.
+class TRacingFileSystem final : public platform::FileSystem {
+ public:
+  explicit TRacingFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode,
+                                       bool write_through, int& error) override {
+    if (path == kBase && ++opens_ == 2) other_ = inner_.open(path, platform::OpenMode::ReadWrite, false, error);
+    return inner_.open(path, mode, write_through, error);
+  }
+  bool exists(const std::string& path) override { return inner_.exists(path); }
+  int remove(const std::string& path) override { return inner_.remove(path); }
+  int rename(const std::string& from, const std::string& to) override { return inner_.rename(from, to); }
+  int sync_dir(const std::string& path) override { return inner_.sync_dir(path); }
+
+ private:
+  platform::FileSystem& inner_;
+  int opens_ = 0;
+  std::unique_ptr<platform::File> other_;
+};
+
+// Two programs opening one base at once: the one that loses was told of a
+// failed backup and of a failed opening ("Ошибка открытия"); it is always
+// told that the base is open elsewhere, and nothing else.
+TEST_F(OpenTest, ABaseTakenAfterTheCheckIsStillToldAsInUse) {
+  for (const bool journal : {false, true}) {
+    SCOPED_TRACE(journal ? "an interrupted change waits" : "no journal");
+    MakeBase();
+    if (journal) fs.bytes(JournalPath(kBase)) = {1, 2, 3};  // torn: recovery discards it
+    TRacingFileSystem racing(fs);
+    try {
+      TGUILogix logix(kBase, "", false, dialogs, {}, WithBackup(), racing);
+      ADD_FAILURE() << "opened a base in use";
+    } catch (const ELogixOpenError& e) {
+      EXPECT_EQ(e.Cause(), ELogixOpenError::TCause::InUse);
+      EXPECT_EQ(U(e.what()), std::string(msg::kBaseInUse));
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+  }
+}
+
+// A base that may not be written was "неверный путь, имя или пароль" in
+// the window; the opening now says why.
+TEST_F(OpenTest, ABaseThatMayNotBeWrittenIsToldAsReadOnly) {
+  MakeBase();
+  for (const int error : {EACCES, EROFS, EPERM}) {
+    SCOPED_TRACE(error);
+    platform::FaultFileSystem faulty(fs);
+    faulty.RefuseWritersWith(error);
+    try {
+      TGUILogix logix(kBase, "", false, dialogs, {}, NoBackup(), faulty);
+      ADD_FAILURE() << "opened a base that may not be written";
+    } catch (const ELogixOpenError& e) {
+      EXPECT_EQ(e.Cause(), ELogixOpenError::TCause::ReadOnly);
+      EXPECT_EQ(U(e.what()), std::string(msg::kBaseReadOnly));
+    }
+  }
 }
 
 }  // namespace

@@ -105,4 +105,27 @@ class TScriptedDialogs : public TUserDialogs {
   std::deque<bool> creates_;
 };
 
+// A TUserDialogs that answers every message box with Ok and
+// keeps what was shown (UTF-8), for runs whose messages cannot be known in
+// advance (a fault at each write in turn).
+class TRecordingDialogs : public TUserDialogs {
+ public:
+  TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon,
+                        TMsgButtons) override {
+    titles.push_back(platform::cp1251_to_utf8(title));
+    texts.push_back(platform::cp1251_to_utf8(text));
+    return TMsgAnswer::Ok;
+  }
+  TMsgAnswer PathMessageBox(const std::string& title, const std::string& text, const std::string& path,
+                            TMsgIcon icon, TMsgButtons buttons) override {
+    const TMsgAnswer answer = MessageBox(title, text, icon, buttons);
+    for (std::size_t at; (at = texts.back().find("%1")) != std::string::npos;) texts.back().replace(at, 2, path);
+    return answer;
+  }
+  std::string AskPassword() override { return {}; }
+  bool ConfirmCreate(const std::string&) override { return false; }
+  void DamagedData(const std::string&, const std::string&) override {}
+  std::vector<std::string> titles, texts;
+};
+
 }  // namespace pelinor::testing

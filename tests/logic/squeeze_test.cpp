@@ -1,6 +1,8 @@
 // Squeezing a base: buried objects go, times and continuations survive.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "logic/backup_files.h"
 #include "logic_fixture.h"
 #include "objectstore/store_check.h"
@@ -117,6 +119,57 @@ TEST_F(SqueezeTest, PasswordSurvives) {
   dialogs.ExpectPassword("secret");
   Open();
   EXPECT_EQ(logix->GetPassword(), "secret");
+}
+
+// The file system of the test, pausing just before the squeezed file takes
+// the base's name: another writer gets its chance there.
+class PauseBeforeReplacing final : public platform::FileSystem {
+ public:
+  PauseBeforeReplacing(platform::FileSystem& inner, std::function<void()> pause)
+      : inner_(inner), pause_(std::move(pause)) {}
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode, bool write_through,
+                                       int& error) override {
+    return inner_.open(path, mode, write_through, error);
+  }
+  bool exists(const std::string& path) override { return inner_.exists(path); }
+  int remove(const std::string& path) override { return inner_.remove(path); }
+  int rename(const std::string& from, const std::string& to) override {
+    if (to == kBase) pause_();
+    return inner_.rename(from, to);
+  }
+  int sync_dir(const std::string& path) override { return inner_.sync_dir(path); }
+
+ private:
+  platform::FileSystem& inner_;
+  std::function<void()> pause_;
+};
+
+// A writer that comes while the squeeze runs is refused until the squeezed
+// file has the name; a note it reports saved is never left behind in the
+// replaced file.
+TEST_F(SqueezeTest, ANoteSavedWhileTheSqueezeRunsIsNeverLost) {
+  Open();
+  Note(Root(), "first");
+  logix.reset();
+  bool refused = false, saved = false;
+  PauseBeforeReplacing pausing(fs, [&] {
+    TScriptedDialogs other_dialogs;
+    try {
+      TGUILogix other(kBase, "", false, other_dialogs, {}, NoBackup(), fs);
+      auto list = other.GetFolderContents(other.GetRootFolder(), kKindNotes);
+      other.SetNoteList(*list, other.GetRootFolder());
+      other.NewNote(_NoZIP);
+      other.SetNoteName(W("Важная"));
+      saved = other.SaveNote();
+    } catch (const ELogixOpenError&) {
+      refused = true;
+    }
+  });
+  ASSERT_TRUE(SqueezeBase(kBase, "", dialogs, pausing));
+  EXPECT_TRUE(refused);
+  Open();
+  auto notes = logix->GetFolderContents(Root(), kKindNotes);
+  EXPECT_EQ(notes->Count(), saved ? 2 : 1);
 }
 
 TEST_F(SqueezeTest, MissingBaseIsReported) {

@@ -193,15 +193,15 @@ TEST_F(HttpClientTest, RequestLineAndHostField) {
     bool proxy;
     std::string url;  // %PORT% is the server's port
     std::string request_line;
-    std::string host_line;  // empty: no Host field
+    std::string host_line;
   } cases[] = {
       {"HTTP/1.1", false, "http://127.0.0.1:%PORT%/a/b", "GET /a/b HTTP/1.1",
        "Host: 127.0.0.1:%PORT%"},
-      {"HTTP/1.0", false, "http://127.0.0.1:%PORT%/a/b", "GET http://127.0.0.1:%PORT%/a/b HTTP/1.0",
-       ""},
+      {"HTTP/1.0", false, "http://127.0.0.1:%PORT%/a/b?c", "GET /a/b?c HTTP/1.0",
+       "Host: 127.0.0.1:%PORT%"},
       {"HTTP/1.1", true, "http://H.test:8080/a/b", "GET http://H.test:8080/a/b HTTP/1.1",
        "Host: H.test:8080"},
-      {"HTTP/1.0", true, "http://H.test/a/b", "GET http://H.test/a/b HTTP/1.0", ""},
+      {"HTTP/1.0", true, "http://H.test/a/b", "GET http://H.test/a/b HTTP/1.0", "Host: H.test"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + (c.proxy ? " through a proxy" : ""));
@@ -219,8 +219,7 @@ TEST_F(HttpClientTest, RequestLineAndHostField) {
     RunToEnd(EndedRequests() + 1);
     EXPECT_EQ(Last().Phase, P::hpDone) << Last().Text;
     ASSERT_EQ(server.Requests().size(), 1u);
-    std::string expected = with_port(c.request_line) + "\r\n";
-    if (!c.host_line.empty()) expected += with_port(c.host_line) + "\r\n";
+    std::string expected = with_port(c.request_line) + "\r\n" + with_port(c.host_line) + "\r\n";
     expected += "Accept: */*\r\nIf-Modified-Since: Mon, 20 Mar 2000 00:00:00 GMT\r\n\r\n";
     EXPECT_EQ(server.Requests()[0], expected);
   }
@@ -244,7 +243,7 @@ TEST_F(HttpClientTest, RedirectIsFollowedByANewGetInsideTheDoneHandler) {
   EXPECT_EQ(client.StatusCode(), 200);
   EXPECT_EQ(client.Body(), "final");
   EXPECT_EQ(origin.Connections(), 1);
-  EXPECT_EQ(target.Requests().at(0).substr(0, 12), "GET http://1");
+  EXPECT_EQ(target.Requests().at(0).substr(0, 19), "GET /new HTTP/1.0\r\n");
 }
 
 TEST_F(HttpClientTest, RedirectLoopIsOneRequestPerGet) {

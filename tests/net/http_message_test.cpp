@@ -21,6 +21,10 @@ TEST(HttpUrl, SplitAndRebuild) {
       {"example.org/x", "example.org", 80, "/x", "http://example.org/x"},
       {"http://example.org:80/", "example.org", 80, "/", "http://example.org"},
       {"ftp://files.test/p", "files.test", 80, "/p", "ftp://files.test/p"},
+      {"http://h:81/p.deb?channel=stable#top", "h", 81, "/p.deb?channel=stable",
+       "http://h:81/p.deb?channel=stable"},
+      {"http://h?channel=stable", "h", 80, "/?channel=stable", "http://h/?channel=stable"},
+      {"http://h#top", "h", 80, "/", "http://h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -54,17 +58,21 @@ TEST(HttpVersion, Comparison) {
 }
 
 TEST(HttpRequest, RequestLineAndHostField) {
-  THttpTarget target = SplitHttpUrl("http://H:8080/a/b", 80);
+  THttpTarget target = SplitHttpUrl("http://H:8080/a/b?c=d", 80);
   std::vector<std::string> fields{"Accept=*/*"};
+  // The server itself gets the path, a proxy the full URL; both the Host
+  // field, whatever the version.
   struct Case {
     const char* version;
     bool proxy;
     const char* expected;
   } cases[] = {
-      {"HTTP/1.1", false, "GET /a/b HTTP/1.1\r\nHost: H:8080\r\nAccept: */*\r\n\r\n"},
-      {"HTTP/1.1", true, "GET http://H:8080/a/b HTTP/1.1\r\nHost: H:8080\r\nAccept: */*\r\n\r\n"},
-      {"HTTP/1.0", false, "GET http://H:8080/a/b HTTP/1.0\r\nAccept: */*\r\n\r\n"},
-      {"HTTP/1.0", true, "GET http://H:8080/a/b HTTP/1.0\r\nAccept: */*\r\n\r\n"},
+      {"HTTP/1.1", false, "GET /a/b?c=d HTTP/1.1\r\nHost: H:8080\r\nAccept: */*\r\n\r\n"},
+      {"HTTP/1.1", true,
+       "GET http://H:8080/a/b?c=d HTTP/1.1\r\nHost: H:8080\r\nAccept: */*\r\n\r\n"},
+      {"HTTP/1.0", false, "GET /a/b?c=d HTTP/1.0\r\nHost: H:8080\r\nAccept: */*\r\n\r\n"},
+      {"HTTP/1.0", true,
+       "GET http://H:8080/a/b?c=d HTTP/1.0\r\nHost: H:8080\r\nAccept: */*\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + (c.proxy ? " proxy" : ""));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "objectstore/error_codes.h"
 #include "objectstore/hooks.h"
 #include "storage/errors.h"
@@ -177,6 +179,37 @@ TEST_F(ProjectorTest, MovingANoteAndAFolder) {
   EXPECT_EQ(Names(*p->GetChildren(b, false, kCellFolder)), (std::vector<std::uint32_t>{c.Name}));
   p->GetParent(c, parent);
   EXPECT_TRUE(SameZIP(parent, b));
+}
+
+// A folder lists at most kMaxFolderEntries notes (and as many folders):
+// whatever call would add one more is refused with a code of its own, where
+// the list could not be written before (20031), and the base stays as it was.
+TEST_F(ProjectorTest, AFullFolderRefusesOneMoreNote) {
+  const TZIP full = Folder(root, "full"), other = Folder(root, "other");
+  for (int made = 0; made < kMaxFolderEntries;) {
+    std::vector<TNoteContent> batch(std::min(500, kMaxFolderEntries - made));
+    std::vector<TZIP> zips;
+    p->CreateNotesFrom(full, batch, zips);
+    ASSERT_EQ(p->ErrorText(), "");
+    made += static_cast<int>(zips.size());
+  }
+  const TZIP outside = Note(other, "outside");
+  const auto before = base.FileBytes();
+  const struct {
+    const char* what;
+    std::function<void()> call;
+  } cases[] = {
+      {"a new note", [&] { TZIP z; p->CreateNote(full, _NoZIP, "one more", z); EXPECT_TRUE(IsNoZIP(z)); }},
+      {"a whole note", [&] { TZIP z; p->CreateNoteFrom(full, TNoteContent{}, z); EXPECT_TRUE(IsNoZIP(z)); }},
+      {"a note moved in", [&] { p->MoveObject(outside, full); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.call();
+    EXPECT_EQ(p->ErrorText(), Line(err::kFolderFull));
+    EXPECT_EQ(base.FileBytes(), before);
+  }
+  EXPECT_EQ(p->GetChildren(full, false, kCellNote)->Count(), kMaxFolderEntries);
 }
 
 TEST_F(ProjectorTest, BuryingAFolderWithAnUnforgettableNoteIsRefused) {
@@ -679,7 +712,7 @@ class TFailingStore final : public TCellStore {
   std::unique_ptr<TCellStore> store_;
 };
 
-TEST(ProjectorEngineTest, RaisingWriteRollsTheCallBack) {
+TEST(ProjectorEngineTest, RaisingWriteRollsTheCallBackAndEndsItAsAFailure) {
   testing::TMemoryBase base;
   auto owned = std::make_unique<TFailingStore>(base.OpenStore());
   TFailingStore& store = *owned;
@@ -691,8 +724,12 @@ TEST(ProjectorEngineTest, RaisingWriteRollsTheCallBack) {
   store.fail_writes = true;
   store.writes_left = 2;  // the global record is written, then a write fails
   TZIP made = MakeZIP(kCellNote, 9, 0);
-  EXPECT_THROW(p.CreateNote(root, _NoZIP, "m", made), EBankError);
+  EXPECT_NO_THROW(p.CreateNote(root, _NoZIP, "m", made));
+  EXPECT_TRUE(IsNoZIP(made));
   EXPECT_TRUE(p.IO()->Errors().Contains(err::kCellWriteException));
+  EXPECT_EQ(p.ErrorText(), "E30016 " + GetMessage(err::kFileWriteException));
+  EXPECT_TRUE(p.EngineFailure().Failed);
+  EXPECT_EQ(p.EngineFailure().Message, "write failed");
   EXPECT_EQ(base.FileBytes(), before);
   store.fail_writes = false;
   EXPECT_EQ(p.GetChildren(root, false, kCellNote)->Count(), 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -112,6 +113,67 @@ TEST(PosixFile, MappingFollowsWritesAndGrowth) {
     EXPECT_EQ(f->map_for_reading(1 << 24), view);   // one mapping for the file's life
     EXPECT_EQ(f->map_for_reading(1 << 25), nullptr);  // not longer than the first
   }
+  std::filesystem::remove_all(dir);
+}
+
+// A file renamed over the name, or the name removed, while a handle is
+// open: the handle knows it no longer holds the file the name leads to.
+TEST_P(FileSystems, AHandleKnowsWhenItsNameLeadsElsewhere) {
+  int err = 0;
+  auto held = fs_->open(path_, OpenMode::CreateTruncate, false, err);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(held->is_at(path_));
+  ASSERT_TRUE(fs_->open(path_ + ".new", OpenMode::CreateTruncate, false, err));
+  ASSERT_EQ(fs_->rename(path_ + ".new", path_), 0);
+  EXPECT_FALSE(held->is_at(path_));
+  auto fresh = fs_->open(path_, OpenMode::ReadWrite, false, err);
+  ASSERT_TRUE(fresh) << "the file that took the name is another, free file";
+  ASSERT_EQ(fs_->remove(path_), 0);
+  EXPECT_FALSE(fresh->is_at(path_));
+}
+
+TEST_P(FileSystems, CreatingANewFileRefusesAnExistingName) {
+  int err = 0;
+  ASSERT_TRUE(fs_->open(path_, OpenMode::CreateNew, false, err));
+  EXPECT_FALSE(fs_->open(path_, OpenMode::CreateNew, false, err));
+  EXPECT_EQ(err, EEXIST);
+  auto again = create_own_file(*fs_, path_, err);  // the program's own name: replaced
+  ASSERT_TRUE(again) << err;
+}
+
+// The program's own files never follow a link planted under their name,
+// and nothing but a regular file is opened: reading a pipe would block.
+TEST(PosixFile, OwnFilesRefuseLinksAndOnlyRegularFilesOpen) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pelinor_links_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string victim = (dir / "victim").string();
+  const std::string planted = (dir / "b.esf-journal").string();
+  {
+    int err = 0;
+    auto f = posix_file_system().open(victim, OpenMode::CreateTruncate, false, err);
+    ASSERT_TRUE(f && f->write_at(0, "precious", 8).bytes == 8);
+  }
+  std::filesystem::create_symlink(victim, planted);
+  FileSystem& fs = posix_file_system();
+  int err = 0;
+  EXPECT_FALSE(fs.open(planted, OpenMode::CreateNew, false, err));
+  EXPECT_EQ(err, EEXIST);
+  auto own = create_own_file(fs, planted, err);
+  ASSERT_TRUE(own) << err;
+  ASSERT_EQ(own->write_at(0, "journal", 7).bytes, 7u);
+  EXPECT_FALSE(std::filesystem::is_symlink(planted));
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(read_whole_file(fs, victim, bytes, err));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "precious");
+
+  const std::string fifo = (dir / "fifo.esf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::ReadWrite}) {
+    EXPECT_FALSE(fs.open(fifo, mode, false, err));
+    EXPECT_EQ(err, kErrNotRegularFile);
+  }
+  EXPECT_FALSE(fs.open(dir.string(), OpenMode::ReadOnly, false, err));
+  EXPECT_EQ(err, kErrNotRegularFile);
   std::filesystem::remove_all(dir);
 }
 

@@ -181,13 +181,16 @@ class CrashHarness {
 
   // Opens the base through faults, reads its state as Measure does (so the
   // operation makes the same writes), lets arm set the fault (given the
-  // count of writes so far) and runs the operation; true when it raised.
+  // count of writes so far) and runs the operation; true when it raised, or
+  // (a projector, which does not raise) reported a failure of the engine.
   bool Operate(const CrashCase<Base>& c, platform::FaultFileSystem& faults, const std::function<void(long)>& arm) {
     try {
       auto base = open_(faults);
       c.state(*base);
       arm(faults.writes());
       c.operation(*base);
+      // A projector reports a failure of the engine instead of raising it.
+      if constexpr (requires { base->EngineFailure(); }) return base->EngineFailure().Failed;
     } catch (const std::exception&) {
       return true;
     }

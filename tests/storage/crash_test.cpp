@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "crash_harness.h"
 #include "storage/media_bank.h"
 #include "storage/esf_bank.h"
 #include "storage/qerno_db.h"
+#include "storage/rollback_journal.h"
 
 using namespace pelinor;
 using CrashCase = pelinor::testing::CrashCase<TQernoDB>;
@@ -112,21 +115,97 @@ TEST(CrashSafety, ATornJournalIsDiscardedAndACompleteOneRolledBack) {
   EXPECT_EQ(fs.bytes(base), committed);
 }
 
-TEST(CrashSafety, AReadOnlyOpeningRefusesABaseWithAnInterruptedChange) {
+// A base left half-changed beside its journal, the change making the first
+// cell longer.
+struct Interrupted {
   platform::MemoryFileSystem fs;
-  platform::FaultFileSystem faults(fs);
-  const std::string base = CrashHarness::kPath;
-  {
-    TQernoDB db(base, "", faults);
-    Put(db, kCells[0], "one");
-    faults.CrashAtWrite(faults.writes() + 3);  // journal written, base half-changed
-    Put(db, kCells[0], std::string(500, 'x'));
+  std::vector<std::uint8_t> half_changed, journal;
+
+  explicit Interrupted(const std::string& base) {
+    platform::FaultFileSystem faults(fs);
+    {
+      TQernoDB db(base, "", faults);
+      Put(db, kCells[0], "one");
+      Put(db, kCells[1], std::string(700, 'b'));
+      faults.CrashAtWrite(faults.writes() + 3);  // journal written, base half-changed
+      Put(db, kCells[0], std::string(500, 'x'));
+    }
+    half_changed = fs.bytes(base);
+    journal = fs.bytes(base + "-journal");
   }
-  ASSERT_TRUE(fs.exists(base + "-journal"));
-  TESFBank bank(fs);
-  bank.SetFileName(base);
-  bank.SetReadOnly(true);
-  EXPECT_THROW(bank.Open(), EBankError);
+};
+
+TEST(CrashSafety, AReaderSeesAnInterruptedChangeUndoneAndWritesNothing) {
+  const std::string base = CrashHarness::kPath;
+  Interrupted crashed(base);
+  {
+    TQernoDB db(base, "", crashed.fs, /*read_only=*/true);
+    EXPECT_EQ(db.Bank().Recovery(), TRecovery::RolledBack);
+    EXPECT_EQ(Get(db, kCells[0]), "one");
+  }
+  EXPECT_EQ(crashed.fs.bytes(base), crashed.half_changed);
+  EXPECT_EQ(crashed.fs.bytes(base + "-journal"), crashed.journal);
+  TQernoDB db(base, "", crashed.fs);
+  EXPECT_EQ(Get(db, kCells[0]), "one");
+  EXPECT_FALSE(crashed.fs.exists(base + "-journal"));
+}
+
+// A journal applies only to the state of the base it was written for: one
+// found beside another base, or beside an older copy of its own base put
+// back over the crashed one, is set aside and the base stays as it is.
+TEST(CrashSafety, AJournalThatDoesNotFitTheBaseIsSetAsideUnapplied) {
+  const std::string base = CrashHarness::kPath;
+  Interrupted crashed(base);
+  platform::MemoryFileSystem older_fs;
+  {
+    TQernoDB db(base, "", older_fs);
+    Put(db, kCells[0], "one");
+  }
+  const std::vector<std::uint8_t> older_copy = older_fs.bytes(base);
+  std::vector<std::uint8_t> other_base;
+  {
+    platform::MemoryFileSystem other_fs;
+    {
+      TQernoDB db(base, "", other_fs);
+      for (std::uint32_t i = 0; i < 40; ++i) Put(db, {9, i, 0, 0}, std::string(300, 'o'));
+    }
+    other_base = other_fs.bytes(base);
+  }
+  // The crashed base with one byte the journal overwrites neither old nor new.
+  std::vector<std::uint8_t> changed_under_journal = crashed.half_changed;
+  {
+    TJournal journal;
+    ASSERT_TRUE(DecodeJournal(crashed.journal, journal));
+    const TJournalRange& range = journal.Ranges.front();
+    ASSERT_FALSE(range.OldBytes.empty());
+    changed_under_journal[range.Offset] =
+        static_cast<std::uint8_t>(~(range.OldBytes[0] | range.NewBytes[0]));
+  }
+  // A journal of the layout before, with nothing to check the base against.
+  std::vector<std::uint8_t> older_journal = crashed.journal;
+  older_journal[7] = '1';
+  const struct {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    const std::vector<std::uint8_t>& journal;
+  } cases[] = {{"another base", other_base, crashed.journal},
+               {"an older copy of the same base", older_copy, crashed.journal},
+               {"the same base changed where the journal writes", changed_under_journal, crashed.journal},
+               {"a journal of the layout before", crashed.half_changed, older_journal}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::MemoryFileSystem fs;
+    fs.bytes(base) = c.bytes;
+    fs.bytes(base + "-journal") = c.journal;
+    {
+      TQernoDB db(base, "", fs);
+      EXPECT_EQ(db.Bank().Recovery(), TRecovery::SetAside);
+      EXPECT_EQ(db.Bank().SetAsideJournal(), base + "-journal.unmatched");
+    }
+    EXPECT_EQ(fs.bytes(base), c.bytes);
+    EXPECT_FALSE(fs.exists(base + "-journal"));
+    EXPECT_EQ(fs.bytes(base + "-journal.unmatched"), c.journal);
+  }
 }
 
 // With write-through on, a change is flushed to the disk at its commit and
@@ -148,5 +227,27 @@ TEST(CrashSafety, WriteThroughCommitsLeaveNoJournal) {
     EXPECT_EQ(Get(db, kCells[0]), "durable");
   }
   EXPECT_TRUE(CheckEsfFile(base).sound());
+  std::filesystem::remove_all(dir);
+}
+
+// A link planted under the journal's name while the base is open: the
+// next change replaces the link with its own journal, never writing where
+// the link leads.
+TEST(CrashSafety, AJournalNeverFollowsALinkPlantedUnderItsName) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pelinor_link_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string base = (dir / "base.esf").string();
+  const std::string victim = (dir / "victim").string();
+  {
+    TQernoDB db(base, dir.string());
+    Put(db, kCells[0], "one");
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, base + "-journal");
+    Put(db, kCells[0], std::string(900, 't'));
+    EXPECT_EQ(Get(db, kCells[0]), std::string(900, 't'));
+  }
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "precious");
+  EXPECT_FALSE(std::filesystem::exists(base + "-journal"));
   std::filesystem::remove_all(dir);
 }

@@ -85,37 +85,92 @@ TEST_F(DamagedFile, EachDamageEndsInAClearError) {
   }
 }
 
-TEST_F(DamagedFile, CyclicCellSiblingsAreReportedNotWalkedForever) {
+// A hole table damaged into recording live bytes as free: the file opens
+// and reads, but the first change that would take space is refused before
+// it writes over them.
+TEST_F(DamagedFile, AHoleOverALiveRecordIsRefusedBeforeItIsReused) {
+  const std::uint32_t a_at = RecordOffset(a_);
+  constexpr std::uint32_t kRecordA = 32 + 10;
+  constexpr std::uint32_t kHoleSlot0 = 16464 + 8;
+  const struct {
+    const char* name;
+    std::uint32_t offset, size;
+  } cases[] = {
+      {"the whole record", a_at, kRecordA},
+      {"the record's tail and on", a_at + 20, 64},
+      {"free bytes before the record and its head", a_at - 8, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    File() = pristine_;
+    PutU32(&File()[kHoleSlot0], c.size);
+    PutU32(&File()[kHoleSlot0 + 4], c.offset);
+    const std::vector<std::uint8_t> damaged = File();
+    TESFBank& bank = Reopen();
+    EXPECT_EQ(TAtom(bank, a_).Rec().Length(), 10u);
+    try {
+      bank.CreateAtom(8);
+      ADD_FAILURE() << "the damaged hole was used";
+    } catch (const EESFError& e) {
+      EXPECT_NE(std::string(e.what()).find("overlaps the record of atom"), std::string::npos) << e.what();
+    }
+    Close();
+    EXPECT_EQ(File(), damaged);
+  }
+}
+
+// Links of the cell tree that loop back or cross into another list are
+// reported when a lookup meets them, never walked forever or taken for the
+// cells they lead to (a crossed link made a folder read as empty).
+TEST_F(DamagedFile, CyclicOrCrossedCellLinksAreReported) {
   const std::string path = kPath + std::string(".db");
-  TAtomHandle parent, first, last;
+  struct Nodes {
+    TAtomHandle parent, first, last, elsewhere;
+  } nodes;
   {
     TQernoDB db(path, "", fs_);
     for (std::uint32_t i = 0; i < 3; ++i) {
       TCellRef ref;
       db.WriteCell(std::vector<std::uint32_t>{1, i}, ref, "x", 1);
+      db.WriteCell(std::vector<std::uint32_t>{2, i}, ref, "y", 1);
     }
     TESFBank& bank = db.Bank();
-    parent = bank.GetLink(db.GetIndexRoot(), 1);
-    first = bank.GetLink(parent, 1);
-    last = first;
-    while (!bank.GetLink(last, 4).IsNull()) last = bank.GetLink(last, 4);
+    nodes.parent = bank.GetLink(db.GetIndexRoot(), 1);
+    nodes.first = bank.GetLink(nodes.parent, 1);
+    nodes.last = nodes.first;
+    while (!bank.GetLink(nodes.last, 4).IsNull()) nodes.last = bank.GetLink(nodes.last, 4);
+    nodes.elsewhere = bank.GetLink(bank.GetLink(nodes.parent, 4), 1);  // a child of key 2
   }
-  // Make the last child's "next sibling" (link 4) point back at the first:
-  // it gets the bytes of the parent's link 1, which names the first child.
-  // The damage goes into the file, as the engine never writes such a link.
-  std::vector<std::uint8_t>& file = fs_.bytes(path);
-  const auto record = [&file](TAtomHandle h) { return GetU32(&file[72 + 8 + 4 * (h.Index - 1)]); };
-  constexpr int kHandleSize = 6;
-  std::copy_n(&file[record(parent)], kHandleSize, &file[record(last) + 3 * kHandleSize]);
+  const std::vector<std::uint8_t> sound = fs_.bytes(path);
+  struct Case {
+    const char* name;
+    TAtomHandle Nodes::*from;
+    TAtomHandle Nodes::*to;
+  };
+  const Case cases[] = {
+      {"the last child's next sibling is the first", &Nodes::last, &Nodes::first},
+      {"the first child's next sibling is in another list", &Nodes::first, &Nodes::elsewhere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The damage goes into the file, as the engine never writes such a link:
+    // link 4 of one node gets the packed handle of another.
+    std::vector<std::uint8_t>& file = fs_.bytes(path);
+    file = sound;
+    const auto record = [&file](TAtomHandle h) { return GetU32(&file[72 + 8 + 4 * (h.Index - 1)]); };
+    constexpr int kHandleSize = 6;
+    PutU32(&file[record(nodes.*c.from) + 3 * kHandleSize], (nodes.*c.to).Index);
 
-  TQernoDB db(path, "", fs_);
-  TCellRef ref;
-  std::vector<std::uint8_t> content;
-  try {
-    db.ReadCell(std::vector<std::uint32_t>{1, 99}, ref, content);
-    ADD_FAILURE();
-  } catch (const EESFError& e) {
-    EXPECT_NE(std::string(e.what()).find("loops"), std::string::npos) << e.what();
+    TQernoDB db(path, "", fs_);
+    TCellRef ref;
+    std::vector<std::uint8_t> content;
+    try {
+      db.ReadCell(std::vector<std::uint32_t>{1, 99}, ref, content);
+      ADD_FAILURE();
+    } catch (const EESFError& e) {
+      EXPECT_NE(std::string(e.what()).find("names another parent or predecessor"), std::string::npos)
+          << e.what();
+    }
   }
 }
 

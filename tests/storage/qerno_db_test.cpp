@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "platform/fault_file_system.h"
 #include "platform/memory_file_system.h"
 #include "storage/esf_bank.h"
 #include "storage/integrity_check.h"
@@ -152,6 +155,51 @@ TEST_F(QernoDbTest, RolledBackCellsAreForgotten) {
   EXPECT_EQ(Read({2}), "new");
   EXPECT_EQ(Read({1}), "kept");
   EXPECT_TRUE(Sound());
+}
+
+// The disk fills up at each write of a commit in turn and stays full: the
+// commit raises with the cause, and while the disk is full the database may
+// refuse work with the same cause; once space is freed the same object
+// works again from the last committed state (where it used to refuse every
+// call until the file was opened again), and a new cell the failed commit
+// made is gone from the index as well as from the file.
+TEST_F(QernoDbTest, AFailedCommitReturnsToTheLastCommittedState) {
+  Open();
+  Write({1}, "kept");
+  db_.reset();
+  const std::vector<std::uint8_t> committed = fs_.bytes(kPath);
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    fs_.bytes(kPath) = committed;
+    platform::FaultFileSystem faulty(fs_);
+    db_ = std::make_unique<TQernoDB>(kPath, "/notes", faulty);
+    faulty.FailWritesFrom(faulty.writes() + n, ENOSPC);
+    bool failed = false;
+    try {
+      db_->BeginTransaction();
+      Write({1}, "changed");
+      Write({2, 7}, "new");
+      db_->Commit();
+    } catch (const EBankError& e) {
+      failed = true;
+      EXPECT_EQ(e.OsError(), ENOSPC) << e.what();
+    }
+    if (failed) {
+      try {
+        Read({1});  // may be refused while the disk is full
+      } catch (const EBankError& e) {
+        EXPECT_EQ(e.OsError(), ENOSPC) << e.what();
+      }
+      faulty.FailWritesFrom(0);
+      EXPECT_EQ(Read({1}), "kept");
+      EXPECT_EQ(Read({2, 7}), "");
+      Write({2, 7}, "again");
+      EXPECT_EQ(Read({2, 7}), "again");
+    }
+    EXPECT_TRUE(Sound());
+    if (!failed) break;
+    ASSERT_LT(n, 100);
+  }
 }
 
 TEST_F(QernoDbTest, ManySiblingsKeepTheirOrderInTheFile) {

@@ -37,10 +37,13 @@ class CliTest : public ::testing::Test {
     std::ofstream(Path(name), std::ios::binary) << text;
   }
 
-  // Runs pelinor-cli with the (quoted) arguments; returns its exit status.
-  int Run(const std::string& args) {
-    const std::string command = std::string("'") + PELINOR_CLI_PATH + "' " + args + " >'" +
-                                Path("out.txt") + "' 2>'" + Path("err.txt") + "' </dev/null";
+  // Runs pelinor-cli with the (quoted) arguments; returns its exit status,
+  // -1 when a signal ended it. shell_setup runs first in the same shell
+  // (e.g. a ulimit), and the tool then replaces it.
+  int Run(const std::string& args, const std::string& shell_setup = "") {
+    const std::string command = shell_setup + (shell_setup.empty() ? "" : "; exec ") + "'" +
+                                PELINOR_CLI_PATH + "' " + args + " >'" + Path("out.txt") +
+                                "' 2>'" + Path("err.txt") + "' </dev/null";
     const int status = std::system(command.c_str());
     out_ = ReadFile(Path("out.txt"));
     err_ = ReadFile(Path("err.txt"));

@@ -1,6 +1,9 @@
 // pelinor-cli's commands on bases, run as a script runs them: UTF-8 in and
 // out, errors on standard error with status 1.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "cli_runner.h"
@@ -105,6 +108,77 @@ TEST_F(LogicCommandsTest, ABaseInUseIsToldOnce) {
                         ": База данных уже открыта в другой программе (возможно, во втором окне "
                         "Pelinor).\n");
   }
+}
+
+// Files no base can be: a pipe (reading it would wait for good) and a file
+// larger than a base can address (its size cut to 32 bits would look
+// small). Each is refused at once and left as it was.
+TEST_F(LogicCommandsTest, FilesNoBaseCanBeAreRefusedUntouched) {
+  ASSERT_EQ(::mkfifo(Path("pipe.esf").c_str(), 0600), 0);
+  {
+    std::ofstream big(Path("big.esf"), std::ios::binary);
+    big.seekp(5'000'000'000LL - 1);
+    big.put('\0');
+  }
+  for (const std::string name : {"pipe.esf", "big.esf"}) {
+    for (const std::string command : {"add-note", "tree"}) {
+      SCOPED_TRACE(command + " " + name);
+      const std::string args = command == "tree" ? "" : " '' --name n";
+      EXPECT_EQ(Run(command + " " + Q(name) + args), 1) << err_;
+      EXPECT_NE(err_.find(name == "big.esf" ? "больше 2 ГиБ" : "не файл базы данных"), std::string::npos) << err_;
+    }
+  }
+  EXPECT_EQ(std::filesystem::file_size(Path("big.esf")), 5'000'000'000u);
+  EXPECT_FALSE(std::filesystem::exists(Path("big.esf.bak.alone")));
+  std::ifstream big(Path("big.esf"), std::ios::binary);
+  big.seekg(705'032'704);
+  std::string head(64, 'x');
+  big.read(head.data(), 64);
+  EXPECT_EQ(head, std::string(64, '\0'));
+}
+
+// Links planted under the names of the program's own files (the backup's
+// staging copy, the journal) are replaced, never written through.
+TEST_F(LogicCommandsTest, PlantedLinksUnderOwnFileNamesAreNotFollowed) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  WriteFile("victim", "precious");
+  for (const char* own : {"base.esf.bak.alone.part", "base.esf-journal"}) {
+    std::filesystem::create_symlink(Path("victim"), Path(own));
+  }
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name n"), 0) << err_;
+  EXPECT_EQ(ReadFile(Path("victim")), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(Path("base.esf.bak.alone")));
+  EXPECT_EQ(ReadFile(Path("base.esf.bak.alone")).substr(0, 14), "//VESKOR/ESF//");
+  EXPECT_FALSE(std::filesystem::exists(Path("base.esf-journal")));
+}
+
+// A write the file system refuses ended the tool with "terminate called
+// after throwing EBankError" (SIGABRT). It is told, the base stays as it
+// was, and the next command works. The refusal here is the limit on the
+// size of the files a process writes (its signal ignored, so the write
+// fails with EFBIG), which the note's text goes beyond.
+TEST_F(LogicCommandsTest, AWriteTheFileSystemRefusesIsToldNotAborted) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name first --text x"), 0) << err_;
+  const auto size = std::filesystem::file_size(Path("base.esf"));
+  ASSERT_LT(size, 60u * 512);
+  WriteFile("long.txt", std::string(60000, 'x'));  // past the limit in 512- or 1024-byte blocks
+  EXPECT_EQ(Run("add-note " + Base() + " '' --name long --text-file '" + Path("long.txt") + "'",
+                "trap '' XFSZ; ulimit -f 60"),
+            1)
+      << err_;
+  EXPECT_NE(err_.find("Изменения не сохранены: Не удалось записать изменения в файл \"" +
+                      Path("base.esf") + "\""),
+            std::string::npos)
+      << err_;
+  EXPECT_NE(err_.find("База данных осталась такой, какой была до этой операции."), std::string::npos)
+      << err_;
+  EXPECT_EQ(std::filesystem::file_size(Path("base.esf")), size);
+  EXPECT_EQ(Run("check " + Base()), 0) << out_;
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name long --text-file '" + Path("long.txt") + "'"), 0)
+      << err_;
+  ASSERT_EQ(Run("tree " + Base()), 0) << err_;
+  EXPECT_EQ(out_, "\\\n  first  [2 обычная]\n  long  [2 обычная]\n");
 }
 
 TEST_F(LogicCommandsTest, PasswordComesFromAFile) {

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "objectstore/projector.h"
+#include "platform/fault_file_system.h"
 #include "storage/qerno_db.h"
 
 namespace pelinor {
@@ -82,6 +85,43 @@ TEST_F(PelinorCliTest, UsageAndWrongArguments) {
     SCOPED_TRACE(c.args);
     EXPECT_EQ(Run(c.args), c.status) << output_;
     EXPECT_NE(output_.find(c.output), std::string::npos) << output_;
+  }
+}
+
+// A base killed in the middle of a change, its journal beside it: check
+// judges it as the next opening will leave it, says so, and writes nothing.
+TEST_F(PelinorCliTest, CheckSeesAnInterruptedChangeUndoneAndWritesNothing) {
+  {
+    platform::FaultFileSystem faults(platform::posix_file_system());
+    TProjector p(Base(), "user", false, faults);
+    TZIP root, note;
+    p.GetRootZIP(root);
+    faults.CrashAtWrite(faults.writes() + 3);  // journal written, base half-changed
+    p.CreateNote(root, _NoZIP, "half", note);
+  }
+  const std::string journal = Base() + "-journal";
+  ASSERT_TRUE(fs::exists(journal));
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string base_before = bytes(Base()), journal_before = bytes(journal);
+  EXPECT_EQ(Run("check '" + Base() + "'"), 0) << output_;
+  EXPECT_NE(output_.find("a change was interrupted: the next opening undoes it"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("No damage found"), std::string::npos) << output_;
+  EXPECT_EQ(bytes(Base()), base_before);
+  EXPECT_EQ(bytes(journal), journal_before);
+}
+
+// Neither a pipe nor a folder under a base's name is opened: reading a
+// pipe would wait for a writer for good.
+TEST_F(PelinorCliTest, CheckOpensOnlyRegularFiles) {
+  const fs::path fifo = dir_ / "pipe.esf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& path : {fifo, dir_}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(Run("check '" + path.string() + "'"), 2) << output_;
+    EXPECT_NE(output_.find("it is not a regular file"), std::string::npos) << output_;
   }
 }
 

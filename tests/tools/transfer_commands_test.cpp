@@ -2,8 +2,12 @@
 #include <filesystem>
 #include <string>
 
+#include "../storage/cell_damage.h"
 #include "cli_runner.h"
+#include "objectstore/zip.h"
 #include "platform/cp1251.h"
+#include "storage/esf_bank.h"
+#include "storage/qerno_db.h"
 
 namespace pelinor {
 namespace {
@@ -45,6 +49,31 @@ TEST_F(TransferCommandsTest, SyncWithACopyChangesNothingAndNewNotesNeedAddNew) {
   EXPECT_NE(out_.find("Updated: 0\nAdded: 0\n"), std::string::npos) << out_;
   EXPECT_EQ(Run("check " + Q("base.esf")), 0) << out_;
   EXPECT_EQ(Run("sync " + Q("base.esf") + " " + Q("base.esf")), 1);  // itself
+}
+
+// A sync from a base whose cell tree is damaged (a link of the root
+// folder's cells crossed into the list of the notes) ended "Added: 0" with
+// status 0, as if that base were empty. It is told, with status 1, and the
+// base synchronised stays sound.
+TEST_F(TransferCommandsTest, SyncFromADamagedBaseSaysSo) {
+  ASSERT_EQ(Run("create " + Q("other.esf")), 0) << err_;
+  ASSERT_EQ(Run("add-note " + Q("other.esf") + " '' --name 'Там' --text 'текст'"), 0) << err_;
+  TAtomHandle first_section, notes;
+  {
+    TQernoDB db(Path("other.esf"), "");
+    const std::uint32_t root_folder[] = {kCellFolder, 1, 0};  // the first name code
+    const std::uint32_t notes_type[] = {kCellNote};
+    first_section = db.Bank().GetLink(db.FindCellAtom(root_folder, false), 1);
+    notes = db.FindCellAtom(notes_type, false);
+  }
+  const std::string bytes = ReadFile(Path("other.esf"));
+  std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+  pelinor::testing::CrossSiblingLink(file, first_section, notes);
+  WriteFile("other.esf", std::string(file.begin(), file.end()));
+  EXPECT_EQ(Run("sync " + Q("base.esf") + " " + Q("other.esf") + " --add-new"), 1);
+  EXPECT_NE(err_.find(Path("other.esf") + " is damaged"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("Импорт выполнен не полностью"), std::string::npos) << err_;
+  EXPECT_EQ(Run("check " + Q("base.esf")), 0) << out_;
 }
 
 }  // namespace

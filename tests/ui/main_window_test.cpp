@@ -5,8 +5,11 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <cerrno>
+
 #include "logic/note_dates.h"
 #include "main_window_fixture.h"
+#include "platform/fault_file_system.h"
 #include "ui/qt_text.h"
 #include "ui/tree_frame.h"
 #include "ui/update_config.h"
@@ -422,7 +425,7 @@ TEST_F(MainWindowTest, ANoteThatCannotBeSavedKeepsTheWindowOpen) {
   TypeText(QString(70000, QChar('x')));
   windows.saves.push_back(kAnswerYes);
   dialogs.Expect("Заметка не сохранена");  // the logic: too long
-  dialogs.Expect("Заметка не сохранена");  // the window: stays open
+  dialogs.Expect("Заметка не сохранена", TMsgAnswer::Yes);  // the window: stay
   EXPECT_FALSE(window->close());
   EXPECT_EQ(Memo()->toPlainText().size(), 70000);
   // Giving up the change lets it close, and the base is closed with it.
@@ -431,6 +434,50 @@ TEST_F(MainWindowTest, ANoteThatCannotBeSavedKeepsTheWindowOpen) {
   EXPECT_TRUE(window->close());
   EXPECT_EQ(window->Logix(), nullptr);
   EXPECT_FALSE(IsBaseInUse(base));
+}
+
+// After a save the disk refused, every later save failed the same way until
+// the program was restarted, and closing then lost the typed note. The
+// text stays in the editor, closing offers to stay, and once the disk takes
+// writes again the same window saves the note.
+TEST_F(MainWindowTest, ASaveTheDiskRefusesKeepsTheTextAndClosingOffersToStay) {
+  Note(Root(), "Заметка");
+  platform::FaultFileSystem disk(platform::posix_file_system());
+  prepare = [&](TvnForm& w) { w.BaseFiles = &disk; };
+  Start();
+  window->SelectNote(NoteAt(0));
+  TypeText(Q("важный текст"));
+  disk.FailWritesFrom(disk.writes() + 1, ENOSPC);
+  dialogs.Expect("Изменения не сохранены");
+  Trigger("ActionSaveNote");
+  EXPECT_NE(dialogs.shown.back().text.find("на диске нет свободного места"), std::string::npos)
+      << dialogs.shown.back().text;
+  EXPECT_EQ(Memo()->toPlainText(), Q("важный текст"));
+
+  // Closing tries once more and fails the same way: the user stays.
+  windows.saves.push_back(kAnswerYes);
+  dialogs.Expect("Изменения не сохранены");
+  dialogs.Expect("Заметка не сохранена", TMsgAnswer::Yes);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(Memo()->toPlainText(), Q("важный текст"));
+
+  // Space is freed: the same window saves the note.
+  disk.FailWritesFrom(0);
+  Trigger("ActionSaveNote");
+  EXPECT_EQ(L().NoteText(), W("важный текст"));
+
+  // A refused save that the user leaves: the window closes without it.
+  TypeText(Q(" и еще"));
+  disk.FailWritesFrom(disk.writes() + 1, ENOSPC);
+  windows.saves.push_back(kAnswerYes);
+  dialogs.Expect("Изменения не сохранены");
+  dialogs.Expect("Заметка не сохранена", TMsgAnswer::No);
+  EXPECT_TRUE(window->close());
+  disk.FailWritesFrom(0);
+  std::string text, name, topic, participants;
+  Build().GetNoteTexts(Build().GetFolderContents(Root(), kKindNotes)->GetZIPs().at(0), text, name,
+                       topic, participants);
+  EXPECT_EQ(text, W("важный текст"));
 }
 
 TEST_F(MainWindowTest, AttachmentsAndDefaultsSayTheyComeLater) {

@@ -1,5 +1,8 @@
 // How the program chooses and opens its base when it starts.
+#include <cerrno>
+
 #include "main_window_fixture.h"
+#include "platform/fault_file_system.h"
 #include "ui/data_files.h"
 
 namespace pelinor::testing {
@@ -164,6 +167,20 @@ TEST_F(StartupTest, ABaseOpenInAnotherProgramSaysSo) {
   EXPECT_NE(dialogs.shown.back().text.find("уже открыта в другой программе"), std::string::npos)
       << dialogs.shown.back().text;
   EXPECT_EQ(dialogs.shown.size(), 1u);  // no other message before it
+}
+
+// A base that may not be written said "Возможно, введен неверный путь, имя
+// или пароль."; the message now says what is wrong.
+TEST_F(StartupTest, ABaseThatMayNotBeWrittenSaysSo) {
+  platform::FaultFileSystem read_only(platform::posix_file_system());
+  read_only.RefuseWritersWith(EACCES);
+  prepare = [&](TvnForm& w) { w.BaseFiles = &read_only; };
+  dialogs.Expect(":(", TMsgAnswer::Cancel);
+  Launch(true);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const std::string& text = dialogs.shown.back().text;
+  EXPECT_NE(text.find("доступен только для чтения"), std::string::npos) << text;
+  EXPECT_EQ(text.find("неверный путь"), std::string::npos) << text;
 }
 
 }  // namespace

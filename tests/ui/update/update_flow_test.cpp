@@ -6,30 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
-#include <ostream>
 #include <thread>
 
-#include "logic/scripted_dialogs.h"
 #include "net/loopback_server.h"
-#include "net/test_signing_key.h"
-#include "ui/progress_window.h"
 #include "ui/update/scripted_replies.h"
+#include "ui/update/update_flow_fixture.h"
 
 namespace pelinor {
-
-void PrintTo(TUpdateFlow::TResult result, std::ostream* out) {
-  constexpr const char* kNames[] = {"Nothing", "Started", "Failed"};
-  *out << kNames[static_cast<int>(result)];
-}
-
 namespace {
 
 using test::Found;
@@ -40,6 +28,8 @@ using test::Ok;
 using test::Response;
 using test::ScriptedHttpServer;
 using test::Send;
+using test::UpdateFlowTest;
+using test::WaitWindow;
 using TResult = TUpdateFlow::TResult;
 
 // Calls act, on the main thread, once ready() holds (polled by a timer
@@ -55,61 +45,6 @@ void When(std::function<bool()> ready, std::function<void()> act) {
   timer->start(10);
 }
 
-// The progress window while the download waits in it.
-QWidget* WaitWindow() { return QApplication::activeModalWidget(); }
-
-class UpdateFlowTest : public ::testing::Test {
- protected:
-  UpdateFlowTest() {
-    saved_cache_home_ = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", cache_home_.path().toUtf8());
-    flow_.open_file = [this](const QString& file) {
-      opened_.push_back(file);
-      return open_succeeds_;
-    };
-    // A broken flow must not hang the tests: the wait window is cancelled
-    // after 30 s (the client's own time-out is a minute).
-    watchdog_.setSingleShot(true);
-    QObject::connect(&watchdog_, &QTimer::timeout, [] {
-      ADD_FAILURE() << "the update did not end within 30 s";
-      if (auto* window = WaitWindow()) Click(*window, "CancelBtn");
-    });
-    watchdog_.start(30000);
-  }
-  ~UpdateFlowTest() override {
-    if (saved_cache_home_.isNull()) {
-      qunsetenv("XDG_CACHE_HOME");
-    } else {
-      qputenv("XDG_CACHE_HOME", saved_cache_home_);
-    }
-  }
-
-  static void Click(QWidget& window, const char* name) {
-    auto* button = window.findChild<QPushButton*>(name);
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-  }
-
-  TResult Run(const std::string& url) { return flow_.Run(url, key_.PublicHex()); }
-
-  QString CacheFolder() const { return cache_home_.path() + "/Pelinor"; }
-  // Every file in the cache folder, temporary ones included.
-  QStringList CachedFiles() const {
-    return QDir(CacheFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-  }
-  std::string LastText() const { return dialogs_.shown.empty() ? "" : dialogs_.shown.back().text; }
-
-  QByteArray saved_cache_home_;
-  QTemporaryDir cache_home_;
-  QTimer watchdog_;
-  testing::TScriptedDialogs dialogs_;
-  TTreeLoadForm progress_;
-  TUpdateFlow flow_{dialogs_, progress_};
-  test::TTestSigningKey key_;
-  std::vector<QString> opened_;
-  bool open_succeeds_ = true;
-};
-
 TEST_F(UpdateFlowTest, RedirectedDownloadWithAGoodSignatureIsSavedAndOpened) {
   ScriptedHttpServer server;
   server.SetScripts({{Send(Found(server.Url("/mirror/pelinor.deb")))},
@@ -123,13 +58,12 @@ TEST_F(UpdateFlowTest, RedirectedDownloadWithAGoodSignatureIsSavedAndOpened) {
   ASSERT_EQ(requests.size(), 3u);
   const std::string port = std::to_string(server.Port());
   EXPECT_EQ(requests[0],
-            "GET http://127.0.0.1:" + port + "/products/pelinor.deb HTTP/1.0\r\n"
+            "GET /products/pelinor.deb HTTP/1.0\r\nHost: 127.0.0.1:" + port + "\r\n"
             "Accept: */*\r\nIf-Modified-Since: Mon, 20 Mar 2000 00:00:00 GMT\r\n\r\n");
-  EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")),
-            "GET http://127.0.0.1:" + port + "/mirror/pelinor.deb HTTP/1.0");
+  EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /mirror/pelinor.deb HTTP/1.0");
   // The signature is asked for beside the address the user set.
   EXPECT_EQ(requests[2].substr(0, requests[2].find("\r\n")),
-            "GET http://127.0.0.1:" + port + "/products/pelinor.deb.sig HTTP/1.0");
+            "GET /products/pelinor.deb.sig HTTP/1.0");
 
   EXPECT_EQ(CachedFiles(), QStringList{"pelinor.deb"});
   ASSERT_EQ(opened_.size(), 1u);
@@ -160,8 +94,12 @@ TEST_F(UpdateFlowTest, NothingUnverifiedIsWrittenOrOpened) {
        "Подпись обновления неверна", TResult::Failed, "под-\r\nменен", 2},
       {"no signature on the site", {{Send(Ok(kArchive))}, {Send(NotFound())}},
        "Обновление не подписано", TResult::Failed, "Полученный файл удален", 2},
+      // The network layer's causes are told in Russian ("Connection closed
+      // after ..." before).
       {"body cut short", {{Send(Response("HTTP/1.0 200 OK", kArchive).substr(0, 500))}}, not_done.c_str(),
-       TResult::Failed, "Причина: соединение с сервером обновлений оборвалось (Connection closed after", 1},
+       TResult::Failed, "\r\n\r\nПричина: соединение с сервером прервалось\r\nдо конца передачи.", 1},
+      {"a server that speaks no HTTP", {{Send("SSH-2.0-OpenSSH\r\n\r\n")}}, not_done.c_str(),
+       TResult::Failed, "\r\n\r\nПричина: сервер прислал ответ, который\r\nпрограмма не понимает.", 1},
       {"body without a length cut short: only the signature can tell",
        {{Send("HTTP/1.0 200 OK\r\n\r\n" + kArchive.substr(0, 1000))}, {Send(Ok(key_.Sign(kArchive)))}},
        "Подпись обновления неверна", TResult::Failed, "", 2},
@@ -236,7 +174,7 @@ TEST_F(UpdateFlowTest, CacheFolderThatCannotBeMadeGivesTheWriteError) {
   EXPECT_TRUE(opened_.empty());
 }
 
-// The cause is said in Russian, the network layer's name of it after it.
+// The cause is said in Russian, not in the network layer's words.
 TEST_F(UpdateFlowTest, AConnectionRefusedIsToldInRussian) {
   std::string url;
   {
@@ -246,10 +184,8 @@ TEST_F(UpdateFlowTest, AConnectionRefusedIsToldInRussian) {
   dialogs_.Expect("Операция не выполнена");
   EXPECT_EQ(Run(url), TResult::Failed);
   dialogs_.VerifyDone();
-  EXPECT_NE(LastText().find("Причина: сервер обновлений не принимает соединения"),
-            std::string::npos)
+  EXPECT_NE(LastText().find("Причина: сервер отказал в соединении"), std::string::npos)
       << LastText();
-  EXPECT_NE(LastText().find("(WSAECONNREFUSED)"), std::string::npos) << LastText();
   EXPECT_EQ(LastText().find("WSA Error"), std::string::npos) << LastText();
 }
 
@@ -260,6 +196,18 @@ TEST_F(UpdateFlowTest, OnlyPlainHttpAddressesAreTried) {
   EXPECT_NE(LastText().find("UpdateURL"), std::string::npos);
 }
 
+TEST_F(UpdateFlowTest, AServerThatRefusesIsToldInRussian) {
+  std::string url;
+  {
+    ScriptedHttpServer gone;
+    url = gone.Url("/pelinor.deb");
+  }  // nothing listens on its port any more
+  dialogs_.Expect("Операция не выполнена");
+  EXPECT_EQ(Run(url), TResult::Failed);
+  dialogs_.VerifyDone();
+  EXPECT_NE(LastText().find("Причина: сервер отказал в соединении"), std::string::npos) << LastText();
+}
+
 TEST_F(UpdateFlowTest, ProxyWithAPortReceivesTheRequest) {
   ScriptedHttpServer proxy({{Send("HTTP/1.0 304 Not Modified\r\n\r\n")}});
   flow_.ConfigureProxy("127.0.0.1:" + std::to_string(proxy.Port()));
@@ -267,8 +215,10 @@ TEST_F(UpdateFlowTest, ProxyWithAPortReceivesTheRequest) {
   EXPECT_EQ(Run("http://pelinor.example.org/pelinor.deb"), TResult::Nothing);
   dialogs_.VerifyDone();
   ASSERT_EQ(proxy.Requests().size(), 1u);
-  EXPECT_EQ(proxy.Requests()[0].substr(0, proxy.Requests()[0].find("\r\n")),
-            "GET http://pelinor.example.org/pelinor.deb HTTP/1.0");
+  EXPECT_EQ(proxy.Requests()[0].substr(0, proxy.Requests()[0].find("\r\n\r\n")),
+            "GET http://pelinor.example.org/pelinor.deb HTTP/1.0\r\n"
+            "Host: pelinor.example.org\r\n"
+            "Accept: */*\r\nIf-Modified-Since: Mon, 20 Mar 2000 00:00:00 GMT");
 }
 
 TEST_F(UpdateFlowTest, ProxySettingRules) {
