@@ -259,7 +259,7 @@ void RunSize(const std::string& dir, int notes) {
   window.Action(QStringLiteral("ActionActivateList"))->trigger();
   const int big_count = logix.GetFolderContents(big, kKindNotes)->Count();
   for (std::uint8_t key = kSortNone; key <= kSortReminder; ++key) {
-    logix.Settings().SortBy = key;
+    settings.General.SortBy = key;
     window.ShowPlace(logix.GetRootFolder());
     start = Clock::now();
     window.ShowPlace(big);

@@ -41,7 +41,7 @@ void TGUILogix::ExportBase(const std::string& file_name, const std::string& user
                            TTransferDialogs& transfer) {
   if (!FProjector) return;
   const std::string source = FProjector->FileName();
-  std::string target = ExportTarget(FSettings.ExportPath, source);
+  std::string target = ExportTarget(FSettings->ExportPath, source);
   if (!transfer.EditPath(Cp(msg::kExportBaseName.title), Cp(msg::kExportBaseName.text), target)) {
     return;
   }

@@ -112,6 +112,15 @@ enum TSortBy : std::uint8_t {
   kSortReminder = 6,
 };
 
+// Why a command on the pocket is refused: the message to show (Quiet: one
+// the user may switch off), or Told when a failure was told already.
+struct TPocketRefusal {
+  const TMessage* Message = nullptr;
+  bool Quiet = false;
+  bool Told = false;
+  explicit operator bool() const { return Message != nullptr || Told; }
+};
+
 // The base could not be opened or created (message in 1251, saying why when
 // the cause is known).
 class ELogixOpenError : public std::runtime_error {
@@ -236,8 +245,24 @@ class TGUILogix {
   std::string GetLocationText(const TZIP& place);
   // The folder and every folder below it; reports a failure (CheckError).
   std::unique_ptr<TZIPList> GetFolderTree(const TZIP& folder);
+
+  // --- The pocket (gui_logix_pocket.cpp) -----------------------------------
+  const TZIPList& Pocket() const { return FPocket; }
+  bool InPocket(const TZIP& z) const;
+  // Takes z into the pocket; the refusal when z cannot go there (the root,
+  // a virtual place, nothing) or is there already.
+  const TMessage* AddToPocket(const TZIP& z);
+  void RemoveFromPocket(const TZIP& z);
+  void ClearPocket();
+  // Why the pocket's content cannot be moved into folder: an empty pocket,
+  // a place that is not a folder of the store, a folder inside one of the
+  // pocket's folders. Empty when it can.
+  TPocketRefusal PocketInsertRefusal(const TZIP& folder);
   // Moves every object of the pocket into folder.
   void InsertPocketInto(const TZIP& folder);
+  // Puts the notes a search found into the pocket (emptied first when
+  // clear); found notes it held already move to its end, in found order.
+  void AddFoundToPocket(const TZIPList& found, bool clear);
 
   // --- Lists ---------------------------------------------------------------
   void BuildReminderList();
@@ -264,15 +289,25 @@ class TGUILogix {
   // Closes the base, copies its file where the user confirms, reopens it.
   void ExportBase(const std::string& file_name, const std::string& user_name,
                   TTransferDialogs& transfer);
+  // Brings the notes of the other base into this one (ImportNotes); the
+  // notes added or updated join the pocket.
+  void ImportFrom(TProjector& other, TTransferDialogs& transfer);
 
   // --- State for the windows ----------------------------------------------
   TProjector* Projector() const { return FProjector.get(); }
   TUserDialogs& Dialogs() const { return FDialogs; }
-  // The logic's copy of the general settings; the windows change it (the
-  // "always" answers, sorting, margins) and copy it back at exit.
-  const TSettingsRec& Settings() const { return FSettings; }
-  TSettingsRec& Settings() { return FSettings; }
-  TInterfaceSettings& Options() { return FOptions; }
+  // The settings in force: the copy the object was opened with, or the
+  // records given to ShareSettings.
+  const TSettingsRec& Settings() const { return *FSettings; }
+  const TInterfaceSettings& Options() const { return *FOptions; }
+  // From now on reads the caller's records instead of its own copy (and
+  // keeps the print margins it corrects there): the program's settings, so
+  // a change the window makes is in force at once and nothing is copied
+  // back. The records must outlive the object.
+  void ShareSettings(TSettingsRec& general, TInterfaceSettings& options) {
+    FSettings = &general;
+    FOptions = &options;
+  }
 
   const TZIP& NoteZIP() const { return FNoteZIP; }
   const TZIP& AncestorZIP() const { return FAncestorZIP; }
@@ -295,7 +330,6 @@ class TGUILogix {
   const TZIPList& NoteList() const { return FNoteList; }
   TZIPList& ReminderList() { return FReminderList; }
   TZIPList& DeletionQueue() { return FDeletionQueue; }
-  TZIPList& Pocket() { return FPocket; }
 
  private:
   void RefuseWhatCannotBeOpened(const std::string& path);
@@ -354,8 +388,10 @@ class TGUILogix {
   TZIPList FDeletionQueue;
   TComingReminders FComingReminders;
   TZIPList FPocket;
-  TSettingsRec FSettings;
-  TInterfaceSettings FOptions;
+  TSettingsRec FOwnSettings;
+  TInterfaceSettings FOwnOptions;
+  TSettingsRec* FSettings = &FOwnSettings;
+  TInterfaceSettings* FOptions = &FOwnOptions;
   std::vector<std::string> FKnownTopics;
 };
 

@@ -61,7 +61,7 @@ void TGUILogix::BuildDueList(TZIPList& list, bool by_reminder) {
     if (IsDue(n, by_reminder ? n.Reminder : n.Expiry, now)) list.Add(z);
     if (by_reminder) WatchIfAhead(z, n, now);
   });
-  if (read) SortNoteList(list, FSettings.SortBy, FSettings.InvertSortSequence, false);
+  if (read) SortNoteList(list, FSettings->SortBy, FSettings->InvertSortSequence, false);
 }
 
 void TGUILogix::BuildReminderList() { BuildDueList(FReminderList, true); }

@@ -4,6 +4,7 @@
 
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
+#include "logic/schedule_rules.h"
 #include "objectstore/section_bodies.h"
 #include "objectstore/section_head.h"
 
@@ -301,13 +302,8 @@ TNoteProperties TGUILogix::GetNoteProperties(const TZIP& z) {
 }
 
 void TGUILogix::SetNoteProperties(const TZIP& z, TNoteProperties p) {
-  if (p.Expiry != 0 && p.Reminder > p.Expiry) {
-    p.Expiry = p.Reminder;
-    Show(FDialogs, msg::kExpiryMovedToReminder, TMsgIcon::Warning);
-  }
-  if (p.Expiry != 0 && p.Category == kCategoryUnforgettable) {
-    Show(FDialogs, msg::kUnforgettableNoExpiry, TMsgIcon::Warning);
-    p.Expiry = 0;
+  for (const TMessage* correction : CorrectSchedule(p)) {
+    Show(FDialogs, *correction, TMsgIcon::Warning);
   }
   if (SameZIP(z, FNoteZIP)) {
     FSchedule = p;
@@ -333,17 +329,11 @@ void TGUILogix::StoreSchedule() {
 }
 
 const TMessage* TGUILogix::ExpiryRefusal(TDateTime time) const {
-  if (time != 0 && FSchedule.Reminder != 0 && time < FSchedule.Reminder) {
-    return &msg::kExpiryBeforeReminder;
-  }
-  return nullptr;
+  return ExpiryOrderRefusal(FSchedule, time);
 }
 
 const TMessage* TGUILogix::ReminderRefusal(TDateTime time) const {
-  if (time != 0 && FSchedule.Expiry != 0 && time > FSchedule.Expiry) {
-    return &msg::kReminderAfterExpiry;
-  }
-  return nullptr;
+  return pelinor::ReminderRefusal(FSchedule, time);
 }
 
 void TGUILogix::SetNoteExpiry(TDateTime time) {

@@ -35,7 +35,7 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
                      TUserDialogs& dialogs, const TSettingsRec& settings,
                      const TInterfaceSettings& options, platform::FileSystem& fs,
                      TOpenLists lists)
-    : FDialogs(dialogs), FFileSystem(fs), FSettings(settings), FOptions(options) {
+    : FDialogs(dialogs), FFileSystem(fs), FOwnSettings(settings), FOwnOptions(options) {
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
   RefuseWhatCannotBeOpened(path);
@@ -47,10 +47,10 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   // is told only then too: another program may take the base between the
   // check above and the copy, and the opening then fails for that reason.
   const std::string backup_name =
-      OpeningBackupName(path, FOptions.StoreAllBackup, platform::now());
+      OpeningBackupName(path, FOptions->StoreAllBackup, platform::now());
   TStagedBackup staged(FFileSystem, backup_name);
   const std::string set_aside = FinishInterruptedChange(path);
-  const bool backup_failed = FOptions.BackupAtOpen && FFileSystem.exists(path) &&
+  const bool backup_failed = FOptions->BackupAtOpen && FFileSystem.exists(path) &&
                              staged.Take(path) == TStagedBackup::kFailed;
 
   try {
@@ -132,8 +132,8 @@ void TGUILogix::ReadListsAndTopics() {
     WatchIfAhead(z, n, now);
   });
   if (!read) return;
-  SortNoteList(FReminderList, FSettings.SortBy, FSettings.InvertSortSequence, false);
-  SortNoteList(FDeletionQueue, FSettings.SortBy, FSettings.InvertSortSequence, false);
+  SortNoteList(FReminderList, FSettings->SortBy, FSettings->InvertSortSequence, false);
+  SortNoteList(FDeletionQueue, FSettings->SortBy, FSettings->InvertSortSequence, false);
 }
 
 void TGUILogix::AddKnownTopic(const std::string& topic) {

@@ -227,15 +227,4 @@ std::unique_ptr<TZIPList> TGUILogix::OutputList(int choice, const TZIP& given) c
   return list;
 }
 
-void TGUILogix::InsertPocketInto(const TZIP& folder) {
-  if (FPocket.Count() == 0 || !FProjector) return;
-  TZIP parent;
-  FProjector->GetParent(folder, parent);
-  if (CheckError()) return;
-  for (const TZIP& z : FPocket.GetZIPs()) {
-    FProjector->MoveObject(z, folder);
-    CheckError();  // reported; the other objects are still moved
-  }
-}
-
 }  // namespace pelinor

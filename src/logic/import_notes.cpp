@@ -2,6 +2,7 @@
 // notes, two versions of one note, notes the current base lacks.
 #include "logic/import_notes.h"
 
+#include "logic/gui_logix.h"
 #include "logic/note_dates.h"
 #include "logic/transfer_texts.h"
 #include "objectstore/error_codes.h"
@@ -311,6 +312,11 @@ std::unique_ptr<TProjector> OpenOtherBase(const std::string& path, const std::st
   }
   failure = TOtherBaseFailure::None;
   return other;
+}
+
+void TGUILogix::ImportFrom(TProjector& other, TTransferDialogs& transfer) {
+  std::unique_ptr<TZIPList> updated = ImportNotes(&other, FProjector.get(), FDialogs, transfer);
+  if (updated) FPocket.AddList(updated.get());
 }
 
 }  // namespace pelinor

@@ -130,6 +130,13 @@ inline constexpr TMessage kReminderAfterExpiry{
     "Неверное время напоминания",
     "Время напоминания заметки не может быть позже,\r\nчем ее срок годности. Установка времени "
     "напо-\r\nминания выполнена быть не может. Измените сперва\r\nсрок годности."};
+inline constexpr TMessage kUnforgettableWithExpiry{
+    "Неверное действие",
+    "Невозможно придать тип \"Незабываемая\" заметке,\r\nу которой установлен ограниченный "
+    "срок годности."};
+inline constexpr TMessage kExpiryOfUnforgettable{
+    "Неверное действие",
+    "Невозможно установить срока годности для заметки,\r\nимеющей тип \"Незабываемая\"."};
 inline constexpr TMessage kExpiryMovedToReminder{
     "Неверный срок годности",
     "Срок годности заметки не может истекать раньше\r\nее времени напоминания. Срок годности "
@@ -138,6 +145,21 @@ inline constexpr TMessage kUnforgettableNoExpiry{
     "Неверный срок годности",
     "Заметка не может иметь срок годности, если у нее\r\nстатус \"Незабываемая\". Срок годности "
     "отменен."};
+
+// The pocket.
+inline constexpr TMessage kCannotPocket{"Неверная операция",
+                                        "Данный объект невозможно вставить в карман."};
+inline constexpr TMessage kAlreadyInPocket{"Неверная операция",
+                                           "Данный объект уже присутствует в кармане."};
+inline constexpr TMessage kPocketEmpty{"Неверная операция", "Карман пуст."};
+inline constexpr TMessage kInsertOnlyIntoStore{
+    "Неверная операция",
+    "Содержимое кармана можно вставить только в\r\nодну из папок ХРАНИЛИЩА. Виртуальные "
+    "папки\r\nтакие как \"Напоминания\", \"Очередь удаления\",\r\n\"Карман\" - не подходят"};
+inline constexpr TMessage kPocketHoldsTarget{
+    "Содержимое кармана не может быть вставлено",
+    "В кармане присутствуют папки, в которых содержится\r\nпапка, выбранная местом вставки. "
+    "Это делает невоз-\r\nможной заказанную операцию. Операция вставки цели-\r\nком отменена."};
 
 // Texts stored in the base or compared with stored text.
 inline constexpr std::string_view kUnnamed = "<безымянная>";

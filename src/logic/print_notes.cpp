@@ -110,8 +110,8 @@ void TGUILogix::PrintNotes(TZIPList* list, const TPrintFont& font, TPrintCanvas&
   }
   const std::vector<TNotePrintFields> records = CollectPrintFields(*this, *list);
   canvas.BeginJob(font);
-  LimitLayout(FSettings, canvas.PageWidth(), canvas.PageHeight());
-  TLinePrinter printer(canvas, FSettings);
+  LimitLayout(*FSettings, canvas.PageWidth(), canvas.PageHeight());
+  TLinePrinter printer(canvas, *FSettings);
   for (const TNotePrintFields& r : records) {
     for (const std::string& line : NoteLayoutLines(r)) printer.PrintText(line);
   }

@@ -393,9 +393,7 @@ bool TvnForm::EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers mo
     focusNextPrevChild(key == Qt::Key_Tab && !modifiers.testFlag(Qt::ShiftModifier));
     return true;
   }
-  const bool options_page = FLogix ? FLogix->Options().ApplyGreyPlusMinus
-                                   : FProgramSettings.Options.ApplyGreyPlusMinus;
-  if (modifiers.testFlag(Qt::KeypadModifier) && options_page &&
+  if (modifiers.testFlag(Qt::KeypadModifier) && InterfaceSettings().ApplyGreyPlusMinus &&
       (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
     Guarded([this, key] { key == Qt::Key_Plus ? NextNote() : PrevNote(); });
     return true;

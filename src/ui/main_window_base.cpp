@@ -33,12 +33,7 @@ bool TvnForm::OpenBase(const std::string& path, bool create) {
 }
 
 bool TvnForm::ReplaceBase(const std::string& path, bool create, const QString& progress_text) {
-  if (FLogix) {
-    if (!SaveNote(true)) return false;
-    // The answers the user gave while this base was open ("always") and the
-    // sort order live in the logic's copy; the next base starts from them.
-    FProgramSettings.General = FLogix->Settings();
-  }
+  if (FLogix && !SaveNote(true)) return false;
   std::unique_ptr<TGUILogix> opened;
   FOpenFailure = ELogixOpenError::TCause::Failed;
   {
@@ -47,6 +42,7 @@ bool TvnForm::ReplaceBase(const std::string& path, bool create, const QString& p
       opened = std::make_unique<TGUILogix>(path, FUserName, create, FDialogs,
                                            FProgramSettings.General, FProgramSettings.Options,
                                            *BaseFiles);
+      opened->ShareSettings(FProgramSettings.General, FProgramSettings.Options);
     } catch (const ELogixOpenError& e) {
       FOpenFailure = e.Cause();
       FOpenFailureText = e.what();
@@ -159,7 +155,6 @@ void TvnForm::closeEvent(QCloseEvent* event) {
 // Settings go back to the store; the edited note is saved. When the note
 // could not be saved the user is offered to stay, so its text is not lost.
 bool TvnForm::CloseQuery() {
-  if (FLogix) FProgramSettings.General = FLogix->Settings();
   if (!FDataPath.empty()) FProgramSettings.General.DefaultDataPath = FDataPath;
   if (FProgramSettings.WindowShown) StorePlacement();
   SaveSettings(FProgramSettings);

@@ -81,12 +81,12 @@ void TvnForm::SqueezeBase() {
   bool squeezed = false;
   {
     TProgressScope progress(FWindows, QStringLiteral("по очистке хранилища заметок"));
-    FProgramSettings.General = FLogix->Settings();
     FLogix.reset();
     squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs);
     try {
       FLogix = std::make_unique<TGUILogix>(FDataPath, FUserName, false, FDialogs,
                                            FProgramSettings.General, FProgramSettings.Options);
+      FLogix->ShareSettings(FProgramSettings.General, FProgramSettings.Options);
     } catch (const std::exception&) {
       FLogix.reset();
     }
@@ -113,7 +113,6 @@ void TvnForm::ImportBase() {
   const QString file =
       FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
   if (file.isEmpty() || OpenHere(file) || !SaveNote(true)) return;
-  std::unique_ptr<TZIPList> updated;
   {
     TProgressScope progress(FWindows, QStringLiteral("по импорту заметок (синхронизации хранилища)"));
     TOtherBaseFailure failure = TOtherBaseFailure::None;
@@ -130,10 +129,9 @@ void TvnForm::ImportBase() {
     } else if (!other) {
       return;
     }
-    FLogix->Pocket().Clear();
-    if (other) updated = ImportNotes(other.get(), FLogix->Projector(), FDialogs, FTransfer);
+    FLogix->ClearPocket();
+    if (other) FLogix->ImportFrom(*other, FTransfer);
   }
-  if (updated) FLogix->Pocket().AddList(updated.get());
   TProgressScope progress(FWindows, QStringLiteral("по обновлению визуальных элементов"));
   for (const TZIP& place : {FLogix->GetRootFolder(), RemindersZIP, RecycleZIP, PocketZIP}) {
     RefreshPlaceNode(place);

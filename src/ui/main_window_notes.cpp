@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "logic/note_dates.h"
+#include "logic/schedule_rules.h"
 #include "ui/list_frame.h"
 #include "ui/tree_frame.h"
 #include "ui/main_window.h"
@@ -94,7 +95,7 @@ bool TvnForm::SaveNote(bool confirm) {
     if (!confirm) ShowQuiet(ui_msg::kNothingToSave, TMsgIcon::Information);
     return true;
   }
-  if (confirm && FLogix->Settings().NoteSaveConfirm) {
+  if (confirm && GeneralSettings().NoteSaveConfirm) {
     const std::uint8_t answer = FWindows.AskSave();
     if (answer == kAnswerNo) {
       // Not saved means given up: the next step must not ask again.
@@ -102,7 +103,7 @@ bool TvnForm::SaveNote(bool confirm) {
       RefreshNoteEditor();
       return true;
     }
-    if (answer == kAnswerAlways) FLogix->Settings().NoteSaveConfirm = false;
+    if (answer == kAnswerAlways) FProgramSettings.General.NoteSaveConfirm = false;
   }
   if (!EditorFitsBase()) return false;
   FLogix->AddKnownTopic(FLogix->NoteTopic());
@@ -265,8 +266,8 @@ void TvnForm::SetCategory(std::uint8_t category) {
   TZIP target;
   if (!PropertyTarget(target)) return;
   TNoteProperties properties = FLogix->GetNoteProperties(target);
-  if (category == kCategoryUnforgettable && properties.Expiry != 0) {
-    Show(FDialogs, ui_msg::kUnforgettableWithExpiry, TMsgIcon::Warning);
+  if (const TMessage* refused = CategoryRefusal(properties, category)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
     return;
   }
   properties.Category = category;
@@ -279,8 +280,8 @@ void TvnForm::SetReminderCommand(int days) {
   TNoteProperties properties = FLogix->GetNoteProperties(target);
   platform::TDateTime reminder = days > 0 ? Now() + days : 0;
   if (days < 0 && !FWindows.ChooseDate(reminder, kDateExact)) return;
-  if (properties.Expiry != 0 && properties.Expiry < reminder) {
-    Show(FDialogs, ui_msg::kReminderAfterExpiry, TMsgIcon::Warning);
+  if (const TMessage* refused = ReminderRefusal(properties, reminder)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
     return;
   }
   properties.Reminder = reminder;
@@ -293,12 +294,8 @@ void TvnForm::SetExpiryCommand(int days) {
   TNoteProperties properties = FLogix->GetNoteProperties(target);
   platform::TDateTime expiry = days > 0 ? Now() + days : 0;
   if (days < 0 && !FWindows.ChooseDate(expiry, kDateExact)) return;
-  if (expiry != 0 && expiry < properties.Reminder) {
-    Show(FDialogs, ui_msg::kExpiryBeforeReminder, TMsgIcon::Warning);
-    return;
-  }
-  if (expiry != 0 && properties.Category == kCategoryUnforgettable) {
-    Show(FDialogs, ui_msg::kExpiryOfUnforgettable, TMsgIcon::Warning);
+  if (const TMessage* refused = ExpiryRefusal(properties, expiry)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
     return;
   }
   properties.Expiry = expiry;
@@ -310,8 +307,8 @@ void TvnForm::CallCalendar() {
     platform::TDateTime date = FLogix->Reminder() != 0 ? FLogix->Reminder() : Now();
     if (!FWindows.ChooseDate(date, kDateCalendar)) return;
     TNoteProperties properties = FLogix->GetNoteProperties(FLogix->NoteZIP());
-    if (properties.Expiry != 0 && properties.Expiry < date) {
-      Show(FDialogs, ui_msg::kReminderAfterExpiry, TMsgIcon::Warning);
+    if (const TMessage* refused = ReminderRefusal(properties, date)) {
+      Show(FDialogs, *refused, TMsgIcon::Warning);
       return;
     }
     properties.Reminder = date;

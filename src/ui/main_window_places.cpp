@@ -23,7 +23,7 @@ void TvnForm::ShowPlace(TZIP place) {
   if (!IsFolder(place)) return;
   if (!SaveNote(true)) return;
   std::unique_ptr<TZIPList> notes = FLogix->GetFolderContents(place, kKindNotes);
-  const TSettingsRec& s = FLogix->Settings();
+  const TSettingsRec& s = GeneralSettings();
   FLogix->SortNoteList(*notes, s.SortBy, s.InvertSortSequence, s.ShowBuried);
   FLogix->SetNoteList(*notes, place);
   RebuildPlaceList();
@@ -52,7 +52,7 @@ void TvnForm::RebuildPlaceList() {
     model.AddNamed(QStringLiteral("Очередь удаления"), RecycleZIP);
   } else {
     std::unique_ptr<TZIPList> folders = FLogix->GetFolderContents(place, kKindFolders);
-    const TSettingsRec& s = FLogix->Settings();
+    const TSettingsRec& s = GeneralSettings();
     FLogix->SortNoteList(*folders, s.SortBy, s.InvertSortSequence, s.ShowBuried);
     const TZIP parent = FLogix->GetParentFolder(place);
     if (!IsNoZIP(parent)) model.AddNamed(QStringLiteral(".."), parent);
@@ -69,7 +69,7 @@ void TvnForm::RebuildPlaceList() {
 bool TvnForm::BelongsToList(const TZIP& z) {
   if (FLogix->NoteList().IndexOf(z) >= 0) return true;
   const TZIP place = FLogix->PlaceZIP();
-  if (SameZIP(place, PocketZIP)) return FLogix->Pocket().IndexOf(z) >= 0;
+  if (SameZIP(place, PocketZIP)) return FLogix->InPocket(z);
   return !IsVirtualPlace(place) && SameZIP(FLogix->GetParentFolder(z), place);
 }
 
@@ -142,10 +142,10 @@ void TvnForm::BuryResurrect(const TZIP& z) {
   const bool current = SameZIP(z, FLogix->NoteZIP());
   if (current && !SaveNote(true)) return;
   if (FLogix->IsAlive(z)) {
-    if (FLogix->Settings().NoteBuryConfirm) {
+    if (GeneralSettings().NoteBuryConfirm) {
       const std::uint8_t answer = FWindows.AskBury();
       if (answer == kAnswerNo) return;
-      if (answer == kAnswerAlways) FLogix->Settings().NoteBuryConfirm = false;
+      if (answer == kAnswerAlways) FProgramSettings.General.NoteBuryConfirm = false;
     }
     FLogix->BuryObject(z);
   } else {

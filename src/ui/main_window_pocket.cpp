@@ -22,16 +22,10 @@ TZIP NoteOf(const TZIPList& list, int index) {
 }  // namespace
 
 void TvnForm::AddToPocket(const TZIP& z) {
-  if (IsNoZIP(z) || IsVirtualPlace(z) || SameZIP(z, FLogix->GetRootFolder())) {
-    Show(FDialogs, ui_msg::kCannotPocket, TMsgIcon::Warning);
+  if (const TMessage* refused = FLogix->AddToPocket(z)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
     return;
   }
-  TZIPList& pocket = FLogix->Pocket();
-  if (pocket.IndexOf(z) >= 0) {
-    Show(FDialogs, ui_msg::kAlreadyInPocket, TMsgIcon::Warning);
-    return;
-  }
-  pocket.Add(z);
   RefreshPlaceNode(PocketZIP);
   if (SameZIP(FLogix->PlaceZIP(), PocketZIP)) {
     const TZIP remembered = FLogix->NoteZIP();
@@ -59,7 +53,7 @@ void TvnForm::AddNoteToPocketCommand() {
 
 void TvnForm::ClearPocket() {
   if (!FLogix || FLogix->Pocket().Count() == 0) return;
-  FLogix->Pocket().Clear();
+  FLogix->ClearPocket();
   RefreshPlaceNode(PocketZIP);
   if (SameZIP(FLogix->PlaceZIP(), PocketZIP)) ShowPlace(PocketZIP);
 }
@@ -67,7 +61,7 @@ void TvnForm::ClearPocket() {
 void TvnForm::RemoveFromPocketCommand() {
   if (!FLogix) return;
   const TZIP z = CurrentObject();
-  if (FLogix->Pocket().IndexOf(z) < 0) {
+  if (!FLogix->InPocket(z)) {
     ShowQuiet(ui_msg::kRequirePocketObject, TMsgIcon::Information);
     return;
   }
@@ -77,8 +71,7 @@ void TvnForm::RemoveFromPocketCommand() {
 // While the pocket is shown, the note that takes the removed note's place
 // is opened; removing another object keeps the note that was open.
 void TvnForm::RemoveFromPocket(const TZIP& z) {
-  TZIPList& pocket = FLogix->Pocket();
-  pocket.Delete(pocket.IndexOf(z));
+  FLogix->RemoveFromPocket(z);
   if (SameZIP(FLogix->PlaceZIP(), PocketZIP)) {
     const bool was_open = SameZIP(z, FLogix->NoteZIP());
     const int position = FLogix->NotePos();
@@ -97,7 +90,7 @@ void TvnForm::RemoveFromPocket(const TZIP& z) {
 void TvnForm::ReachPocketOrigin() {
   if (!FLogix) return;
   const TZIP z = CurrentObject();
-  if (FLogix->Pocket().IndexOf(z) < 0) {
+  if (!FLogix->InPocket(z)) {
     ShowQuiet(ui_msg::kRequirePocketObject, TMsgIcon::Information);
     return;
   }
@@ -127,24 +120,13 @@ void TvnForm::InsertFromPocketCommand() {
 
 void TvnForm::InsertPocketContent(const TZIP& folder) {
   if (!FLogix) return;
-  if (FLogix->Pocket().Count() == 0) {
-    ShowQuiet(ui_msg::kPocketEmpty, TMsgIcon::Warning);
-    return;
-  }
-  if (!IsFolder(folder) || IsVirtualPlace(folder)) {
-    Show(FDialogs, ui_msg::kInsertOnlyIntoStore, TMsgIcon::Warning);
-    return;
-  }
-  TZIPList pocket;
-  pocket.AddList(&FLogix->Pocket());
-  for (const TZIP& entry : pocket.GetZIPs()) {
-    if (!IsFolder(entry)) continue;
-    std::unique_ptr<TZIPList> below = FLogix->GetFolderTree(entry);
-    if (FLogix->CheckError()) return;
-    if (below->IndexOf(folder) >= 0) {
-      Show(FDialogs, ui_msg::kPocketHoldsTarget, TMsgIcon::Warning);
-      return;
+  if (const TPocketRefusal refused = FLogix->PocketInsertRefusal(folder)) {
+    if (refused.Quiet) {
+      ShowQuiet(*refused.Message, TMsgIcon::Warning);
+    } else if (refused.Message != nullptr) {
+      Show(FDialogs, *refused.Message, TMsgIcon::Warning);
     }
+    return;
   }
   if (ShowQuiet(ui_msg::kConfirmInsert, TMsgIcon::Question, TMsgButtons::YesNo) !=
       TMsgAnswer::Yes) {

@@ -30,13 +30,12 @@ void TvnForm::ChooseSelection() {
     Show(FDialogs, ui_msg::kNothingFound, TMsgIcon::Information);
     return;
   }
-  TZIPList& pocket = FLogix->Pocket();
   if (count == 1) {
     const TZIP note = found->GetZIPs().front();
     if (Show(FDialogs, ui_msg::kOneFound, TMsgIcon::Question, TMsgButtons::YesNo) ==
             TMsgAnswer::Yes &&
-        pocket.IndexOf(note) < 0) {
-      pocket.Add(note);
+        !FLogix->InPocket(note)) {
+      FLogix->AddToPocket(note);
       RefreshPlaceNode(PocketZIP);
     }
     SetActiveFrame(FListFrame);
@@ -45,19 +44,12 @@ void TvnForm::ChooseSelection() {
     TellHiddenFound(*found);
     return;
   }
-  if (pocket.Count() > 0 &&
+  const bool clear =
+      FLogix->Pocket().Count() > 0 &&
       FDialogs.MessageBox(Cp(ui_msg::kSeveralFoundTitle) + std::to_string(count),
                           Cp(ui_msg::kSeveralFoundText), TMsgIcon::Question,
-                          TMsgButtons::YesNo) == TMsgAnswer::Yes) {
-    pocket.Clear();
-  }
-  // Found notes already in the pocket move to its end, in the found order;
-  // one pass with a set, as both lists may hold the whole base.
-  std::unordered_set<std::uint64_t> found_keys;
-  for (const TZIP& z : found->GetZIPs()) found_keys.insert(ZIPKey(z));
-  std::erase_if(pocket.GetZIPs(),
-                [&found_keys](const TZIP& z) { return found_keys.contains(ZIPKey(z)); });
-  pocket.AddList(found.get());
+                          TMsgButtons::YesNo) == TMsgAnswer::Yes;
+  FLogix->AddFoundToPocket(*found, clear);
   RefreshPlaceNode(PocketZIP);
   SetActiveFrame(FListFrame);
   ShowPlace(PocketZIP);

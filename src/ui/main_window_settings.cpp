@@ -97,25 +97,19 @@ void TvnForm::MainSettings() {
   FProgramSettings.General = general;
   FProgramSettings.Options = options;
   FProgramSettings.Font = font;
-  if (FLogix) {
-    FLogix->Settings() = general;
-    FLogix->Options() = options;
-  }
   ApplySettings();
   ApplyEditorFont();
 }
 
 void TvnForm::SortSettings() {
-  TSettingsRec& s = FLogix ? FLogix->Settings() : FProgramSettings.General;
+  TSettingsRec& s = FProgramSettings.General;
   std::uint8_t sort_by = s.SortBy;
   bool descending = s.InvertSortSequence;
   bool show_buried = s.ShowBuried;
   if (!FWindows.EditSort(sort_by, descending, show_buried)) return;
-  for (TSettingsRec* record : {&s, &FProgramSettings.General}) {
-    record->SortBy = sort_by;
-    record->InvertSortSequence = descending;
-    record->ShowBuried = show_buried;
-  }
+  s.SortBy = sort_by;
+  s.InvertSortSequence = descending;
+  s.ShowBuried = show_buried;
   if (FActiveFrame == FTreeFrame) {
     ResortTree();
   } else {

@@ -34,7 +34,7 @@ void TvnForm::ResetSizeWarning() { g_size_warned = false; }
 // The sorted sub-folders and then the sorted notes of a place, as the tree
 // shows them.
 std::vector<TZIP> TvnForm::TreeChildren(const TZIP& place) {
-  const TSettingsRec& s = FLogix->Settings();
+  const TSettingsRec& s = GeneralSettings();
   std::vector<TZIP> children;
   for (const std::uint8_t kind : {kKindFolders, kKindNotes}) {
     std::unique_ptr<TZIPList> list = FLogix->GetFolderContents(place, kind);
@@ -146,7 +146,7 @@ void TvnForm::RefreshTreeNode(const TZIP& place) {
 void TvnForm::RefreshTreeObject(const TZIP& z) {
   if (!FTreeScanned) return;
   TTreeModel& model = FTreeFrame->Model();
-  const bool shown = FLogix->Settings().ShowBuried || FLogix->IsAlive(z);
+  const bool shown = GeneralSettings().ShowBuried || FLogix->IsAlive(z);
   std::vector<QModelIndex> nodes = model.NodesOf(z);
   if (!shown) {
     // Removed from the end, so the rows of the others stay valid.

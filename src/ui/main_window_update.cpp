@@ -40,10 +40,7 @@ bool TvnForm::UpdateByInet() {
 
 bool TvnForm::CheckUpdateDue() {
   if (!FLogix) return false;
-  const bool wanted = OfferUpdateWhenDue(FDialogs, FLogix->Settings(), Now());
-  // Stored before the update runs, so an update that ends the program
-  // leaves the reminder disarmed.
-  FProgramSettings.General = FLogix->Settings();
+  const bool wanted = OfferUpdateWhenDue(FDialogs, FProgramSettings.General, Now());
   return wanted && UpdateByInet();
 }
 

@@ -19,12 +19,11 @@
 namespace pelinor {
 
 const TSettingsRec& TvnForm::GeneralSettings() const {
-  return FLogix ? FLogix->Settings() : FProgramSettings.General;
+  return FProgramSettings.General;
 }
 
 const TInterfaceSettings& TvnForm::InterfaceSettings() const {
-  return FLogix ? static_cast<const TInterfaceSettings&>(FLogix->Options())
-                : FProgramSettings.Options;
+  return FProgramSettings.Options;
 }
 
 TMsgAnswer TvnForm::ShowQuiet(const TMessage& message, TMsgIcon icon, TMsgButtons buttons) {
@@ -54,7 +53,7 @@ void TvnForm::SetActiveFrame(QWidget* frame) {
 void TvnForm::SetViewMode(std::uint8_t mode) {
   if (mode == FViewMode) return;
   if (FViewMode == kRecycleView && !FAutoRecycleDone && FLogix &&
-      FLogix->Settings().RecycleNoConfirm) {
+      GeneralSettings().RecycleNoConfirm) {
     FAutoRecycleDone = true;
     FLogix->BuryExpiredNotes();
     RefreshPlaceNode(RecycleZIP);
@@ -76,7 +75,7 @@ void TvnForm::ShowStore() {
 bool TvnForm::AskReminders() {
   if (!FLogix) return false;
   const int count = FLogix->ReminderList().Count();
-  if (!FLogix->Settings().LookReminders || count == 0) return false;
+  if (!GeneralSettings().LookReminders || count == 0) return false;
   FRemindersSeen = true;
   const std::string text = Cp("В базе обнаружено ") + std::to_string(count) +
                            Cp(" заметок, у которых\r\nсегодня наступило время напоминания.\r\n"
@@ -88,7 +87,7 @@ bool TvnForm::AskReminders() {
 bool TvnForm::AskRecycle() {
   if (!FLogix) return false;
   const int count = FLogix->DeletionQueue().Count();
-  if (!FLogix->Settings().LookAutoRecycling || count == 0) return false;
+  if (!GeneralSettings().LookAutoRecycling || count == 0) return false;
   FRecycleSeen = true;
   const std::string text = Cp("В базе обнаружено ") + std::to_string(count) +
                            Cp(" заметок, у которых\r\nсегодня вышел срок годности.\r\n"

@@ -12,6 +12,7 @@
 
 #include "logic/logic_texts.h"
 #include "logic/note_dates.h"
+#include "logic/schedule_rules.h"
 #include "ui/date_dialog.h"
 #include "ui/dialog_parts.h"
 #include "ui/object_icons.h"
@@ -176,13 +177,8 @@ void TPropertiesEditorForm::Refresh() {
 }
 
 void TPropertiesEditorForm::CorrectExpiry() {
-  if (FProps.Expiry != 0 && FProps.Expiry < FProps.Reminder) {
-    Show(FDialogs, msg::kExpiryMovedToReminder, TMsgIcon::Warning);
-    FProps.Expiry = FProps.Reminder;
-  }
-  if (FProps.Expiry != 0 && FProps.Category == kCategoryUnforgettable) {
-    Show(FDialogs, msg::kUnforgettableNoExpiry, TMsgIcon::Warning);
-    FProps.Expiry = 0;
+  for (const TMessage* correction : CorrectSchedule(FProps)) {
+    Show(FDialogs, *correction, TMsgIcon::Warning);
   }
 }
 

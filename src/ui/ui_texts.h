@@ -68,20 +68,6 @@ inline constexpr TMessage kCannotRenameFolder{"Неверная операция
                                               "Данную папку переименовать невозможно."};
 inline constexpr TMessage kRequireNoteObject{"Неверное действие",
                                              "Для данной операции требуется выбрать заметку."};
-inline constexpr TMessage kUnforgettableWithExpiry{
-    "Неверное действие",
-    "Невозможно придать тип \"Незабываемая\" заметке,\r\nу которой установлен ограниченный "
-    "срок годности."};
-inline constexpr TMessage kReminderAfterExpiry{
-    "Неверное действие",
-    "Невозможно установить время напоминания позже,\r\nчем истечет срок годности заметки."};
-inline constexpr TMessage kExpiryBeforeReminder{
-    "Неверное действие",
-    "Невозможно установить время истечения срока годности\r\nболее раннее, чем время "
-    "напоминания о заметке."};
-inline constexpr TMessage kExpiryOfUnforgettable{
-    "Неверное действие",
-    "Невозможно установить срока годности для заметки,\r\nимеющей тип \"Незабываемая\"."};
 inline constexpr TMessage kPocketEnterRefused{
     "Неверная операция",
     "Внутри кармана переход в подкаталоги, содер-\r\nжащиеся в нем, не осуществляется во "
@@ -133,10 +119,6 @@ inline constexpr TMessage kNoReminders{
 inline constexpr TMessage kRecycleEmpty{"Очередь удаления пуста",
                                         "В очереди удаления сегодня не стоит\r\nни одной заметки."};
 // The pocket.
-inline constexpr TMessage kCannotPocket{"Неверная операция",
-                                        "Данный объект невозможно вставить в карман."};
-inline constexpr TMessage kAlreadyInPocket{"Неверная операция",
-                                           "Данный объект уже присутствует в кармане."};
 inline constexpr TMessage kChooseForPocket{
     "Неверное действие",
     "Выберите сперва объект для вставки в карман,\r\nдля этого используйте дерево или список "
@@ -149,15 +131,6 @@ inline constexpr TMessage kRequireInsertFolder{
     "Для данной операции требуется выбрать папку,\r\nв которую следует вставить содержимое "
     "кармана.\r\nВоспользовавшись списком, зайдите в эту папку,\r\nлибо укажите эту папку на "
     "дереве."};
-inline constexpr TMessage kPocketEmpty{"Неверная операция", "Карман пуст."};
-inline constexpr TMessage kInsertOnlyIntoStore{
-    "Неверная операция",
-    "Содержимое кармана можно вставить только в\r\nодну из папок ХРАНИЛИЩА. Виртуальные "
-    "папки\r\nтакие как \"Напоминания\", \"Очередь удаления\",\r\n\"Карман\" - не подходят"};
-inline constexpr TMessage kPocketHoldsTarget{
-    "Содержимое кармана не может быть вставлено",
-    "В кармане присутствуют папки, в которых содержится\r\nпапка, выбранная местом вставки. "
-    "Это делает невоз-\r\nможной заказанную операцию. Операция вставки цели-\r\nком отменена."};
 inline constexpr TMessage kConfirmInsert{
     "Подтвердите операцию",
     "Все содержимое кармана будет перемещено в\r\nвыбранную папку. При этом оно исчезнет "

@@ -65,8 +65,8 @@ TEST_F(PlacesTest, ContentsOfVirtualPlaces) {
   EXPECT_EQ(logix->GetFolderContents(TopZIP, kKindNotes)->Count(), 0);
   EXPECT_EQ(logix->GetFolderContents(n, kKindNotes)->Count(), 0);
 
-  logix->Pocket().Add(b);
-  logix->Pocket().Add(n);
+  logix->AddToPocket(b);
+  logix->AddToPocket(n);
   auto notes = logix->GetFolderContents(PocketZIP, kKindNotes);
   auto folders = logix->GetFolderContents(PocketZIP, kKindFolders);
   ASSERT_EQ(notes->Count(), 1);
@@ -82,15 +82,87 @@ TEST_F(PlacesTest, ContentsOfVirtualPlaces) {
 TEST_F(PlacesTest, PocketIsMovedAndAFailureDoesNotStopTheRest) {
   const TZIP n = Note(Root(), "n");
   const TZIP target = Folder(Root(), "T");
-  logix->Pocket().Add(a);
-  logix->Pocket().Add(Root());  // refused
-  logix->Pocket().Add(n);
+  logix->AddToPocket(a);
+  logix->AddToPocket(target);  // moving the target into itself is refused
+  logix->AddToPocket(n);
   dialogs.Expect("Неверное действие");
   logix->InsertPocketInto(target);
   EXPECT_TRUE(SameZIP(logix->GetParentFolder(a), target));
   EXPECT_TRUE(SameZIP(logix->GetParentFolder(n), target));
   EXPECT_EQ(logix->Pocket().Count(), 3);  // emptied by the window, not here
   EXPECT_EQ(Location(b), "T\\A\\B");
+}
+
+TEST_F(PlacesTest, PocketTakesEachObjectOfTheStoreOnce) {
+  const TZIP n = Note(a, "n");
+  struct Case {
+    const char* what;
+    TZIP z;
+    const TMessage* refusal;
+  };
+  const Case cases[] = {
+      {"a note", n, nullptr},
+      {"a folder", b, nullptr},
+      {"the same note again", n, &msg::kAlreadyInPocket},
+      {"the root folder", Root(), &msg::kCannotPocket},
+      {"a virtual place", RemindersZIP, &msg::kCannotPocket},
+      {"nothing", _NoZIP, &msg::kCannotPocket},
+  };
+  for (const Case& c : cases) EXPECT_EQ(logix->AddToPocket(c.z), c.refusal) << c.what;
+  EXPECT_EQ(logix->Pocket().Count(), 2);
+  logix->RemoveFromPocket(n);
+  EXPECT_FALSE(logix->InPocket(n));
+  EXPECT_TRUE(logix->InPocket(b));
+}
+
+TEST_F(PlacesTest, PocketIsInsertedOnlyIntoAFolderOutsideIt) {
+  EXPECT_EQ(logix->PocketInsertRefusal(Root()).Message, &msg::kPocketEmpty);
+  EXPECT_TRUE(logix->PocketInsertRefusal(Root()).Quiet);
+  logix->AddToPocket(a);
+  const TZIP other = Folder(Root(), "O");
+  const TZIP below = Folder(b, "C");
+  struct Case {
+    const char* what;
+    TZIP folder;
+    const TMessage* refusal;
+  };
+  const Case cases[] = {
+      {"a folder beside", other, nullptr},
+      {"the root", Root(), nullptr},
+      {"a folder below a pocketed one", below, &msg::kPocketHoldsTarget},
+      {"the pocketed folder itself", a, &msg::kPocketHoldsTarget},
+      {"a virtual place", PocketZIP, &msg::kInsertOnlyIntoStore},
+      {"a note", Note(other, "n"), &msg::kInsertOnlyIntoStore},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(logix->PocketInsertRefusal(c.folder).Message, c.refusal) << c.what;
+  }
+}
+
+TEST_F(PlacesTest, FoundNotesMoveToThePocketsEndInFoundOrder) {
+  const TZIP x = Note(a, "x"), y = Note(a, "y"), z = Note(a, "z");
+  logix->AddToPocket(x);
+  logix->AddToPocket(b);
+  logix->AddToPocket(y);
+  TZIPList found;
+  found.Add(z);
+  found.Add(x);
+  logix->AddFoundToPocket(found, false);
+  const auto keys = [](const TZIPList& list) {
+    TZIPList copy;
+    copy.AddList(&list);
+    std::vector<std::uint64_t> result;
+    for (const TZIP& entry : copy.GetZIPs()) result.push_back(ZIPKey(entry));
+    return result;
+  };
+  const auto keys_of = [](std::initializer_list<TZIP> zips) {
+    std::vector<std::uint64_t> result;
+    for (const TZIP& entry : zips) result.push_back(ZIPKey(entry));
+    return result;
+  };
+  EXPECT_EQ(keys(logix->Pocket()), keys_of({b, y, z, x}));
+  logix->AddFoundToPocket(found, true);
+  EXPECT_EQ(keys(logix->Pocket()), keys_of({z, x}));
 }
 
 TEST_F(PlacesTest, BuryAndResurrect) {

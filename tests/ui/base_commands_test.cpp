@@ -147,7 +147,7 @@ TEST_F(BaseCommandsTest, ImportFromAProtectedBaseAsksItsPasswordAndClearsThePock
     TGUILogix other(other_path, "", true, other_dialogs, TSettingsRec{}, options);
     other.SetPassword(W("ДРУГОЙ"));
   }
-  L().Pocket().Add(mine);
+  L().AddToPocket(mine);
   Trigger("ActionLookPocket");
   ASSERT_EQ(window->ListFrame()->Model().rowCount(), 2);  // ".." and the note
   windows.base_files.push_back(QString::fromStdString(other_path));
@@ -170,7 +170,7 @@ TEST_F(BaseCommandsTest, ThePocketShownIsListedAnewAfterASynchronisation) {
     TScriptedDialogs other_dialogs;
     TGUILogix other(other_path, "", true, other_dialogs, TSettingsRec{}, options);
   }
-  L().Pocket().Add(mine);
+  L().AddToPocket(mine);
   Trigger("ActionLookPocket");
   ASSERT_EQ(window->ListFrame()->Model().rowCount(), 2);
   windows.base_files.push_back(QString::fromStdString(other_path));

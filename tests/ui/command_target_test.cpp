@@ -95,7 +95,6 @@ TEST_F(CommandTargetTest, NoteMenuStaysEnabledWhileTheFocusIsAwayForAMoment) {
     // In the reduced interface the menu is the only way to a continuation;
     // what it hides is never enabled.
     settings.General.GUI_ReducedMode = reduced;
-    L().Settings().GUI_ReducedMode = reduced;
     window->ApplySettings();
     const std::vector<const char*> enabled =
         reduced ? std::vector<const char*>{"ActionNewProgeny", "ActionBuryResurrectNote"}

@@ -56,8 +56,8 @@ TEST_F(ScreensMainWindow, AllFrames) {
   window->ShowRecycle();
   SaveScreen(*window, "main-window-recycle");
   window->SetViewMode(kStoreView);
-  L().Settings().GUI_ReducedMode = true;
-  L().Options().SubjectField = false;
+  settings.General.GUI_ReducedMode = true;
+  settings.Options.SubjectField = false;
   window->ApplySettings();
   window->ShowStore();
   SaveScreen(*window, "main-window-reduced");

@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, EnterInAOneLineFieldSavesAndIsSwallowed) {
   EXPECT_EQ(NameEdit()->text(), Q("Первая"));
   EXPECT_EQ(dialogs.shown.back().text, "Заметка не изменялась, сохранять нечего.");
 
-  L().Options().MinimalDialogs = true;  // the message is a quiet one
+  settings.Options.MinimalDialogs = true;  // the message is a quiet one
   QTest::keyClick(NameEdit(), Qt::Key_Return);
 
   NameEdit()->insert(Q("Н"));
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, NumericPadPlusAndMinusPageThroughTheNotes) {
   QTest::keyClick(Memo(), Qt::Key_Minus, Qt::KeypadModifier);
   EXPECT_EQ(NameEdit()->text(), Q("А"));
   EXPECT_EQ(Memo()->toPlainText(), QString());  // the keys typed nothing
-  L().Options().ApplyGreyPlusMinus = false;
+  settings.Options.ApplyGreyPlusMinus = false;
   QTest::keyClick(Memo(), Qt::Key_Plus, Qt::KeypadModifier);
   EXPECT_EQ(NameEdit()->text(), Q("А"));
   EXPECT_EQ(Memo()->toPlainText(), Q("+"));
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, PropertyCommandsRefuseImpossibleSchedules) {
   item("N35");
   EXPECT_EQ(L().GetNoteProperties(note).Category, 2);
 
-  dialogs.Expect("Неверное действие");  // reminder after the expiry
+  dialogs.Expect("Неверное время напоминания");  // reminder after the expiry
   item("N23");
   EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Reminder, 0);
 
@@ -261,7 +261,7 @@ TEST_F(MainWindowTest, PropertyCommandsRefuseImpossibleSchedules) {
   EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Expiry, 0);
 
   item("N24");  // reminder in a month
-  dialogs.Expect("Неверное действие");  // an expiry before the reminder
+  dialogs.Expect("Неверный срок годности");  // an expiry before the reminder
   item("N33");
   item("N28");
   EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Expiry, 0);
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, NewNoteInTheStoreIsSavedIntoTheShownFolder) {
   window->SetViewMode(kReminderView);
   dialogs.Expect("Невозможно создать заметку");
   window->NewNote(false);
-  L().Options().MinimalDialogs = true;  // a quiet message
+  settings.Options.MinimalDialogs = true;  // a quiet message
   window->NewNote(false);
 }
 

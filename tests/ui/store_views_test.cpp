@@ -44,7 +44,7 @@ TEST_F(StoreViewsTest, TheTreeShowsFourRootsAndThePocketWithoutFolderContent) {
   Note(work, "Отчет");
   Note(Root(), "Список");
   Start();
-  L().Pocket().Add(work);
+  L().AddToPocket(work);
   Trigger("ActionActivateTree");
   EXPECT_EQ(window->ActiveFrame(), static_cast<QWidget*>(window->TreeFrame()));
   EXPECT_EQ(ChildTexts({}), (QStringList{Q("Напоминания"), Q("Хранилище заметок"), Q("Карман"),
@@ -108,7 +108,7 @@ TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
   Trigger("ActionBuryResurrect");
   EXPECT_EQ(ChildTexts(RootNode(1)), QStringList{Q("Б")});  // gone: deleted ones are not shown
 
-  L().Settings().ShowBuried = true;
+  settings.General.ShowBuried = true;
   window->RefreshPlaceNode(L().GetRootFolder());
   EXPECT_EQ(ChildTexts(RootNode(1)), (QStringList{Q("Б"), Q("А")}));  // deleted ones last
   window->TreeFrame()->SelectZIP(a);
@@ -261,8 +261,8 @@ TEST_F(StoreViewsTest, PocketInsertIntoItsOwnSubfolderIsRefusedWithNothingMoved)
   const TZIP inner = Folder(work, "Планы");
   const TZIP note = Note(Root(), "Отчет");
   Start();
-  L().Pocket().Add(work);
-  L().Pocket().Add(note);
+  L().AddToPocket(work);
+  L().AddToPocket(note);
   window->ShowPlace(inner);
   FocusListRow(_NoZIP);
   dialogs.Expect("Содержимое кармана не может быть вставлено");
@@ -307,7 +307,7 @@ TEST_F(StoreViewsTest, SizeWarningsOnlyForABigBaseThatScansSlowly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scan_ms);
     step = c.scan_ms;
-    L().Options().MinimalDialogs = c.minimal;
+    settings.Options.MinimalDialogs = c.minimal;
     if (c.expected) dialogs.Expect(c.expected);
     window->ScanTree();
     dialogs.VerifyDone();
@@ -320,7 +320,7 @@ TEST_F(StoreViewsTest, TheHugeBaseWarningComesEvenWithMinimalDialogs) {
   Start();
   qint64 clock = 0;
   window->Ticks = [&] { return clock += 2500; };
-  L().Options().MinimalDialogs = true;
+  settings.Options.MinimalDialogs = true;
   TvnForm::ResetSizeWarning();
   dialogs.Expect("Обновите программу !");
   window->ScanTree();
@@ -339,8 +339,8 @@ TEST_F(StoreViewsTest, SearchResultsGoIntoThePocketOnceInTheFoundOrder) {
   const TZIP b = Note(work, "Б");
   const TZIP c = Note(Root(), "В");
   Start();
-  L().Pocket().Add(c);
-  L().Pocket().Add(a);
+  L().AddToPocket(c);
+  L().AddToPocket(a);
   windows.selections.push_back(std::vector<TZIP>{b, a});
   dialogs.Expect("Обнаружено заметок: 2", TMsgAnswer::No);  // keep the other content
   Trigger("ActionChooseSelection");
@@ -363,7 +363,7 @@ TEST_F(StoreViewsTest, FoundNotesThatAreHiddenAreCountedApart) {
   Build().BuryObject(gone);
   settings.General.ShowBuried = false;
   Start();
-  L().Pocket().Add(a);
+  L().AddToPocket(a);
   windows.selections.push_back(std::vector<TZIP>{a, b, gone});
   dialogs.Expect("Обнаружено заметок: 3", TMsgAnswer::Yes);
   dialogs.Expect("Поиск завершен");
@@ -375,7 +375,7 @@ TEST_F(StoreViewsTest, FoundNotesThatAreHiddenAreCountedApart) {
   EXPECT_NE(dialogs.shown.back().text.find("Показывать удаленные заметки"), std::string::npos);
 
   // With deleted notes shown nothing more is said.
-  L().Settings().ShowBuried = true;
+  settings.General.ShowBuried = true;
   windows.selections.push_back(std::vector<TZIP>{a, b, gone});
   dialogs.Expect("Обнаружено заметок: 3", TMsgAnswer::Yes);
   Trigger("ActionChooseSelection");
