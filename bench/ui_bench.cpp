@@ -26,6 +26,7 @@
 #include "logic/gui_logix.h"
 #include "logic/note_search.h"
 #include "logic/transfer_dialogs.h"
+#include "ui/commands.h"
 #include "ui/confirm_dialog.h"
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
@@ -217,7 +218,7 @@ void RunSize(const std::string& dir, int notes) {
   TGUILogix& logix = *window.Logix();
 
   start = Clock::now();
-  window.Action(QStringLiteral("ActionActivateTree"))->trigger();
+  window.Action(QLatin1String(cmd::kActivateTree))->trigger();
   Settle();
   Report("scan the tree and show it", MsSince(start), notes);
   std::printf("  peak memory after the tree          %7ld MB\n", PeakRssMb());
@@ -249,14 +250,14 @@ void RunSize(const std::string& dir, int notes) {
   for (const std::uint8_t key : {kSortNameTopic, kSortModified}) {
     windows.sort_to = key;
     start = Clock::now();
-    window.Action(QStringLiteral("ActionSortSettings"))->trigger();
+    window.Action(QLatin1String(cmd::kSortSettings))->trigger();
     Settle();
     const std::string what = std::string("sort the shown tree by ") + kSortNames[key];
     Report(what.c_str(), MsSince(start), notes);
   }
   std::printf("  expanded nodes kept                 %4d of %d\n", expanded(), expanded_before);
 
-  window.Action(QStringLiteral("ActionActivateList"))->trigger();
+  window.Action(QLatin1String(cmd::kActivateList))->trigger();
   const int big_count = logix.GetFolderContents(big, kKindNotes)->Count();
   for (std::uint8_t key = kSortNone; key <= kSortReminder; ++key) {
     settings.General.SortBy = key;
@@ -271,16 +272,16 @@ void RunSize(const std::string& dir, int notes) {
   windows.criteria = TSearchCriteria{};
   windows.criteria.Name = "no such name";
   start = Clock::now();
-  window.Action(QStringLiteral("ActionChooseSelection"))->trigger();
+  window.Action(QLatin1String(cmd::kChooseSelection))->trigger();
   Settle();
   Report("search for nothing", MsSince(start), notes);
   windows.criteria = TSearchCriteria{};
   start = Clock::now();
-  window.Action(QStringLiteral("ActionChooseSelection"))->trigger();
+  window.Action(QLatin1String(cmd::kChooseSelection))->trigger();
   Settle();
   Report("search for everything (into the pocket)", MsSince(start), notes);
 
-  window.Action(QStringLiteral("ActionActivateList"))->trigger();
+  window.Action(QLatin1String(cmd::kActivateList))->trigger();
   window.ShowPlace(big);
   TZIPList shown;
   shown.AddList(&logix.NoteList());
@@ -291,7 +292,7 @@ void RunSize(const std::string& dir, int notes) {
   memo->setFocus();
   memo->setPlainText(QStringLiteral("изменённый текст"));
   start = Clock::now();
-  window.Action(QStringLiteral("ActionSaveNote"))->trigger();
+  window.Action(QLatin1String(cmd::kSaveNote))->trigger();
   Settle();
   Report("save one edited note", MsSince(start), notes);
 
@@ -300,7 +301,7 @@ void RunSize(const std::string& dir, int notes) {
   Settle();
   window.UpdateActions();
   start = Clock::now();
-  window.Action(QStringLiteral("ActionBuryResurrect"))->trigger();
+  window.Action(QLatin1String(cmd::kBuryResurrect))->trigger();
   Settle();
   Report("bury one note", MsSince(start), notes);
   std::printf("  buried: %s\n", logix.IsAlive(note) ? "no" : "yes");

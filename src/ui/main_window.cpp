@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "ui/commands.h"
 #include "ui/list_frame.h"
 #include "ui/recycle_frame.h"
 #include "ui/reminder_frame.h"
@@ -128,7 +129,7 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   SysTray->SetHint(QStringLiteral("Pelinor!"));
   FTrayMenu = new QMenu(this);
   FTrayMenu->addAction(QStringLiteral("Развернуть окно"), this, [this] { RestoreWindow(); });
-  FTrayMenu->addAction(FActions.at("ActionExit"));
+  FTrayMenu->addAction(FActions.at(cmd::kExit));
   SysTray->SetPopupMenu(FTrayMenu);
   connect(SysTray, &TSysTray::OnMouseDown, this,
           [this](Qt::MouseButton, bool double_click, Qt::KeyboardModifiers) {

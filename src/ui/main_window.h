@@ -1,12 +1,13 @@
 // TvnForm: the one main window. The left half is the note editor with its
 // vertical tool bar, the right half (ControlPanel) shows one frame at a time.
-// Every command is an action of one list; menus and buttons are bound to the
-// actions, and UpdateActions decides what is enabled everywhere. The window
+// Every command is a row of one table (its ids in ui/commands.h); menus and
+// buttons are bound to its actions, and UpdateActions decides what is
+// enabled everywhere. The window
 // owns the logic object of the open base and turns commands into calls on it.
 //
 // The class is split over files by concern:
 //   main_window.cpp           construction: editor, tool bar, frames, menus
-//   main_window_actions.cpp   the action table, UpdateActions, key handling
+//   main_window_actions.cpp   the command table, UpdateActions, key handling
 //   main_window_focus.cpp     the part the user works in, a command's target
 //   main_window_notes.cpp     the edited note: save, navigation, properties
 //   main_window_places.cpp    places, folders, burying, the list frame
@@ -29,6 +30,7 @@
 
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
+#include "ui/command_table.h"
 #include "ui/settings_store.h"
 
 class QAction;
@@ -380,8 +382,10 @@ class TvnForm : public QMainWindow {
   QMenu* FTrayMenu = nullptr;
   THotKey* FHotKey = nullptr;
   std::map<QString, QToolButton*> FToolButtons;
+  // The command table (CreateActions) and its actions by id.
+  std::vector<TCommandRow> FCommands;
   std::map<QString, QAction*> FActions;
-  std::map<QString, QAction*> FMenuItems;  // by objectName: submenus, items that are not actions
+  std::map<QString, QAction*> FMenuItems;  // the menus' separators, by objectName
   std::map<QString, QMenu*> FMenus;
 };
 

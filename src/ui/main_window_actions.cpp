@@ -1,6 +1,6 @@
-// The action list: every command with its shortcut, its menu caption, when
-// it is enabled, and what it runs; the menus built over it; UpdateActions;
-// the keys of the editor fields.
+// The command table: every command with its shortcut, its menu caption,
+// when it is enabled and shown, and what it runs; the menus built over it;
+// UpdateActions; the keys of the editor fields.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -12,10 +12,10 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeView>
-
 #include <exception>
 
 #include "logic/damage_tally.h"
+#include "ui/commands.h"
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
@@ -27,78 +27,10 @@
 namespace pelinor {
 namespace {
 
-// When an action is enabled, per view mode: E = the focus is in an editor
-// field, H = the logic has a current note.
-enum class TRule { Always, Yes, No, E, NotE, NotEOrH, EAndH, InPocketIfE };
-
-struct TActionRow {
-  const char* name;
-  const char* caption;
-  const char* shortcut;
-  TRule store;  // view mode 0
-  TRule other;  // view modes 1 and 2
-};
-
-// Captions are the menu items' where the action has one.
-constexpr TActionRow kActions[] = {
-    {"ActionNewNote", "Новая", "Ins", TRule::Yes, TRule::No},
-    {"ActionNextNote", "Следующая заметка", "", TRule::E, TRule::E},
-    {"ActionPrevNote", "Предыдущая заметка", "", TRule::E, TRule::E},
-    {"ActionBuryResurrect", "Удалить / восстановить", "Ctrl+Del", TRule::NotEOrH, TRule::No},
-    {"ActionSaveNote", "Сохранить", "Ctrl+S", TRule::Always, TRule::Always},
-    {"ActionNewProgeny", "Написать продолжение", "", TRule::E, TRule::No},
-    // The two views of the store are also the way out of the reminder and
-    // the deletion-queue views, so they stay enabled there.
-    {"ActionActivateList", "В виде списка", "Ctrl+L", TRule::Yes, TRule::Yes},
-    {"ActionActivateTree", "В виде дерева", "Ctrl+T", TRule::Yes, TRule::Yes},
-    {"ActionChangeAttachments", "Список приложений ...", "", TRule::E, TRule::E},
-    {"ActionAddToPocket", "Взять объект в карман", "Ctrl+A", TRule::NotEOrH, TRule::E},
-    {"ActionRemoveFromPocket", "Исключить объект из кармана", "", TRule::InPocketIfE, TRule::No},
-    {"ActionClearPocket", "Очистить карман", "", TRule::Always, TRule::Always},
-    {"ActionAddNoteToPocket", "Взять в карман", "", TRule::EAndH, TRule::E},
-    {"ActionLookPocket", "Просмотреть", "Ctrl+P", TRule::Yes, TRule::No},
-    {"ActionInsertFromPocket", "Вставить содержимое в текущую папку", "", TRule::NotE, TRule::No},
-    {"ActionRenameFolder", "Переименовать ...", "F6", TRule::NotE, TRule::No},
-    {"ActionCreateFolder", "Новая ...", "F7", TRule::NotE, TRule::No},
-    {"ActionBuryResurrectFolder", "Удалить / восстановить", "", TRule::NotE, TRule::No},
-    {"ActionBuryResurrectNote", "Удалить / восстановить", "", TRule::EAndH, TRule::E},
-    {"ActionLookReminders", "Просмотреть напоминания", "", TRule::Yes, TRule::No},
-    {"ActionLookRecycle", "Просмотреть очередь удаления", "", TRule::Yes, TRule::No},
-    {"ActionChangeProperties", "Параметры подробнее ...", "F3", TRule::Yes, TRule::E},
-    {"ActionChooseAncestor", "Предыстория заметки ...", "F8", TRule::EAndH, TRule::No},
-    {"ActionChooseProgeny", "Продолжения заметки ...", "F9", TRule::EAndH, TRule::No},
-    {"ActionExit", "Выход", "", TRule::Always, TRule::Always},
-    {"ActionRefreshTreeView", "Обновить дерево заметок", "", TRule::Yes, TRule::No},
-    {"ActionChangeDB", "Сменить базу данных...", "", TRule::Always, TRule::Always},
-    {"ActionChooseSelection", "Поиск / выборка ...", "Shift+F7", TRule::Yes, TRule::No},
-    {"ActionPrintMaster", "Печать ...", "Ctrl+Alt+P", TRule::Yes, TRule::No},
-    {"ActionExportMaster", "Экспорт в \"TXT\"...", "", TRule::Yes, TRule::No},
-    {"ActionExportBase", "Заметки - на вынос !", "", TRule::Yes, TRule::No},
-    {"ActionImportBase", "Синхронизировать с другой базой", "", TRule::Yes, TRule::No},
-    {"ActionSqueezeBase", "Чистить базу данных (хранилище)", "", TRule::Yes, TRule::No},
-    {"ActionUpdateByInet", "Обновить программу по Internet", "", TRule::Always, TRule::Always},
-    {"ActionWhatIsAPocket", "Что такое карман ?", "", TRule::Always, TRule::Always},
-    {"ActionMainSettings", "Общие ...", "", TRule::Always, TRule::Always},
-    {"ActionSortSettings", "Вид и сортировка ...", "", TRule::Always, TRule::Always},
-    {"ActionDefaultsSettings", "Настройки по умолчанию", "", TRule::Always, TRule::Always},
-    {"ActionHlpGeneral", "Работа с программой", "F1", TRule::Always, TRule::Always},
-    {"ActionHlpRecomandations", "Наши рекомендации", "", TRule::Always, TRule::Always},
-    {"ActionHlpHistory", "История усовершенствований", "", TRule::Always, TRule::Always},
-    {"ActionHlpAbout", "О программе", "", TRule::Always, TRule::Always},
-    {"ActionHlpAboutTarvik", "О группе Tarvik", "", TRule::Always, TRule::Always},
-    {"ActionHlpOurSite", "", "", TRule::Always, TRule::Always},
-    {"ActionCallCalendar", "Смотреть календарь", "", TRule::Always, TRule::Always},
-    {"ActionReachPocketOrigin", "Перейти к оригиналу объекта", "", TRule::Always, TRule::Always},
-    {"ActionCreateDB", "Создать базу данных...", "", TRule::Always, TRule::Always},
-    {"ActionSetPassword", "Установить на базу пароль...", "", TRule::Always, TRule::Always},
-    {"ActionRemovePassword", "Снять с базы пароль", "", TRule::Always, TRule::Always},
-};
-
-// A menu entry: an action of the list, a plain item (the property
-// submenus), a submenu or a separator. Names of separators and plain items
-// are object names, so ApplySettings can find them.
+// A menu entry: a command of the table, a submenu or a separator. Names of
+// separators are object names, so ApplySettings can find them.
 struct TMenuEntry {
-  enum Kind { Action, Item, Submenu, Separator } kind;
+  enum Kind { Action, Submenu, Separator } kind;
   const char* name;
   const char* caption = "";
 };
@@ -107,114 +39,188 @@ using E = TMenuEntry;
 
 }  // namespace
 
+// The command table: one row per command with its id, caption, shortcut,
+// enabled rules, visibility in the reduced interface and handler. The
+// captions are the menu items'.
 void TvnForm::CreateActions() {
-  for (const TActionRow& row : kActions) {
+  using R = TRule;
+  FCommands = {
+      {cmd::kNewNote, "Новая", "Ins", R::Yes, R::No, kAlways, false, [this] { NewNote(false); }},
+      {cmd::kNextNote, "Следующая заметка", "", R::E, R::E, kAlways, false, [this] { NextNote(); }},
+      {cmd::kPrevNote, "Предыдущая заметка", "", R::E, R::E, kAlways, false,
+       [this] { PrevNote(); }},
+      {cmd::kBuryResurrect, "Удалить / восстановить", "Ctrl+Del", R::NotEOrH, R::No, kAlways, false,
+       [this] { BuryResurrectCommand(); }},
+      {cmd::kSaveNote, "Сохранить", "Ctrl+S", R::Always, R::Always, kAlways, false,
+       [this] { SaveNote(false); }},
+      {cmd::kNewProgeny, "Написать продолжение", "", R::E, R::No, kAlways, false,
+       [this] { NewNote(true); }},
+      // The two views of the store are also the way out of the reminder and
+      // the deletion-queue views, so they stay enabled there; the frame
+      // shown takes the focus, so its keys work at once.
+      {cmd::kActivateList, "В виде списка", "Ctrl+L", R::Yes, R::Yes, kAlways, true,
+       [this] {
+         if (FViewMode != kStoreView) {
+           if (!SaveNote(true)) return;
+           ShowStore();
+         }
+         SetActiveFrame(FListFrame);
+         FListFrame->List()->setFocus(Qt::ShortcutFocusReason);
+       }},
+      {cmd::kActivateTree, "В виде дерева", "Ctrl+T", R::Yes, R::Yes, kAlways, true,
+       [this] {
+         if (FViewMode != kStoreView) {
+           if (!SaveNote(true)) return;
+           ShowStore();
+         }
+         SetActiveFrame(FTreeFrame);
+         FTreeFrame->Tree()->setFocus(Qt::ShortcutFocusReason);
+       }},
+      {cmd::kChangeAttachments, "Список приложений ...", "", R::E, R::E, kFullOnly, false,
+       [this] { ChangeAttachments(); }},
+      {cmd::kAddToPocket, "Взять объект в карман", "Ctrl+A", R::NotEOrH, R::E, kAlways, false,
+       [this] { AddToPocketCommand(); }},
+      {cmd::kRemoveFromPocket, "Исключить объект из кармана", "", R::InPocketIfE, R::No, kAlways,
+       false, [this] { RemoveFromPocketCommand(); }},
+      {cmd::kClearPocket, "Очистить карман", "", R::Always, R::Always, kAlways, false,
+       [this] { ClearPocket(); }},
+      {cmd::kAddNoteToPocket, "Взять в карман", "", R::EAndH, R::E, kFullOnly, false,
+       [this] { AddNoteToPocketCommand(); }},
+      {cmd::kLookPocket, "Просмотреть", "Ctrl+P", R::Yes, R::No, kAlways, false,
+       [this] { LookPocket(); }},
+      {cmd::kInsertFromPocket, "Вставить содержимое в текущую папку", "", R::NotE, R::No, kAlways,
+       false, [this] { InsertFromPocketCommand(); }},
+      {cmd::kRenameFolder, "Переименовать ...", "F6", R::NotE, R::No, kAlways, false,
+       [this] { RenameFolder(); }},
+      {cmd::kCreateFolder, "Новая ...", "F7", R::NotE, R::No, kAlways, false,
+       [this] { CreateFolder(); }},
+      {cmd::kBuryResurrectFolder, "Удалить / восстановить", "", R::NotE, R::No, kAlways, false,
+       [this] { BuryResurrectFolderCommand(); }},
+      {cmd::kBuryResurrectNote, "Удалить / восстановить", "", R::EAndH, R::E, kAlways, false,
+       [this] { BuryResurrectNoteCommand(); }},
+      {cmd::kLookReminders, "Просмотреть напоминания", "", R::Yes, R::No, kAlways, false,
+       [this] { LookReminders(); }},
+      {cmd::kLookRecycle, "Просмотреть очередь удаления", "", R::Yes, R::No, kAlways, false,
+       [this] { LookRecycle(); }},
+      {cmd::kChangeProperties, "Параметры подробнее ...", "F3", R::Yes, R::E, kAlways, false,
+       [this] { ChangeProperties(); }},
+      {cmd::kChooseAncestor, "Предыстория заметки ...", "F8", R::EAndH, R::No, kFullOnly, false,
+       [this] { ChooseRelated(true); }},
+      {cmd::kChooseProgeny, "Продолжения заметки ...", "F9", R::EAndH, R::No, kFullOnly, false,
+       [this] { ChooseRelated(false); }},
+      {cmd::kExit, "Выход", "", R::Always, R::Always, kAlways, false, [this] { close(); }},
+      {cmd::kRefreshTreeView, "Обновить дерево заметок", "", R::Yes, R::No, kFullOnly, false,
+       [this] {
+         if (!SaveNote(true)) return;
+         ScanTree();
+         SetActiveFrame(FTreeFrame);
+         RefreshNoteEditor();
+       }},
+      {cmd::kChangeDB, "Сменить базу данных...", "", R::Always, R::Always, kFullOnly, false,
+       [this] { ChangeDatabase(); }},
+      {cmd::kChooseSelection, "Поиск / выборка ...", "Shift+F7", R::Yes, R::No, kAlways, false,
+       [this] { ChooseSelection(); }},
+      {cmd::kPrintMaster, "Печать ...", "Ctrl+Alt+P", R::Yes, R::No, kAlways, false,
+       [this] { PrintOrExport(true); }},
+      {cmd::kExportMaster, "Экспорт в \"TXT\"...", "", R::Yes, R::No, kAlways, false,
+       [this] { PrintOrExport(false); }},
+      {cmd::kExportBase, "Заметки - на вынос !", "", R::Yes, R::No, kFullOnly, false,
+       [this] {
+         if (FLogix && SaveNote(true)) FLogix->ExportBase(FDataPath, FUserName, FTransfer);
+       }},
+      {cmd::kImportBase, "Синхронизировать с другой базой", "", R::Yes, R::No, kFullOnly, false,
+       [this] { ImportBase(); }},
+      {cmd::kSqueezeBase, "Чистить базу данных (хранилище)", "", R::Yes, R::No, kAlways, false,
+       [this] { SqueezeBase(); }},
+      {cmd::kUpdateByInet, "Обновить программу по Internet", "", R::Always, R::Always, kAlways,
+       false, [this] { UpdateByInet(); }},
+      {cmd::kWhatIsAPocket, "Что такое карман ?", "", R::Always, R::Always, kAlways, false,
+       [this] { OpenHelp(QStringLiteral("What Is A Pocket.html")); }},
+      {cmd::kMainSettings, "Общие ...", "", R::Always, R::Always, kAlways, false,
+       [this] { MainSettings(); }},
+      {cmd::kSortSettings, "Вид и сортировка ...", "", R::Always, R::Always, kAlways, false,
+       [this] { SortSettings(); }},
+      {cmd::kDefaultsSettings, "Настройки по умолчанию", "", R::Always, R::Always, kAlways, false,
+       [this] { Show(FDialogs, ui_msg::kNotImplemented, TMsgIcon::Information); }},
+      {cmd::kHlpGeneral, "Работа с программой", "F1", R::Always, R::Always, kAlways, false,
+       [this] { OpenHelp(QStringLiteral("General Help.html")); }},
+      {cmd::kHlpRecomandations, "Наши рекомендации", "", R::Always, R::Always, kAlways, false,
+       [this] { OpenHelp(QStringLiteral("Recommendations.html")); }},
+      {cmd::kHlpHistory, "История усовершенствований", "", R::Always, R::Always, kAlways, false,
+       [this] { OpenHelp(QStringLiteral("Update history.html")); }},
+      {cmd::kHlpAbout, "О программе", "", R::Always, R::Always, kAlways, false,
+       [this] { OpenHelp(QStringLiteral("About Pelinor!.html")); }},
+      {cmd::kHlpAboutTarvik, "О группе Tarvik", "", R::Always, R::Always, kAlways, false,
+       [this] { OpenHelp(QStringLiteral("About Tarvik.html")); }},
+      {cmd::kHlpOurSite, "", "", R::Always, R::Always, kAlways, false,
+       [this] { OpenHelp(QString::fromStdString(WebSite())); }},
+      {cmd::kCallCalendar, "Смотреть календарь", "", R::Always, R::Always, kAlways, false,
+       [this] { CallCalendar(); }},
+      {cmd::kReachPocketOrigin, "Перейти к оригиналу объекта", "", R::Always, R::Always, kAlways,
+       false, [this] { ReachPocketOrigin(); }},
+      {cmd::kCreateDB, "Создать базу данных...", "", R::Always, R::Always, kFullOnly, false,
+       [this] { CreateDatabase(); }},
+      {cmd::kSetPassword, "Установить на базу пароль...", "", R::Always, R::Always, kAlways, false,
+       [this] { SetPassword(); }},
+      {cmd::kRemovePassword, "Снять с базы пароль", "", R::Always, R::Always, kAlways, false,
+       [this] { RemovePassword(); }},
+      {cmd::kSetCategoryMinor, "Мало значимая", "", R::Always, R::Always, kAlways, true,
+       [this] { SetCategory(1); }},
+      {cmd::kSetCategoryUsual, "Обычная", "", R::Always, R::Always, kAlways, true,
+       [this] { SetCategory(2); }},
+      {cmd::kSetCategoryImportant, "Важная", "", R::Always, R::Always, kAlways, true,
+       [this] { SetCategory(3); }},
+      {cmd::kSetCategoryUnforgettable, "Незабываемая", "", R::Always, R::Always, kAlways, true,
+       [this] { SetCategory(4); }},
+      {cmd::kRemindTomorrow, "Завтра", "", R::Always, R::Always, kAlways, true,
+       [this] { SetReminderCommand(1); }},
+      {cmd::kRemindInAWeek, "Через неделю", "", R::Always, R::Always, kAlways, true,
+       [this] { SetReminderCommand(7); }},
+      {cmd::kRemindInAMonth, "Через месяц", "", R::Always, R::Always, kAlways, true,
+       [this] { SetReminderCommand(30); }},
+      {cmd::kRemindAtExactTime, "Время точно ...", "", R::Always, R::Always, kAlways, true,
+       [this] { SetReminderCommand(-1); }},
+      {cmd::kRemindNever, "Никогда", "", R::Always, R::Always, kAlways, true,
+       [this] { SetReminderCommand(0); }},
+      {cmd::kExpireTomorrow, "Истечет завтра", "", R::Always, R::Always, kAlways, true,
+       [this] { SetExpiryCommand(1); }},
+      {cmd::kExpireInAWeek, "Истечет через неделю", "", R::Always, R::Always, kAlways, true,
+       [this] { SetExpiryCommand(7); }},
+      {cmd::kExpireInAMonth, "Истечет через месяц", "", R::Always, R::Always, kAlways, true,
+       [this] { SetExpiryCommand(30); }},
+      {cmd::kExpireAtExactTime, "Время точно ...", "", R::Always, R::Always, kAlways, true,
+       [this] { SetExpiryCommand(-1); }},
+      {cmd::kExpireNever, "Годность не ограничена", "", R::Always, R::Always, kAlways, true,
+       [this] { SetExpiryCommand(0); }},
+  };
+  for (const TCommandRow& row : FCommands) {
     auto* action = new QAction(QString::fromUtf8(row.caption), this);
-    action->setObjectName(QLatin1String(row.name));
+    action->setObjectName(QLatin1String(row.id));
     if (*row.shortcut != '\0') action->setShortcut(QKeySequence(QLatin1String(row.shortcut)));
     // Every action works from anywhere in the window, as the menus do.
     action->setShortcutContext(Qt::WindowShortcut);
+    action->setCheckable(row.checkable);
     addAction(action);
     FActions[action->objectName()] = action;
+    connect(action, &QAction::triggered, this, [this, &run = row.run] { RunCommand(run); });
   }
-  FActions["ActionHlpOurSite"]->setText(QString::fromStdString(WebSite()));
-  FActions["ActionActivateList"]->setCheckable(true);
-  FActions["ActionActivateTree"]->setCheckable(true);
+  FActions[cmd::kHlpOurSite]->setText(QString::fromStdString(WebSite()));
   for (const TToolButtonText& b : kToolButtons) BindButton(FToolButtons[b.name], b.action);
   BindButton(NoteAttachsPanel->findChild<QToolButton*>("AttachsChangeBtn"),
-             "ActionChangeAttachments");
+             cmd::kChangeAttachments);
   BindButton(NotePropertiesPanel->findChild<QToolButton*>("PropertiesChangeBtn"),
-             "ActionChangeProperties");
-  BindButton(FListFrame->ToPocketBtn, "ActionAddToPocket");
-  BindButton(FListFrame->FromPocketBtn, "ActionInsertFromPocket");
-  BindButton(FListFrame->ClearPocketBtn, "ActionClearPocket");
-  BindButton(FListFrame->NewFolderBtn, "ActionCreateFolder");
-  BindButton(FListFrame->RenameFolderBtn, "ActionRenameFolder");
-  BindButton(FTreeFrame->ToPocketBtn, "ActionAddToPocket");
-  BindButton(FTreeFrame->FromPocketBtn, "ActionInsertFromPocket");
-  BindButton(FTreeFrame->ClearPocketBtn, "ActionClearPocket");
-  BindButton(FTreeFrame->NewFolderBtn, "ActionCreateFolder");
-  BindButton(FTreeFrame->RenameFolderBtn, "ActionRenameFolder");
+             cmd::kChangeProperties);
+  const auto bind_panel = [this](auto* frame) {
+    BindButton(frame->ToPocketBtn, cmd::kAddToPocket);
+    BindButton(frame->FromPocketBtn, cmd::kInsertFromPocket);
+    BindButton(frame->ClearPocketBtn, cmd::kClearPocket);
+    BindButton(frame->NewFolderBtn, cmd::kCreateFolder);
+    BindButton(frame->RenameFolderBtn, cmd::kRenameFolder);
+  };
+  bind_panel(FListFrame);
+  bind_panel(FTreeFrame);
   FToolButtons["BtnActivateList"]->setCheckable(true);
   FToolButtons["BtnActivateTree"]->setCheckable(true);
-
-  const auto on = [this](const char* name, std::function<void()> command) {
-    connect(FActions[name], &QAction::triggered, this,
-            [this, command = std::move(command)] { RunCommand(command); });
-  };
-  on("ActionNewNote", [this] { NewNote(false); });
-  on("ActionNewProgeny", [this] { NewNote(true); });
-  on("ActionNextNote", [this] { NextNote(); });
-  on("ActionPrevNote", [this] { PrevNote(); });
-  on("ActionSaveNote", [this] { SaveNote(false); });
-  on("ActionBuryResurrect", [this] { BuryResurrectCommand(); });
-  on("ActionBuryResurrectFolder", [this] { BuryResurrectFolderCommand(); });
-  on("ActionBuryResurrectNote", [this] { BuryResurrectNoteCommand(); });
-  // The frame shown takes the focus, so its keys work at once.
-  on("ActionActivateList", [this] {
-    if (FViewMode != kStoreView) {
-      if (!SaveNote(true)) return;
-      ShowStore();
-    }
-    SetActiveFrame(FListFrame);
-    FListFrame->List()->setFocus(Qt::ShortcutFocusReason);
-  });
-  on("ActionActivateTree", [this] {
-    if (FViewMode != kStoreView) {
-      if (!SaveNote(true)) return;
-      ShowStore();
-    }
-    SetActiveFrame(FTreeFrame);
-    FTreeFrame->Tree()->setFocus(Qt::ShortcutFocusReason);
-  });
-  on("ActionRefreshTreeView", [this] {
-    if (!SaveNote(true)) return;
-    ScanTree();
-    SetActiveFrame(FTreeFrame);
-    RefreshNoteEditor();
-  });
-  on("ActionChangeAttachments", [this] { ChangeAttachments(); });
-  on("ActionLookReminders", [this] { LookReminders(); });
-  on("ActionAddToPocket", [this] { AddToPocketCommand(); });
-  on("ActionChooseSelection", [this] { ChooseSelection(); });
-  on("ActionAddNoteToPocket", [this] { AddNoteToPocketCommand(); });
-  on("ActionRemoveFromPocket", [this] { RemoveFromPocketCommand(); });
-  on("ActionClearPocket", [this] { ClearPocket(); });
-  on("ActionReachPocketOrigin", [this] { ReachPocketOrigin(); });
-  on("ActionLookPocket", [this] { LookPocket(); });
-  on("ActionInsertFromPocket", [this] { InsertFromPocketCommand(); });
-  on("ActionLookRecycle", [this] { LookRecycle(); });
-  on("ActionRenameFolder", [this] { RenameFolder(); });
-  on("ActionCreateFolder", [this] { CreateFolder(); });
-  on("ActionChangeProperties", [this] { ChangeProperties(); });
-  on("ActionChooseAncestor", [this] { ChooseRelated(true); });
-  on("ActionChooseProgeny", [this] { ChooseRelated(false); });
-  on("ActionExit", [this] { close(); });
-  on("ActionUpdateByInet", [this] { UpdateByInet(); });
-  on("ActionPrintMaster", [this] { PrintOrExport(true); });
-  on("ActionExportMaster", [this] { PrintOrExport(false); });
-  on("ActionExportBase", [this] {
-    if (FLogix && SaveNote(true)) FLogix->ExportBase(FDataPath, FUserName, FTransfer);
-  });
-  on("ActionMainSettings", [this] { MainSettings(); });
-  on("ActionChangeDB", [this] { ChangeDatabase(); });
-  on("ActionCreateDB", [this] { CreateDatabase(); });
-  on("ActionSqueezeBase", [this] { SqueezeBase(); });
-  on("ActionImportBase", [this] { ImportBase(); });
-  on("ActionSetPassword", [this] { SetPassword(); });
-  on("ActionRemovePassword", [this] { RemovePassword(); });
-  on("ActionSortSettings", [this] { SortSettings(); });
-  on("ActionDefaultsSettings",
-     [this] { Show(FDialogs, ui_msg::kNotImplemented, TMsgIcon::Information); });
-  on("ActionCallCalendar", [this] { CallCalendar(); });
-  on("ActionWhatIsAPocket", [this] { OpenHelp(QStringLiteral("What Is A Pocket.html")); });
-  on("ActionHlpGeneral", [this] { OpenHelp(QStringLiteral("General Help.html")); });
-  on("ActionHlpRecomandations", [this] { OpenHelp(QStringLiteral("Recommendations.html")); });
-  on("ActionHlpHistory", [this] { OpenHelp(QStringLiteral("Update history.html")); });
-  on("ActionHlpAbout", [this] { OpenHelp(QStringLiteral("About Pelinor!.html")); });
-  on("ActionHlpAboutTarvik", [this] { OpenHelp(QStringLiteral("About Tarvik.html")); });
-  on("ActionHlpOurSite",
-     [this] { OpenHelp(QString::fromStdString(WebSite())); });
 }
 
 // The button runs the action and follows its enabled and checked state,
@@ -232,56 +238,77 @@ void TvnForm::BindButton(QAbstractButton* button, const char* name) {
 
 void TvnForm::BuildMenus() {
   static const std::pair<const char*, std::vector<TMenuEntry>> kMenus[] = {
-      {"Действия",
-       {{E::Action, "ActionRemovePassword"}, {E::Action, "ActionSetPassword"},
-        {E::Separator, "SepPassword"}, {E::Action, "ActionCreateDB"},
-        {E::Action, "ActionChangeDB"}, {E::Separator, "SepChangeDB"},
-        {E::Action, "ActionLookReminders"}, {E::Action, "ActionLookRecycle"},
-        {E::Separator, "SepViews"}, {E::Action, "ActionRefreshTreeView"},
-        {E::Action, "ActionChooseSelection"}, {E::Action, "ActionPrintMaster"},
-        {E::Action, "ActionExportMaster"}, {E::Separator, "SepOutput"},
-        {E::Action, "ActionExportBase"}, {E::Action, "ActionImportBase"},
-        {E::Action, "ActionSqueezeBase"}, {E::Separator, "SepBase"},
-        {E::Action, "ActionUpdateByInet"}, {E::Action, "ActionExit"}}},
+      {"Действия", {{E::Action, cmd::kRemovePassword},  {E::Action, cmd::kSetPassword},
+                    {E::Separator, "SepPassword"},      {E::Action, cmd::kCreateDB},
+                    {E::Action, cmd::kChangeDB},        {E::Separator, "SepChangeDB"},
+                    {E::Action, cmd::kLookReminders},   {E::Action, cmd::kLookRecycle},
+                    {E::Separator, "SepViews"},         {E::Action, cmd::kRefreshTreeView},
+                    {E::Action, cmd::kChooseSelection}, {E::Action, cmd::kPrintMaster},
+                    {E::Action, cmd::kExportMaster},    {E::Separator, "SepOutput"},
+                    {E::Action, cmd::kExportBase},      {E::Action, cmd::kImportBase},
+                    {E::Action, cmd::kSqueezeBase},     {E::Separator, "SepBase"},
+                    {E::Action, cmd::kUpdateByInet},    {E::Action, cmd::kExit}}},
       {"Заметка",
-       {{E::Action, "ActionNewNote"}, {E::Action, "ActionNewProgeny"},
-        {E::Action, "ActionSaveNote"}, {E::Separator, "SepNoteSave"},
+       {{E::Action, cmd::kNewNote},
+        {E::Action, cmd::kNewProgeny},
+        {E::Action, cmd::kSaveNote},
+        {E::Separator, "SepNoteSave"},
         {E::Submenu, "CategoryMenu", "Категория заметки"},
-        {E::Item, "N32", "Мало значимая"}, {E::Item, "N33", "Обычная"},
-        {E::Item, "N34", "Важная"}, {E::Item, "N35", "Незабываемая"},
+        {E::Action, cmd::kSetCategoryMinor},
+        {E::Action, cmd::kSetCategoryUsual},
+        {E::Action, cmd::kSetCategoryImportant},
+        {E::Action, cmd::kSetCategoryUnforgettable},
         {E::Submenu, "ReminderMenu", "Напомнить о заметке"},
-        {E::Item, "N8", "Завтра"}, {E::Item, "N23", "Через неделю"},
-        {E::Item, "N24", "Через месяц"}, {E::Item, "N57", "Время точно ..."},
-        {E::Item, "N25", "Никогда"},
+        {E::Action, cmd::kRemindTomorrow},
+        {E::Action, cmd::kRemindInAWeek},
+        {E::Action, cmd::kRemindInAMonth},
+        {E::Action, cmd::kRemindAtExactTime},
+        {E::Action, cmd::kRemindNever},
         {E::Submenu, "ExpiryMenu", "Срок годности"},
-        {E::Item, "N27", "Истечет завтра"}, {E::Item, "N28", "Истечет через неделю"},
-        {E::Item, "N29", "Истечет через месяц"}, {E::Item, "N67", "Время точно ..."},
-        {E::Item, "N30", "Годность не ограничена"},
+        {E::Action, cmd::kExpireTomorrow},
+        {E::Action, cmd::kExpireInAWeek},
+        {E::Action, cmd::kExpireInAMonth},
+        {E::Action, cmd::kExpireAtExactTime},
+        {E::Action, cmd::kExpireNever},
         {E::Submenu, "", ""},  // back to the note menu
-        {E::Action, "ActionChangeProperties"}, {E::Separator, "SepNoteProperties"},
-        {E::Action, "ActionChooseAncestor"}, {E::Action, "ActionChooseProgeny"},
-        {E::Action, "ActionChangeAttachments"}, {E::Separator, "SepNotePocket"},
-        {E::Action, "ActionAddNoteToPocket"}, {E::Action, "ActionBuryResurrectNote"}}},
+        {E::Action, cmd::kChangeProperties},
+        {E::Separator, "SepNoteProperties"},
+        {E::Action, cmd::kChooseAncestor},
+        {E::Action, cmd::kChooseProgeny},
+        {E::Action, cmd::kChangeAttachments},
+        {E::Separator, "SepNotePocket"},
+        {E::Action, cmd::kAddNoteToPocket},
+        {E::Action, cmd::kBuryResurrectNote}}},
       {"Папка",
-       {{E::Action, "ActionCreateFolder"}, {E::Action, "ActionRenameFolder"},
-        {E::Action, "ActionBuryResurrectFolder"}}},
+       {{E::Action, cmd::kCreateFolder},
+        {E::Action, cmd::kRenameFolder},
+        {E::Action, cmd::kBuryResurrectFolder}}},
       {"Карман",
-       {{E::Action, "ActionLookPocket"}, {E::Action, "ActionClearPocket"},
-        {E::Action, "ActionReachPocketOrigin"}, {E::Action, "ActionRemoveFromPocket"},
-        {E::Action, "ActionAddToPocket"}, {E::Separator, "SepPocketInsert"},
-        {E::Action, "ActionInsertFromPocket"}, {E::Separator, "SepPocketHelp"},
-        {E::Action, "ActionWhatIsAPocket"}}},
+       {{E::Action, cmd::kLookPocket},
+        {E::Action, cmd::kClearPocket},
+        {E::Action, cmd::kReachPocketOrigin},
+        {E::Action, cmd::kRemoveFromPocket},
+        {E::Action, cmd::kAddToPocket},
+        {E::Separator, "SepPocketInsert"},
+        {E::Action, cmd::kInsertFromPocket},
+        {E::Separator, "SepPocketHelp"},
+        {E::Action, cmd::kWhatIsAPocket}}},
       {"Настройки",
-       {{E::Action, "ActionActivateList"}, {E::Action, "ActionActivateTree"},
-        {E::Separator, "SepSettings"}, {E::Action, "ActionMainSettings"},
-        {E::Action, "ActionSortSettings"}}},
+       {{E::Action, cmd::kActivateList},
+        {E::Action, cmd::kActivateTree},
+        {E::Separator, "SepSettings"},
+        {E::Action, cmd::kMainSettings},
+        {E::Action, cmd::kSortSettings}}},
       {"Помощь",
-       {{E::Action, "ActionHlpGeneral"}, {E::Action, "ActionHlpRecomandations"},
-        {E::Action, "ActionHlpHistory"}, {E::Action, "ActionHlpAbout"},
-        {E::Action, "ActionHlpAboutTarvik"}, {E::Action, "ActionHlpOurSite"}}},
+       {{E::Action, cmd::kHlpGeneral},
+        {E::Action, cmd::kHlpRecomandations},
+        {E::Action, cmd::kHlpHistory},
+        {E::Action, cmd::kHlpAbout},
+        {E::Action, cmd::kHlpAboutTarvik},
+        {E::Action, cmd::kHlpOurSite}}},
   };
-  static const char* const kMenuNames[] = {"ActionsMenu", "NoteMenu", "FolderMenu",
-                                           "PocketMenu", "SettingsMenu", "HelpMenu"};
+  static const char* const kMenuNames[] = {"ActionsMenu", "NoteMenu",     "FolderMenu",
+                                           "PocketMenu",  "SettingsMenu", "HelpMenu"};
   int index = 0;
   for (const auto& [title, entries] : kMenus) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
@@ -306,34 +333,9 @@ void TvnForm::BuildMenus() {
           target->setObjectName(QLatin1String(entry.name));
           FMenus[target->objectName()] = target;
           break;
-        case E::Item: {
-          QAction* item = target->addAction(QString::fromUtf8(entry.caption));
-          item->setObjectName(QLatin1String(entry.name));
-          item->setCheckable(true);
-          FMenuItems[item->objectName()] = item;
-          break;
-        }
       }
     }
   }
-  const auto item = [this](const char* name, std::function<void()> command) {
-    connect(FMenuItems.at(QLatin1String(name)), &QAction::triggered, this,
-            [this, command = std::move(command)] { RunCommand(command); });
-  };
-  item("N32", [this] { SetCategory(1); });
-  item("N33", [this] { SetCategory(2); });
-  item("N34", [this] { SetCategory(3); });
-  item("N35", [this] { SetCategory(4); });
-  item("N8", [this] { SetReminderCommand(1); });
-  item("N23", [this] { SetReminderCommand(7); });
-  item("N24", [this] { SetReminderCommand(30); });
-  item("N57", [this] { SetReminderCommand(-1); });
-  item("N25", [this] { SetReminderCommand(0); });
-  item("N27", [this] { SetExpiryCommand(1); });
-  item("N28", [this] { SetExpiryCommand(7); });
-  item("N29", [this] { SetExpiryCommand(30); });
-  item("N67", [this] { SetExpiryCommand(-1); });
-  item("N30", [this] { SetExpiryCommand(0); });
 }
 
 QAction* TvnForm::Action(const QString& name) const {
@@ -350,26 +352,33 @@ void TvnForm::UpdateActions() {
   const auto holds = [&](TRule rule) {
     switch (rule) {
       case TRule::Always:
-      case TRule::Yes: return true;
-      case TRule::No: return false;
-      case TRule::E: return e;
-      case TRule::NotE: return !e;
-      case TRule::NotEOrH: return !e || h;
-      case TRule::EAndH: return e && h;
-      case TRule::InPocketIfE: return !e || in_pocket;
+      case TRule::Yes:
+        return true;
+      case TRule::No:
+        return false;
+      case TRule::E:
+        return e;
+      case TRule::NotE:
+        return !e;
+      case TRule::NotEOrH:
+        return !e || h;
+      case TRule::EAndH:
+        return e && h;
+      case TRule::InPocketIfE:
+        return !e || in_pocket;
     }
     return true;
   };
-  for (const TActionRow& row : kActions) {
-    FActions.at(QLatin1String(row.name))
+  for (const TCommandRow& row : FCommands) {
+    FActions.at(QLatin1String(row.id))
         ->setEnabled(holds(FViewMode == kStoreView ? row.store : row.other));
   }
-  const bool properties = FActions.at("ActionChangeProperties")->isEnabled();
+  const bool properties = FActions.at(cmd::kChangeProperties)->isEnabled();
   for (const char* submenu : {"CategoryMenu", "ReminderMenu", "ExpiryMenu"}) {
     FMenus.at(QLatin1String(submenu))->menuAction()->setEnabled(properties);
   }
-  FActions.at("ActionActivateList")->setChecked(FActiveFrame == FListFrame);
-  FActions.at("ActionActivateTree")->setChecked(FActiveFrame == FTreeFrame);
+  FActions.at(cmd::kActivateList)->setChecked(FActiveFrame == FListFrame);
+  FActions.at(cmd::kActivateTree)->setChecked(FActiveFrame == FTreeFrame);
   UpdatePropertyChecks();
 }
 

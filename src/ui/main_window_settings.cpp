@@ -29,11 +29,8 @@ void TvnForm::ApplySettings() {
   for (const char* button : {"BtnExport", "BtnImport", "BtnNewProgeny"}) {
     FToolButtons.at(button)->setVisible(full);
   }
-  for (const char* action :
-       {"ActionCreateDB", "ActionChangeDB", "ActionRefreshTreeView", "ActionExportBase",
-        "ActionImportBase", "ActionAddNoteToPocket", "ActionChooseAncestor",
-        "ActionChooseProgeny", "ActionChangeAttachments"}) {
-    FActions.at(action)->setVisible(full);
+  for (const TCommandRow& row : FCommands) {
+    if (row.reduced == kFullOnly) FActions.at(QLatin1String(row.id))->setVisible(full);
   }
   for (const char* separator : {"SepChangeDB", "SepNotePocket"}) {
     FMenuItems.at(separator)->setVisible(full);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "logic/note_dates.h"
+#include "ui/commands.h"
 #include "ui/list_frame.h"
 #include "ui/tree_frame.h"
 #include "ui/main_window.h"
@@ -122,8 +123,9 @@ void TvnForm::UpdateStatusBar() {
 // The check marks of the category, reminder and expiry submenus.
 void TvnForm::UpdatePropertyChecks() {
   const std::uint8_t category = FLogix ? FLogix->Category() : 0;
-  const char* const kCategoryItems[] = {"N32", "N33", "N34", "N35"};
-  for (int i = 0; i < 4; ++i) FMenuItems.at(kCategoryItems[i])->setChecked(category == i + 1);
+  const char* const kCategoryItems[] = {cmd::kSetCategoryMinor, cmd::kSetCategoryUsual,
+                                       cmd::kSetCategoryImportant, cmd::kSetCategoryUnforgettable};
+  for (int i = 0; i < 4; ++i) FActions.at(kCategoryItems[i])->setChecked(category == i + 1);
 
   const auto check = [this](platform::TDateTime time, const char* never, const char* day,
                             const char* week, const char* month, const char* exact) {
@@ -133,11 +135,13 @@ void TvnForm::UpdatePropertyChecks() {
       checked = days == 1 ? day : days == 7 ? week : days == 30 ? month : exact;
     }
     for (const char* item : {never, day, week, month, exact}) {
-      FMenuItems.at(item)->setChecked(item == checked);
+      FActions.at(item)->setChecked(item == checked);
     }
   };
-  check(FLogix ? FLogix->Reminder() : 0, "N25", "N8", "N23", "N24", "N57");
-  check(FLogix ? FLogix->Expiry() : 0, "N30", "N27", "N28", "N29", "N67");
+  check(FLogix ? FLogix->Reminder() : 0, cmd::kRemindNever, cmd::kRemindTomorrow,
+        cmd::kRemindInAWeek, cmd::kRemindInAMonth, cmd::kRemindAtExactTime);
+  check(FLogix ? FLogix->Expiry() : 0, cmd::kExpireNever, cmd::kExpireTomorrow,
+        cmd::kExpireInAWeek, cmd::kExpireInAMonth, cmd::kExpireAtExactTime);
 }
 
 }  // namespace pelinor

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "logic/logic_texts.h"
+#include "ui/commands.h"
 
 namespace pelinor {
 
@@ -17,19 +18,19 @@ struct TToolButtonText {
 
 // The vertical tool bar, top to bottom, with the action each button runs.
 inline constexpr TToolButtonText kToolButtons[] = {
-    {"BtnHelp", "help", "Помощь по работе с программой", "ActionHlpGeneral"},
-    {"BtnCalendar", "calendar", "Смотреть календарь", "ActionCallCalendar"},
-    {"BtnNewNote", "note-new", "Новая заметка", "ActionNewNote"},
-    {"BtnNewProgeny", "note-continue", "Продолжение заметки", "ActionNewProgeny"},
-    {"BtnSaveNote", "note-save", "Сохранить заметку", "ActionSaveNote"},
-    {"BtnPrevNote", "note-prev", "Предыдущая заметка", "ActionPrevNote"},
-    {"BtnNextNote", "note-next", "Следующая заметка", "ActionNextNote"},
-    {"BtnBuryResurrect", "bury-resurrect", "Удалить / восстановить", "ActionBuryResurrect"},
-    {"BtnActivateList", "view-list", "Показать список заметок", "ActionActivateList"},
-    {"BtnActivateTree", "view-tree", "Показать дерево заметок", "ActionActivateTree"},
-    {"BtnChoose", "search", "Выбрать (искать) заметки", "ActionChooseSelection"},
-    {"BtnExport", "export-base", "Хранилище заметок - на вынос !", "ActionExportBase"},
-    {"BtnImport", "sync", "Синхронизировать с другой базой", "ActionImportBase"},
+    {"BtnHelp", "help", "Помощь по работе с программой", cmd::kHlpGeneral},
+    {"BtnCalendar", "calendar", "Смотреть календарь", cmd::kCallCalendar},
+    {"BtnNewNote", "note-new", "Новая заметка", cmd::kNewNote},
+    {"BtnNewProgeny", "note-continue", "Продолжение заметки", cmd::kNewProgeny},
+    {"BtnSaveNote", "note-save", "Сохранить заметку", cmd::kSaveNote},
+    {"BtnPrevNote", "note-prev", "Предыдущая заметка", cmd::kPrevNote},
+    {"BtnNextNote", "note-next", "Следующая заметка", cmd::kNextNote},
+    {"BtnBuryResurrect", "bury-resurrect", "Удалить / восстановить", cmd::kBuryResurrect},
+    {"BtnActivateList", "view-list", "Показать список заметок", cmd::kActivateList},
+    {"BtnActivateTree", "view-tree", "Показать дерево заметок", cmd::kActivateTree},
+    {"BtnChoose", "search", "Выбрать (искать) заметки", cmd::kChooseSelection},
+    {"BtnExport", "export-base", "Хранилище заметок - на вынос !", cmd::kExportBase},
+    {"BtnImport", "sync", "Синхронизировать с другой базой", cmd::kImportBase},
 };
 
 namespace ui_msg {

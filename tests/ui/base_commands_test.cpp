@@ -4,6 +4,7 @@
 
 #include "logic/import_notes.h"
 #include "main_window_fixture.h"
+#include "ui/commands.h"
 #include "ui/tree_frame.h"
 #include "ui/window_dialogs.h"
 
@@ -22,28 +23,28 @@ TEST_F(BaseCommandsTest, PasswordIsSetOnlyWhenConfirmedAndEmptyRemovesIt) {
   Start();
   windows.passwords = {Q("ТАЙНА"), Q("ТАЙНО")};
   dialogs.Expect("Операция не выполнена");
-  Trigger("ActionSetPassword");
+  Trigger(cmd::kSetPassword);
   EXPECT_EQ(L().GetPassword(), "");
 
   windows.passwords = {Q("ТАЙНА"), std::nullopt};  // cancelled at the second
-  Trigger("ActionSetPassword");
+  Trigger(cmd::kSetPassword);
   EXPECT_EQ(L().GetPassword(), "");
 
   windows.passwords = {Q("ТАЙНА"), Q("ТАЙНА")};
-  Trigger("ActionSetPassword");
+  Trigger(cmd::kSetPassword);
   EXPECT_EQ(L().GetPassword(), W("ТАЙНА"));
 
   windows.passwords = {Q(""), Q("")};
   dialogs.Expect("Пароль снят");
-  Trigger("ActionSetPassword");
+  Trigger(cmd::kSetPassword);
   EXPECT_EQ(L().GetPassword(), "");
 
   L().SetPassword(W("ЕЩЕ"));
   dialogs.Expect("Подтвердите операцию", TMsgAnswer::No);
-  Trigger("ActionRemovePassword");
+  Trigger(cmd::kRemovePassword);
   EXPECT_EQ(L().GetPassword(), W("ЕЩЕ"));
   dialogs.Expect("Подтвердите операцию", TMsgAnswer::Yes);
-  Trigger("ActionRemovePassword");
+  Trigger(cmd::kRemovePassword);
   EXPECT_EQ(L().GetPassword(), "");
 }
 
@@ -56,20 +57,20 @@ TEST_F(BaseCommandsTest, CreatingOverAnExistingFileIsRefusedAndTheOldBaseStays) 
   existing.close();
   windows.base_files.push_back(dir.path() + "/busy.esf");
   dialogs.Expect("Файл уже существует");
-  Trigger("ActionCreateDB");
+  Trigger(cmd::kCreateDB);
   EXPECT_EQ(window->DataPath(), base);
   EXPECT_EQ(L().GetObjectName(note), W("Моя"));
 
   // Opening it is refused too; the old base is still the window's.
   windows.base_files.push_back(dir.path() + "/busy.esf");
   dialogs.Expect("Открыть файл невозможно");
-  Trigger("ActionChangeDB");
+  Trigger(cmd::kChangeDB);
   EXPECT_EQ(window->DataPath(), base);
   EXPECT_EQ(L().GetObjectName(note), W("Моя"));
 
   // A new name makes a new base and shows its store.
   windows.base_files.push_back(dir.path() + "/new.esf");
-  Trigger("ActionCreateDB");
+  Trigger(cmd::kCreateDB);
   EXPECT_EQ(window->DataPath(), (dir.path() + "/new.esf").toStdString());
   EXPECT_EQ(window->ViewMode(), kStoreView);
 }
@@ -81,10 +82,10 @@ TEST_F(BaseCommandsTest, SqueezeDropsBuriedNotesAndRebuildsAShownTree) {
     Note(Root(), tree ? "Оставить 2" : "Оставить");
     Build().BuryObject(gone);
     Start();
-    if (tree) Trigger("ActionActivateTree");
+    if (tree) Trigger(cmd::kActivateTree);
     dialogs.Expect("Очистка хранилища заметок", TMsgAnswer::Yes);
     dialogs.Expect("Операция выполнена успешно");
-    Trigger("ActionSqueezeBase");
+    Trigger(cmd::kSqueezeBase);
     ASSERT_NE(window->Logix(), nullptr);
     EXPECT_EQ(L().GetFolderContents(L().GetRootFolder(), kKindNotes)->Count(), tree ? 2 : 1);
     if (tree) {
@@ -109,7 +110,7 @@ TEST_F(BaseCommandsTest, ExportToAnExistingFileAsksUntilAppendingIsConfirmed) {
   windows.export_files = {file, file};
   dialogs.Expect("Подтвердите операцию", TMsgAnswer::No);
   dialogs.Expect("Подтвердите операцию", TMsgAnswer::Yes);
-  Trigger("ActionExportMaster");
+  Trigger(cmd::kExportMaster);
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QByteArray bytes = written.readAll();
@@ -121,17 +122,17 @@ TEST_F(BaseCommandsTest, ExportToAnExistingFileAsksUntilAppendingIsConfirmed) {
 TEST_F(BaseCommandsTest, PrintingAFolderFromTheTreeIsAmbiguousButThePocketIsNot) {
   const TZIP work = Folder(Root(), "Работа");
   Start();
-  Trigger("ActionActivateTree");
+  Trigger(cmd::kActivateTree);
   window->TreeFrame()->SelectZIP(work);
   Focus(window->TreeFrame()->Tree());
   windows.outputs.push_back(1);
   dialogs.Expect("Объект печати определен неоднозначно");
-  Trigger("ActionPrintMaster");
+  Trigger(cmd::kPrintMaster);
   windows.outputs.push_back(2);
   dialogs.Expect("Объект печати определен неоднозначно");
-  Trigger("ActionPrintMaster");
+  Trigger(cmd::kPrintMaster);
   windows.outputs.push_back(0);  // cancelled: nothing
-  Trigger("ActionPrintMaster");
+  Trigger(cmd::kPrintMaster);
 }
 
 // The pocket is cleared before the other base is read, also when its
@@ -148,12 +149,12 @@ TEST_F(BaseCommandsTest, ImportFromAProtectedBaseAsksItsPasswordAndClearsThePock
     other.SetPassword(W("ДРУГОЙ"));
   }
   L().AddToPocket(mine);
-  Trigger("ActionLookPocket");
+  Trigger(cmd::kLookPocket);
   ASSERT_EQ(window->ListFrame()->Model().rowCount(), 2);  // ".." and the note
   windows.base_files.push_back(QString::fromStdString(other_path));
   dialogs.ExpectPassword(W("ЧУЖОЙ"));
   dialogs.Expect("Пароль неверен");
-  Trigger("ActionImportBase");
+  Trigger(cmd::kImportBase);
   EXPECT_EQ(L().Pocket().Count(), 0);
   EXPECT_EQ(window->ListFrame()->Model().rowCount(), 1);  // the pocket shown is empty
 }
@@ -171,10 +172,10 @@ TEST_F(BaseCommandsTest, ThePocketShownIsListedAnewAfterASynchronisation) {
     TGUILogix other(other_path, "", true, other_dialogs, TSettingsRec{}, options);
   }
   L().AddToPocket(mine);
-  Trigger("ActionLookPocket");
+  Trigger(cmd::kLookPocket);
   ASSERT_EQ(window->ListFrame()->Model().rowCount(), 2);
   windows.base_files.push_back(QString::fromStdString(other_path));
-  Trigger("ActionImportBase");
+  Trigger(cmd::kImportBase);
   EXPECT_EQ(L().Pocket().Count(), 0);
   EXPECT_EQ(window->ListFrame()->Model().rowCount(), 1);  // only ".."
   EXPECT_LT(window->ListFrame()->Model().RowOf(mine), 0);
@@ -185,7 +186,7 @@ TEST_F(BaseCommandsTest, ThePocketShownIsListedAnewAfterASynchronisation) {
 // another program or damaged".
 TEST_F(BaseCommandsTest, TheBaseOpenHereIsSaidToBeOpenHere) {
   Start();
-  for (const char* action : {"ActionChangeDB", "ActionImportBase"}) {
+  for (const char* action : {cmd::kChangeDB, cmd::kImportBase}) {
     SCOPED_TRACE(action);
     windows.base_files.push_back(dir.path() + "/./notes.esf");
     dialogs.Expect("База данных уже открыта");

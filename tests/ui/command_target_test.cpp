@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "main_window_fixture.h"
+#include "ui/commands.h"
 #include "ui/tree_frame.h"
 
 namespace pelinor::testing {
@@ -78,7 +79,7 @@ TEST_F(CommandTargetTest, ExportTakesTheObjectTheCommandWasGivenOn) {
       windows.outputs.push_back(c.choice);
       const QString file = dir.path() + QString("/out%1.txt").arg(++file_number);
       windows.export_files.push_back(file);
-      Trigger("ActionExportMaster");
+      Trigger(cmd::kExportMaster);
       const QString written = ReadFile(file);
       for (const char* text : c.exported) EXPECT_TRUE(written.contains(Q(text))) << text;
       QApplication::setActiveWindow(window.get());
@@ -97,10 +98,10 @@ TEST_F(CommandTargetTest, NoteMenuStaysEnabledWhileTheFocusIsAwayForAMoment) {
     settings.General.GUI_ReducedMode = reduced;
     window->ApplySettings();
     const std::vector<const char*> enabled =
-        reduced ? std::vector<const char*>{"ActionNewProgeny", "ActionBuryResurrectNote"}
-                : std::vector<const char*>{"ActionNewProgeny",      "ActionChooseAncestor",
-                                           "ActionChooseProgeny",   "ActionChangeAttachments",
-                                           "ActionAddNoteToPocket", "ActionBuryResurrectNote"};
+        reduced ? std::vector<const char*>{cmd::kNewProgeny, cmd::kBuryResurrectNote}
+                : std::vector<const char*>{cmd::kNewProgeny,      cmd::kChooseAncestor,
+                                           cmd::kChooseProgeny,   cmd::kChangeAttachments,
+                                           cmd::kAddNoteToPocket, cmd::kBuryResurrectNote};
     for (const auto& disturbance : Disturbances()) {
       if (std::string(disturbance.what) == "the focus goes to the tree") continue;  // a real move
       SCOPED_TRACE(std::string(disturbance.what) + (reduced ? ", reduced" : ", full"));
@@ -108,14 +109,14 @@ TEST_F(CommandTargetTest, NoteMenuStaysEnabledWhileTheFocusIsAwayForAMoment) {
       disturbance.apply(*window);
       QApplication::processEvents();
       for (const char* action : enabled) EXPECT_TRUE(Enabled(action)) << action;
-      EXPECT_FALSE(Enabled("ActionCreateFolder"));
+      EXPECT_FALSE(Enabled(cmd::kCreateFolder));
       QApplication::setActiveWindow(window.get());
     }
   }
   // A real move to the list changes them.
   FocusListRow(note);
-  EXPECT_FALSE(Enabled("ActionNewProgeny"));
-  EXPECT_TRUE(Enabled("ActionCreateFolder"));
+  EXPECT_FALSE(Enabled(cmd::kNewProgeny));
+  EXPECT_TRUE(Enabled(cmd::kCreateFolder));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // at (written only when PELINOR_SCREENS_DIR is set; see scripts/screens.sh).
 #include "main_window_fixture.h"
 #include "screens.h"
+#include "ui/commands.h"
 #include "ui/recycle_frame.h"
 #include "ui/reminder_frame.h"
 #include "ui/tree_frame.h"
@@ -47,12 +48,12 @@ TEST_F(ScreensMainWindow, AllFrames) {
   window->ShowPlace(L().GetFolderContents(L().GetRootFolder(), kKindFolders)->GetZIPs().back());
   window->SelectNote(NoteAt(0));
   SaveScreen(*window, "main-window-list");
-  Trigger("ActionActivateTree");
+  Trigger(cmd::kActivateTree);
   window->TreeFrame()->Tree()->expandAll();
   SaveScreen(*window, "main-window-tree");
   window->ShowReminders();
   SaveScreen(*window, "main-window-reminders");
-  Trigger("ActionActivateList");
+  Trigger(cmd::kActivateList);
   window->ShowRecycle();
   SaveScreen(*window, "main-window-recycle");
   window->SetViewMode(kStoreView);

@@ -10,6 +10,7 @@
 #include "logic/note_dates.h"
 #include "main_window_fixture.h"
 #include "platform/fault_file_system.h"
+#include "ui/commands.h"
 #include "ui/qt_text.h"
 #include "ui/tree_frame.h"
 #include "ui/update_config.h"
@@ -54,28 +55,28 @@ TEST_F(MainWindowTest, EnabledActionsFollowFocusViewAndNote) {
   };
   const std::vector<Case> cases = {
       {"editor, store, note", true, kStoreView, true,
-       {{"ActionNewNote", true}, {"ActionNextNote", true}, {"ActionBuryResurrect", true},
-        {"ActionNewProgeny", true}, {"ActionCreateFolder", false}, {"ActionRenameFolder", false},
-        {"ActionChooseAncestor", true}, {"ActionBuryResurrectNote", true},
-        {"ActionInsertFromPocket", false}, {"ActionAddNoteToPocket", true},
-        {"ActionRemoveFromPocket", false}, {"ActionSaveNote", true}}},
+       {{cmd::kNewNote, true}, {cmd::kNextNote, true}, {cmd::kBuryResurrect, true},
+        {cmd::kNewProgeny, true}, {cmd::kCreateFolder, false}, {cmd::kRenameFolder, false},
+        {cmd::kChooseAncestor, true}, {cmd::kBuryResurrectNote, true},
+        {cmd::kInsertFromPocket, false}, {cmd::kAddNoteToPocket, true},
+        {cmd::kRemoveFromPocket, false}, {cmd::kSaveNote, true}}},
       {"editor, store, new note", true, kStoreView, false,
-       {{"ActionBuryResurrect", false}, {"ActionChooseAncestor", false},
-        {"ActionBuryResurrectNote", false}, {"ActionAddNoteToPocket", false},
-        {"ActionAddToPocket", false}}},
+       {{cmd::kBuryResurrect, false}, {cmd::kChooseAncestor, false},
+        {cmd::kBuryResurrectNote, false}, {cmd::kAddNoteToPocket, false},
+        {cmd::kAddToPocket, false}}},
       {"list, store", false, kStoreView, true,
-       {{"ActionNextNote", false}, {"ActionBuryResurrect", true}, {"ActionNewProgeny", false},
-        {"ActionCreateFolder", true}, {"ActionRenameFolder", true},
-        {"ActionBuryResurrectFolder", true}, {"ActionInsertFromPocket", true},
-        {"ActionRemoveFromPocket", true}, {"ActionChooseAncestor", false}}},
+       {{cmd::kNextNote, false}, {cmd::kBuryResurrect, true}, {cmd::kNewProgeny, false},
+        {cmd::kCreateFolder, true}, {cmd::kRenameFolder, true},
+        {cmd::kBuryResurrectFolder, true}, {cmd::kInsertFromPocket, true},
+        {cmd::kRemoveFromPocket, true}, {cmd::kChooseAncestor, false}}},
       {"editor, reminder view", true, kReminderView, true,
-       {{"ActionNewNote", false}, {"ActionNextNote", true}, {"ActionBuryResurrect", false},
-        {"ActionChangeProperties", true}, {"ActionAddToPocket", true},
-        {"ActionLookPocket", false}, {"ActionCreateFolder", false},
-        {"ActionClearPocket", true}, {"ActionChangeDB", true}}},
+       {{cmd::kNewNote, false}, {cmd::kNextNote, true}, {cmd::kBuryResurrect, false},
+        {cmd::kChangeProperties, true}, {cmd::kAddToPocket, true},
+        {cmd::kLookPocket, false}, {cmd::kCreateFolder, false},
+        {cmd::kClearPocket, true}, {cmd::kChangeDB, true}}},
       {"list, reminder view", false, kReminderView, true,
-       {{"ActionChangeProperties", false}, {"ActionAddToPocket", false},
-        {"ActionNextNote", false}, {"ActionBuryResurrectNote", false}}},
+       {{cmd::kChangeProperties, false}, {cmd::kAddToPocket, false},
+        {cmd::kNextNote, false}, {cmd::kBuryResurrectNote, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,7 +94,7 @@ TEST_F(MainWindowTest, EnabledActionsFollowFocusViewAndNote) {
     for (const auto& [action, enabled] : c.expected) EXPECT_EQ(Enabled(action), enabled) << action;
     // The property submenus follow the properties action.
     EXPECT_EQ(Child<QMenu>("CategoryMenu")->menuAction()->isEnabled(),
-              Enabled("ActionChangeProperties"));
+              Enabled(cmd::kChangeProperties));
     window->SetViewMode(kStoreView);
   }
 }
@@ -106,24 +107,24 @@ TEST_F(MainWindowTest, SaveConfirmationYesNoAndAlways) {
 
   TypeText(Q("изменено, но нет"));
   windows.saves.push_back(kAnswerNo);
-  Trigger("ActionNextNote");
+  Trigger(cmd::kNextNote);
   window->SelectNote(first);
   EXPECT_EQ(Memo()->toPlainText(), Q("раз"));
 
   TypeText(Q("изменено, да"));
   windows.saves.push_back(kAnswerYes);
-  Trigger("ActionNextNote");
+  Trigger(cmd::kNextNote);
   window->SelectNote(first);
   EXPECT_EQ(Memo()->toPlainText(), Q("изменено, да"));
 
   TypeText(Q("всегда"));
   windows.saves.push_back(kAnswerAlways);
-  Trigger("ActionNextNote");
+  Trigger(cmd::kNextNote);
   EXPECT_FALSE(L().Settings().NoteSaveConfirm);
   TypeText(Q("без вопроса"));
-  Trigger("ActionPrevNote");  // saved without asking
+  Trigger(cmd::kPrevNote);  // saved without asking
   Focus(Memo());
-  Trigger("ActionNextNote");
+  Trigger(cmd::kNextNote);
   EXPECT_EQ(Memo()->toPlainText(), Q("без вопроса"));
 }
 
@@ -179,12 +180,12 @@ TEST_F(MainWindowTest, CtrlTabLeavesTheTextAndTheFrameKeysMoveTheFocus) {
   EXPECT_TRUE(Memo()->placeholderText().contains(Q("Ctrl+Tab")));
 
   Focus(Memo());
-  Trigger("ActionActivateTree");
+  Trigger(cmd::kActivateTree);
   EXPECT_EQ(QApplication::focusWidget(), window->TreeFrame()->Tree());
   Focus(Memo());
-  Trigger("ActionActivateList");
+  Trigger(cmd::kActivateList);
   EXPECT_EQ(QApplication::focusWidget(), List());
-  EXPECT_TRUE(Enabled("ActionCreateFolder"));  // the list's commands work at once
+  EXPECT_TRUE(Enabled(cmd::kCreateFolder));  // the list's commands work at once
 }
 
 TEST_F(MainWindowTest, NumericPadPlusAndMinusPageThroughTheNotes) {
@@ -240,36 +241,36 @@ TEST_F(MainWindowTest, PropertyCommandsRefuseImpossibleSchedules) {
   window->SelectNote(note);
   Focus(Memo());
   const auto item = [&](const char* name) { window->Action(Q(name))->trigger(); };
-  item("N27");  // expiry tomorrow
+  item(cmd::kExpireTomorrow);  // expiry tomorrow
   EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Expiry, now + 1);
-  EXPECT_TRUE(window->Action(Q("N27"))->isChecked());
+  EXPECT_TRUE(window->Action(Q(cmd::kExpireTomorrow))->isChecked());
 
   dialogs.Expect("Неверное действие");  // unforgettable with an expiry
-  item("N35");
+  item(cmd::kSetCategoryUnforgettable);
   EXPECT_EQ(L().GetNoteProperties(note).Category, 2);
 
   dialogs.Expect("Неверное время напоминания");  // reminder after the expiry
-  item("N23");
+  item(cmd::kRemindInAWeek);
   EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Reminder, 0);
 
-  item("N30");  // no expiry: always allowed
-  item("N35");
+  item(cmd::kExpireNever);  // no expiry: always allowed
+  item(cmd::kSetCategoryUnforgettable);
   EXPECT_EQ(L().GetNoteProperties(note).Category, 4);
-  EXPECT_TRUE(window->Action(Q("N35"))->isChecked());
+  EXPECT_TRUE(window->Action(Q(cmd::kSetCategoryUnforgettable))->isChecked());
   dialogs.Expect("Неверное действие");  // expiry on an unforgettable note
-  item("N29");
+  item(cmd::kExpireInAMonth);
   EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Expiry, 0);
 
-  item("N24");  // reminder in a month
+  item(cmd::kRemindInAMonth);  // reminder in a month
   dialogs.Expect("Неверный срок годности");  // an expiry before the reminder
-  item("N33");
-  item("N28");
+  item(cmd::kSetCategoryUsual);
+  item(cmd::kExpireInAWeek);
   EXPECT_DOUBLE_EQ(L().GetNoteProperties(note).Expiry, 0);
-  EXPECT_TRUE(window->Action(Q("N24"))->isChecked());
+  EXPECT_TRUE(window->Action(Q(cmd::kRemindInAMonth))->isChecked());
 
   windows.dates.push_back(now);  // "Время точно ...": today is none of the three
-  item("N57");
-  EXPECT_TRUE(window->Action(Q("N57"))->isChecked());
+  item(cmd::kRemindAtExactTime);
+  EXPECT_TRUE(window->Action(Q(cmd::kRemindAtExactTime))->isChecked());
   EXPECT_EQ(windows.date_modes.back(), kDateExact);
 }
 
@@ -283,18 +284,18 @@ TEST_F(MainWindowTest, ReminderChecksCountCalendarDays) {
     const char* checked;
   };
   const platform::TDateTime today = platform::date_of(now);
-  const Case cases[] = {{0, "N25"},
-                        {today + 1 + 0.01, "N8"},
-                        {today + 1 + 0.99, "N8"},
-                        {today + 7, "N23"},
-                        {today + 30.5, "N24"},
-                        {today + 0.9, "N57"},
-                        {today + 2, "N57"}};
+  const Case cases[] = {{0, cmd::kRemindNever},
+                        {today + 1 + 0.01, cmd::kRemindTomorrow},
+                        {today + 1 + 0.99, cmd::kRemindTomorrow},
+                        {today + 7, cmd::kRemindInAWeek},
+                        {today + 30.5, cmd::kRemindInAMonth},
+                        {today + 0.9, cmd::kRemindAtExactTime},
+                        {today + 2, cmd::kRemindAtExactTime}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.checked);
     L().SetNoteReminder(c.reminder);
     window->UpdateActions();
-    for (const char* item : {"N25", "N8", "N23", "N24", "N57"}) {
+    for (const char* item : {cmd::kRemindNever, cmd::kRemindTomorrow, cmd::kRemindInAWeek, cmd::kRemindInAMonth, cmd::kRemindAtExactTime}) {
       EXPECT_EQ(window->Action(Q(item))->isChecked(), std::string(item) == c.checked) << item;
     }
   }
@@ -304,12 +305,12 @@ TEST_F(MainWindowTest, FoldersAreCreatedWhereTheListIs) {
   const TZIP work = Folder(Root(), "Работа");
   Start();
   Focus(Memo());
-  EXPECT_FALSE(Enabled("ActionCreateFolder"));
+  EXPECT_FALSE(Enabled(cmd::kCreateFolder));
 
   // In the store root, from the list.
   FocusListRow(work);
   windows.names.push_back(Q("Новая папка"));
-  Trigger("ActionCreateFolder");
+  Trigger(cmd::kCreateFolder);
   EXPECT_EQ(windows.name_prompts.back().second, Q("Введите имя папки | <безымянная>"));
   const TZIP created = L().PlaceZIP();
   EXPECT_EQ(L().GetObjectName(created), W("Новая папка"));
@@ -318,21 +319,21 @@ TEST_F(MainWindowTest, FoldersAreCreatedWhereTheListIs) {
   // Inside that folder: the list shows it now.
   FocusListRow(_NoZIP);
   windows.names.push_back(Q("Вложенная"));
-  Trigger("ActionCreateFolder");
+  Trigger(cmd::kCreateFolder);
   EXPECT_TRUE(SameZIP(L().GetParentFolder(L().PlaceZIP()), created));
 
   // Not in the pocket or the virtual folders.
   window->ShowPlace(PocketZIP);
   FocusListRow(_NoZIP);
   dialogs.Expect("Неверная операция");
-  Trigger("ActionCreateFolder");
+  Trigger(cmd::kCreateFolder);
   EXPECT_EQ(dialogs.shown.back().text, "Невозможно создать папку в выбранном месте.");
 
   // Cancelled name dialog: nothing made.
   window->ShowPlace(work);
   FocusListRow(_NoZIP);
   windows.names.push_back(std::nullopt);
-  Trigger("ActionCreateFolder");
+  Trigger(cmd::kCreateFolder);
   EXPECT_EQ(L().GetFolderContents(work, kKindFolders)->Count(), 0);
 }
 
@@ -342,14 +343,14 @@ TEST_F(MainWindowTest, RenameAndBuryRefuseTheFixedPlaces) {
   window->ShowPlace(TopZIP);
   FocusListRow(L().GetRootFolder());
   dialogs.Expect("Неверная операция");
-  Trigger("ActionRenameFolder");
+  Trigger(cmd::kRenameFolder);
   EXPECT_EQ(dialogs.shown.back().text, "Данную папку переименовать невозможно.");
   dialogs.Expect("Неверная операция");
-  Trigger("ActionBuryResurrect");
+  Trigger(cmd::kBuryResurrect);
   EXPECT_EQ(dialogs.shown.back().text, "Данную папку удалить невозможно.");
   FocusListRow(PocketZIP);
   dialogs.Expect("Неверная операция");
-  Trigger("ActionBuryResurrectFolder");
+  Trigger(cmd::kBuryResurrectFolder);
 }
 
 TEST_F(MainWindowTest, BuryingAskesUnlessAlwaysAndResurrectsWithoutAsking) {
@@ -358,16 +359,16 @@ TEST_F(MainWindowTest, BuryingAskesUnlessAlwaysAndResurrectsWithoutAsking) {
   Start();
   FocusListRow(a);
   windows.buries.push_back(kAnswerNo);
-  Trigger("ActionBuryResurrect");
+  Trigger(cmd::kBuryResurrect);
   EXPECT_TRUE(L().IsAlive(a));
   windows.buries.push_back(kAnswerAlways);
-  Trigger("ActionBuryResurrect");
+  Trigger(cmd::kBuryResurrect);
   EXPECT_FALSE(L().IsAlive(a));
   EXPECT_FALSE(L().Settings().NoteBuryConfirm);
   FocusListRow(b);
-  Trigger("ActionBuryResurrect");  // no question any more
+  Trigger(cmd::kBuryResurrect);  // no question any more
   EXPECT_FALSE(L().IsAlive(b));
-  Trigger("ActionBuryResurrect");  // already buried: brought back
+  Trigger(cmd::kBuryResurrect);  // already buried: brought back
   EXPECT_TRUE(L().IsAlive(b));
 }
 
@@ -375,11 +376,11 @@ TEST_F(MainWindowTest, NewNoteInTheStoreIsSavedIntoTheShownFolder) {
   const TZIP work = Folder(Root(), "Работа");
   Start();
   window->ShowPlace(work);
-  Trigger("ActionNewNote");
+  Trigger(cmd::kNewNote);
   EXPECT_EQ(QApplication::focusWidget(), NameEdit());
   NameEdit()->setText(Q("План"));
   TypeText(Q("строка 1\nстрока 2"));
-  Trigger("ActionSaveNote");
+  Trigger(cmd::kSaveNote);
   const auto notes = L().GetFolderContents(work, kKindNotes);
   ASSERT_EQ(notes->Count(), 1);
   std::string text, name, topic, participants;
@@ -402,7 +403,7 @@ TEST_F(MainWindowTest, CharactersOutsideTheCodePageAreNamedBeforeSaving) {
   window->SelectNote(note);
   TypeText(Q("улыбка 😀 и 中"));
   dialogs.Expect("Сохранение заметки", TMsgAnswer::No);
-  Trigger("ActionSaveNote");
+  Trigger(cmd::kSaveNote);
   EXPECT_NE(dialogs.shown.back().text.find("U+1F600, U+4E2D"), std::string::npos)
       << dialogs.shown.back().text;
   EXPECT_EQ(Memo()->toPlainText(), Q("улыбка 😀 и 中"));  // kept as typed
@@ -410,7 +411,7 @@ TEST_F(MainWindowTest, CharactersOutsideTheCodePageAreNamedBeforeSaving) {
   L().GetNoteTexts(note, text, name, topic, participants);
 
   dialogs.Expect("Сохранение заметки", TMsgAnswer::Yes);
-  Trigger("ActionSaveNote");
+  Trigger(cmd::kSaveNote);
   // The editor shows what was stored, not what was typed.
   EXPECT_EQ(Memo()->toPlainText(), Q("улыбка ? и ?"));
   L().GoToNote(0);
@@ -449,7 +450,7 @@ TEST_F(MainWindowTest, ASaveTheDiskRefusesKeepsTheTextAndClosingOffersToStay) {
   TypeText(Q("важный текст"));
   disk.FailWritesFrom(disk.writes() + 1, ENOSPC);
   dialogs.Expect("Изменения не сохранены");
-  Trigger("ActionSaveNote");
+  Trigger(cmd::kSaveNote);
   EXPECT_NE(dialogs.shown.back().text.find("на диске нет свободного места"), std::string::npos)
       << dialogs.shown.back().text;
   EXPECT_EQ(Memo()->toPlainText(), Q("важный текст"));
@@ -463,7 +464,7 @@ TEST_F(MainWindowTest, ASaveTheDiskRefusesKeepsTheTextAndClosingOffersToStay) {
 
   // Space is freed: the same window saves the note.
   disk.FailWritesFrom(0);
-  Trigger("ActionSaveNote");
+  Trigger(cmd::kSaveNote);
   EXPECT_EQ(L().NoteText(), W("важный текст"));
 
   // A refused save that the user leaves: the window closes without it.
@@ -485,34 +486,34 @@ TEST_F(MainWindowTest, AttachmentsAndDefaultsSayTheyComeLater) {
   Start();
   Focus(Memo());
   dialogs.Expect("Функция будет реализована позже");
-  Trigger("ActionChangeAttachments");
+  Trigger(cmd::kChangeAttachments);
   dialogs.Expect("No implementation");
-  Trigger("ActionDefaultsSettings");
+  Trigger(cmd::kDefaultsSettings);
 }
 
 TEST_F(MainWindowTest, HelpPagesOpenOrSayWhyNot) {
   Start();
   qputenv("PELINOR_DATA_DIR", dir.path().toUtf8());
   dialogs.Expect("Отсутствуют файлы помощи");
-  Trigger("ActionHlpGeneral");
+  Trigger(cmd::kHlpGeneral);
   QDir(dir.path()).mkpath("help");
   QFile page(dir.path() + "/help/General Help.html");
   ASSERT_TRUE(page.open(QIODevice::WriteOnly));
   page.close();
-  Trigger("ActionHlpGeneral");
+  Trigger(cmd::kHlpGeneral);
   EXPECT_EQ(windows.opened.back(), dir.path() + "/help/General Help.html");
   EXPECT_TRUE(windows.help_pages.empty());
   // A desktop without an opener: the page shows in the program's own window.
   windows.open_result = false;
-  Trigger("ActionHlpGeneral");
+  Trigger(cmd::kHlpGeneral);
   EXPECT_EQ(windows.help_pages, std::vector<QString>{dir.path() + "/help/General Help.html"});
   // The web site needs the opener; the message says what is missing.
   dialogs.Expect("Ошибка вызова помощи");
-  Trigger("ActionHlpOurSite");
+  Trigger(cmd::kHlpOurSite);
   EXPECT_NE(dialogs.shown.back().text.find("веб-браузер"), std::string::npos);
   EXPECT_EQ(dialogs.shown.back().text.find("Internet Explorer"), std::string::npos);
   windows.open_result = true;
-  Trigger("ActionHlpOurSite");  // the site needs no file
+  Trigger(cmd::kHlpOurSite);  // the site needs no file
   EXPECT_EQ(windows.opened.back(), QString::fromStdString(WebSite()));
   qunsetenv("PELINOR_DATA_DIR");
 }

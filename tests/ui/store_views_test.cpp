@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "main_window_fixture.h"
+#include "ui/commands.h"
 #include "ui/recycle_frame.h"
 #include "ui/reminder_frame.h"
 #include "ui/sys_tray.h"
@@ -45,7 +46,7 @@ TEST_F(StoreViewsTest, TheTreeShowsFourRootsAndThePocketWithoutFolderContent) {
   Note(Root(), "Список");
   Start();
   L().AddToPocket(work);
-  Trigger("ActionActivateTree");
+  Trigger(cmd::kActivateTree);
   EXPECT_EQ(window->ActiveFrame(), static_cast<QWidget*>(window->TreeFrame()));
   EXPECT_EQ(ChildTexts({}), (QStringList{Q("Напоминания"), Q("Хранилище заметок"), Q("Карман"),
                                         Q("Очередь удаления")}));
@@ -71,7 +72,7 @@ TEST_F(StoreViewsTest, SortingAgainKeepsTheTreeOpenAndSortsInPlace) {
     Note(folder, "3 третья", 2);
   }
   Start();
-  Trigger("ActionActivateTree");
+  Trigger(cmd::kActivateTree);
   QTreeView* view = window->TreeFrame()->Tree();
   QAbstractItemModelTester tester(&Tree(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   const QModelIndex folder_b = Tree().NodesOf(b).front();
@@ -84,7 +85,7 @@ TEST_F(StoreViewsTest, SortingAgainKeepsTheTreeOpenAndSortsInPlace) {
     sort_by = kSortCategoryName;
     return true;
   });
-  Trigger("ActionSortSettings");
+  Trigger(cmd::kSortSettings);
   EXPECT_TRUE(view->isExpanded(RootNode(1)));
   EXPECT_TRUE(view->isExpanded(Tree().NodesOf(b).front()));
   // By category, the most important first.
@@ -101,11 +102,11 @@ TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
   const TZIP a = Note(Root(), "А");
   Note(Root(), "Б");
   Start();
-  Trigger("ActionActivateTree");
+  Trigger(cmd::kActivateTree);
   window->TreeFrame()->SelectZIP(a);
   Focus(window->TreeFrame()->Tree());
   windows.buries.push_back(kAnswerYes);
-  Trigger("ActionBuryResurrect");
+  Trigger(cmd::kBuryResurrect);
   EXPECT_EQ(ChildTexts(RootNode(1)), QStringList{Q("Б")});  // gone: deleted ones are not shown
 
   settings.General.ShowBuried = true;
@@ -113,7 +114,7 @@ TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
   EXPECT_EQ(ChildTexts(RootNode(1)), (QStringList{Q("Б"), Q("А")}));  // deleted ones last
   window->TreeFrame()->SelectZIP(a);
   Focus(window->TreeFrame()->Tree());
-  Trigger("ActionBuryResurrect");  // brought back, no question
+  Trigger(cmd::kBuryResurrect);  // brought back, no question
   EXPECT_TRUE(L().IsAlive(a));
   EXPECT_EQ(ChildTexts(RootNode(1)), (QStringList{Q("Б"), Q("А")}));  // redrawn in place
 }
@@ -121,11 +122,11 @@ TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
 TEST_F(StoreViewsTest, ANewNoteAppearsInTheTreeWhenSaved) {
   const TZIP work = Folder(Root(), "Работа");
   Start();
-  Trigger("ActionActivateTree");
+  Trigger(cmd::kActivateTree);
   window->ShowPlace(work);
-  Trigger("ActionNewNote");
+  Trigger(cmd::kNewNote);
   NameEdit()->setText(Q("Новая"));
-  Trigger("ActionSaveNote");
+  Trigger(cmd::kSaveNote);
   EXPECT_EQ(ChildTexts(Tree().index(0, 0, RootNode(1))), QStringList{Q("Новая")});
 }
 
@@ -142,13 +143,13 @@ TEST_F(StoreViewsTest, StartupWalksTheRemindersThenOffersTheQueueThenReturnsToTh
             std::string::npos);
   EXPECT_EQ(window->ViewMode(), kReminderView);
   EXPECT_EQ(window->ActiveFrame(), static_cast<QWidget*>(window->ReminderFrame()));
-  Trigger("ActionNextNote");  // to the second reminder
+  Trigger(cmd::kNextNote);  // to the second reminder
   EXPECT_EQ(Text("StatusPosition"), Q("2 из 2"));
   dialogs.Expect("Очередь на удаление", TMsgAnswer::Yes);
-  Trigger("ActionNextNote");  // past the last: the queue is offered
+  Trigger(cmd::kNextNote);  // past the last: the queue is offered
   EXPECT_EQ(window->ViewMode(), kRecycleView);
   EXPECT_TRUE(SameZIP(L().NoteZIP(), old));
-  Trigger("ActionNextNote");  // past the last of the queue: the store
+  Trigger(cmd::kNextNote);  // past the last of the queue: the store
   EXPECT_EQ(window->ViewMode(), kStoreView);
   EXPECT_EQ(window->ActiveFrame(), static_cast<QWidget*>(window->ListFrame()));
 }
@@ -232,7 +233,7 @@ TEST_F(StoreViewsTest, LeavingTheQueueBuriesWhatIsLeftOnlyWhenAsked) {
     dialogs.Expect("Очередь на удаление", TMsgAnswer::Yes);
     Start();
     ASSERT_EQ(window->ViewMode(), kRecycleView);
-    Trigger("ActionActivateList");  // leave after looking at one note
+    Trigger(cmd::kActivateList);  // leave after looking at one note
     EXPECT_EQ(window->ViewMode(), kStoreView);
     EXPECT_EQ(L().IsAlive(a), !automatic);
     EXPECT_EQ(L().IsAlive(b), !automatic);
@@ -251,9 +252,9 @@ TEST_F(StoreViewsTest, DeleteAllBuriesTheQueueAndLooksFindNothingLeft) {
   EXPECT_FALSE(L().IsAlive(b));
   EXPECT_EQ(window->ViewMode(), kStoreView);
   dialogs.Expect("Очередь удаления пуста");
-  Trigger("ActionLookRecycle");
+  Trigger(cmd::kLookRecycle);
   dialogs.Expect("Список напоминаний пуст");
-  Trigger("ActionLookReminders");
+  Trigger(cmd::kLookReminders);
 }
 
 TEST_F(StoreViewsTest, PocketInsertIntoItsOwnSubfolderIsRefusedWithNothingMoved) {
@@ -266,7 +267,7 @@ TEST_F(StoreViewsTest, PocketInsertIntoItsOwnSubfolderIsRefusedWithNothingMoved)
   window->ShowPlace(inner);
   FocusListRow(_NoZIP);
   dialogs.Expect("Содержимое кармана не может быть вставлено");
-  Trigger("ActionInsertFromPocket");
+  Trigger(cmd::kInsertFromPocket);
   EXPECT_TRUE(SameZIP(L().GetParentFolder(note), L().GetRootFolder()));
   EXPECT_TRUE(SameZIP(L().GetParentFolder(work), L().GetRootFolder()));
 }
@@ -277,13 +278,13 @@ TEST_F(StoreViewsTest, PocketInsertMovesAndClearsSilentlyWithMinimalDialogs) {
   settings.Options.MinimalDialogs = true;
   Start();
   FocusListRow(note);
-  Trigger("ActionAddToPocket");
+  Trigger(cmd::kAddToPocket);
   dialogs.Expect("Неверная операция");  // the same note again
-  Trigger("ActionAddToPocket");
+  Trigger(cmd::kAddToPocket);
   EXPECT_EQ(L().Pocket().Count(), 1);
   window->ShowPlace(target);
   FocusListRow(_NoZIP);
-  Trigger("ActionInsertFromPocket");
+  Trigger(cmd::kInsertFromPocket);
   EXPECT_TRUE(SameZIP(L().GetParentFolder(note), target));
   EXPECT_EQ(L().Pocket().Count(), 0);
 }
@@ -343,7 +344,7 @@ TEST_F(StoreViewsTest, SearchResultsGoIntoThePocketOnceInTheFoundOrder) {
   L().AddToPocket(a);
   windows.selections.push_back(std::vector<TZIP>{b, a});
   dialogs.Expect("Обнаружено заметок: 2", TMsgAnswer::No);  // keep the other content
-  Trigger("ActionChooseSelection");
+  Trigger(cmd::kChooseSelection);
   TZIPList pocket;
   pocket.AddList(&L().Pocket());
   ASSERT_EQ(pocket.Count(), 3);
@@ -367,7 +368,7 @@ TEST_F(StoreViewsTest, FoundNotesThatAreHiddenAreCountedApart) {
   windows.selections.push_back(std::vector<TZIP>{a, b, gone});
   dialogs.Expect("Обнаружено заметок: 3", TMsgAnswer::Yes);
   dialogs.Expect("Поиск завершен");
-  Trigger("ActionChooseSelection");
+  Trigger(cmd::kChooseSelection);
   EXPECT_EQ(L().NoteList().Count(), 2);
   EXPECT_NE(dialogs.shown.back().text.find("Обнаружено заметок: 3, в списке показано: 2."),
             std::string::npos)
@@ -378,7 +379,7 @@ TEST_F(StoreViewsTest, FoundNotesThatAreHiddenAreCountedApart) {
   settings.General.ShowBuried = true;
   windows.selections.push_back(std::vector<TZIP>{a, b, gone});
   dialogs.Expect("Обнаружено заметок: 3", TMsgAnswer::Yes);
-  Trigger("ActionChooseSelection");
+  Trigger(cmd::kChooseSelection);
   EXPECT_EQ(L().NoteList().Count(), 3);
 }
 
@@ -388,15 +389,15 @@ TEST_F(StoreViewsTest, OneFoundNoteOpensInItsFolderWhateverTheAnswer) {
   Start();
   windows.selections.push_back(std::vector<TZIP>{a});
   dialogs.Expect("Поиск завершен", TMsgAnswer::No);
-  Trigger("ActionChooseSelection");
+  Trigger(cmd::kChooseSelection);
   EXPECT_TRUE(SameZIP(L().PlaceZIP(), work));
   EXPECT_TRUE(SameZIP(L().NoteZIP(), a));
   EXPECT_EQ(L().Pocket().Count(), 0);
   windows.selections.push_back(std::vector<TZIP>{});
   dialogs.Expect("Поиск завершен");  // nothing found
-  Trigger("ActionChooseSelection");
+  Trigger(cmd::kChooseSelection);
   windows.selections.push_back(std::nullopt);  // cancelled: nothing happens
-  Trigger("ActionChooseSelection");
+  Trigger(cmd::kChooseSelection);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "../main_window_fixture.h"
 #include "net/loopback_server.h"
 #include "net/test_signing_key.h"
+#include "ui/commands.h"
 #include "ui/progress_window.h"
 #include "ui/update/scripted_replies.h"
 #include "ui/update_flow.h"
@@ -72,7 +73,7 @@ TEST_F(MainWindowUpdateTest, OnlyAVerifiedUpdateIsOpenedAndEndsTheProgram) {
 
     windows.saves.push_back(kAnswerYes);  // the edited note is saved first
     dialogs.Expect(c.title);
-    Trigger("ActionUpdateByInet");
+    Trigger(cmd::kUpdateByInet);
     dialogs.VerifyDone();
     windows.VerifyDone();
 
