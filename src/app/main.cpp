@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   // A base named on the command line is taken from the current folder.
   const QStringList arguments = QApplication::arguments();
   if (arguments.size() > 1) {
-    window.SetCommandLineBase(QFileInfo(arguments.at(1)).absoluteFilePath().toStdString());
+    window.SetCommandLineBase(pelinor::ToFilePath(QFileInfo(arguments.at(1)).absoluteFilePath()));
   }
   if (!help_page.empty()) window.OpenHelp(QString::fromStdString(help_page));
   window.show();

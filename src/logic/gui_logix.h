@@ -92,6 +92,8 @@ inline constexpr TZIP ScanUpZIP{0, kCellFolder, 0, 65005, 0, 0};
 inline constexpr TZIP PasswordZIP{0, kCellService, 1, 200, 0, 0};
 
 bool IsVirtualPlace(const TZIP& z);
+// A folder of the base or a virtual place (not _NoZIP, not a note).
+inline bool IsFolder(const TZIP& z) { return !IsNoZIP(z) && z.CellType == kCellFolder; }
 
 // The choices of the print and export dialog.
 inline constexpr int kOutputNote = 1;

@@ -5,12 +5,6 @@
 #include "logic/gui_logix.h"
 
 namespace pelinor {
-namespace {
-
-bool IsFolder(const TZIP& z) { return !IsNoZIP(z) && z.CellType == kCellFolder; }
-
-}  // namespace
-
 bool TGUILogix::InPocket(const TZIP& z) const { return FPocket.IndexOf(z) >= 0; }
 
 const TMessage* TGUILogix::AddToPocket(const TZIP& z) {

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "ui/qt_text.h"
+
 namespace pelinor {
 
 QString DataFilesDir() {
@@ -26,7 +28,7 @@ QString UserDataDir() {
 
 std::string ResolveBasePath(const std::string& path) {
   if (path.find('/') != std::string::npos) return path;
-  return (UserDataDir() + QStringLiteral("/")).toStdString() + path;
+  return ToFilePath(UserDataDir() + QStringLiteral("/")) + path;
 }
 
 }  // namespace pelinor

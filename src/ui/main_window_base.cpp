@@ -18,14 +18,6 @@
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
-namespace {
-
-QString FolderOf(const std::string& path) {
-  return QFileInfo(QString::fromStdString(path)).absolutePath();
-}
-
-}  // namespace
-
 bool TvnForm::OpenBase(const std::string& path, bool create) {
   return ReplaceBase(path, create,
                      create ? QStringLiteral("по созданию новой базы данных")
@@ -98,19 +90,19 @@ bool TvnForm::OpenStartDatabase() {
     skip_splash = true;
   }
   FDataPath = ResolveBasePath(wanted);
-  bool need_dialog = !QFileInfo::exists(QString::fromStdString(FDataPath));
+  bool need_dialog = !QFileInfo::exists(FromFilePath(FDataPath));
   if (!need_dialog && !skip_splash) {
-    need_dialog = !FWindows.ShowSplash(QString::fromStdString(FDataPath));
+    need_dialog = !FWindows.ShowSplash(FromFilePath(FDataPath));
     options.SplashLastShowed = static_cast<std::int32_t>(now);
   }
   for (;;) {
     if (need_dialog) {
       // The proposed base (the default one at a first start) is filled in,
       // so "Открыть" takes it at once.
-      const QString chosen = FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"),
-                                                     QString::fromStdString(FDataPath));
+      const QString chosen = FWindows.ChooseBaseFile(QString::fromUtf8(kChooseBaseTitle),
+                                                     FromFilePath(FDataPath));
       if (chosen.isEmpty()) return false;
-      FDataPath = chosen.toStdString();
+      FDataPath = ToFilePath(chosen);
     }
     if (OpenBase(FDataPath, false)) return true;
     std::string text = Cp(ui_msg::kCannotStart.text);
@@ -202,7 +194,7 @@ void TvnForm::PrintOrExport(bool print) {
   }
   if (!SaveNote(true)) return;
   TProgressScope progress(FWindows, QStringLiteral("по экспорту данных"));
-  FLogix->ExportNotes(list.get(), file.toStdString());
+  FLogix->ExportNotes(list.get(), ToFilePath(file));
 }
 
 // A help page opens with the desktop's opener, or, where the desktop has

@@ -14,14 +14,10 @@
 namespace pelinor {
 namespace {
 
-QString FolderOf(const std::string& path) {
-  return QFileInfo(QString::fromStdString(path)).absolutePath();
-}
-
 // Whether two paths name one file (however they are written).
 bool SameFile(const QString& a, const std::string& b) {
   const QString first = QFileInfo(a).canonicalFilePath();
-  return !first.isEmpty() && first == QFileInfo(QString::fromStdString(b)).canonicalFilePath();
+  return !first.isEmpty() && first == QFileInfo(FromFilePath(b)).canonicalFilePath();
 }
 
 }  // namespace
@@ -36,10 +32,10 @@ bool TvnForm::OpenHere(const QString& file) {
 
 void TvnForm::ChangeDatabase() {
   const QString file =
-      FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
+      FWindows.ChooseBaseFile(QString::fromUtf8(kChooseBaseTitle), FolderOf(FDataPath));
   // A note that cannot be saved stops here, with its own message.
   if (file.isEmpty() || OpenHere(file) || !SaveNote(true)) return;
-  if (!ReplaceBase(file.toStdString(), false, QStringLiteral("по открытию новой базы данных"))) {
+  if (!ReplaceBase(ToFilePath(file), false, QStringLiteral("по открытию новой базы данных"))) {
     if (FOpenFailure == ELogixOpenError::TCause::Failed) {
       Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
     } else {
@@ -60,7 +56,7 @@ void TvnForm::CreateDatabase() {
     return;
   }
   if (!SaveNote(true)) return;
-  if (!ReplaceBase(file.toStdString(), true, QStringLiteral("по созданию новой базы данных"))) {
+  if (!ReplaceBase(ToFilePath(file), true, QStringLiteral("по созданию новой базы данных"))) {
     Show(FDialogs, ui_msg::kCannotCreateBase, TMsgIcon::Error);
     return;
   }
@@ -111,13 +107,13 @@ void TvnForm::SqueezeBase() {
 void TvnForm::ImportBase() {
   if (!FLogix) return;
   const QString file =
-      FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
+      FWindows.ChooseBaseFile(QString::fromUtf8(kChooseBaseTitle), FolderOf(FDataPath));
   if (file.isEmpty() || OpenHere(file) || !SaveNote(true)) return;
   {
     TProgressScope progress(FWindows, QStringLiteral("по импорту заметок (синхронизации хранилища)"));
     TOtherBaseFailure failure = TOtherBaseFailure::None;
     std::unique_ptr<TProjector> other =
-        OpenOtherBase(file.toStdString(), FUserName, FDialogs, failure);
+        OpenOtherBase(ToFilePath(file), FUserName, FDialogs, failure);
     if (failure == TOtherBaseFailure::CannotOpen) {
       Show(FDialogs, ui_msg::kCannotOpenOther, TMsgIcon::Error);
       return;

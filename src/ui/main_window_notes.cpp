@@ -49,14 +49,6 @@ std::string ShortTime(platform::TDateTime time, platform::TDateTime now) {
   return FormatDate(time);
 }
 
-QString CodePoints(const QString& characters) {
-  QStringList names;
-  for (const char32_t c : characters.toUcs4()) {
-    names << QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
-  }
-  return names.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 void TvnForm::CopyEditorIntoLogic() {

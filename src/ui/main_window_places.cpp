@@ -11,11 +11,6 @@
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
-namespace {
-
-bool IsFolder(const TZIP& z) { return !IsNoZIP(z) && z.CellType == kCellFolder; }
-
-}  // namespace
 
 void TvnForm::ShowPlace(TZIP place) {
   if (!FLogix) return;
@@ -46,10 +41,10 @@ void TvnForm::RebuildPlaceList() {
   if (!FLogix) return;
   const TZIP place = FLogix->PlaceZIP();
   if (IsNoZIP(place) || SameZIP(place, TopZIP)) {
-    model.AddNamed(QStringLiteral("Напоминания"), RemindersZIP);
-    model.AddNamed(QStringLiteral("Хранилище заметок"), FLogix->GetRootFolder());
-    model.AddNamed(QStringLiteral("Карман"), PocketZIP);
-    model.AddNamed(QStringLiteral("Очередь удаления"), RecycleZIP);
+    model.AddNamed(QString::fromUtf8(kRemindersPlace), RemindersZIP);
+    model.AddNamed(QString::fromUtf8(kStorePlace), FLogix->GetRootFolder());
+    model.AddNamed(QString::fromUtf8(kPocketPlace), PocketZIP);
+    model.AddNamed(QString::fromUtf8(kRecyclePlace), RecycleZIP);
   } else {
     std::unique_ptr<TZIPList> folders = FLogix->GetFolderContents(place, kKindFolders);
     const TSettingsRec& s = GeneralSettings();

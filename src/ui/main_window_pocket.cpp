@@ -10,8 +10,6 @@
 namespace pelinor {
 namespace {
 
-bool IsFolder(const TZIP& z) { return !IsNoZIP(z) && z.CellType == kCellFolder; }
-
 TZIP NoteOf(const TZIPList& list, int index) {
   TZIPList copy;
   copy.AddList(&list);

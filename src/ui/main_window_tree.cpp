@@ -15,8 +15,6 @@
 namespace pelinor {
 namespace {
 
-bool IsFolder(const TZIP& z) { return !IsNoZIP(z) && z.CellType == kCellFolder; }
-
 // The size warning is given at most once per run.
 bool g_size_warned = false;
 

@@ -98,7 +98,7 @@ bool TvnForm::AskRecycle() {
 }
 
 void TvnForm::UpdateCaption() {
-  QString file = QFileInfo(QString::fromStdString(FDataPath)).fileName();
+  QString file = QFileInfo(FromFilePath(FDataPath)).fileName();
   if (file.size() > 12) file = QStringLiteral("...") + file.left(12);
   // Before a base is open (the start's file dialog) there is no name to show.
   QString title = (FLogix ? QStringLiteral("Pelinor (") + file + QStringLiteral(") : ")

@@ -1,6 +1,8 @@
 #include "ui/qt_text.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include "platform/cp1251.h"
 
@@ -27,6 +29,14 @@ std::string NoteTextToBase(const QString& text) {
   return ToBase(crlf);
 }
 
+QString CodePoints(const QString& characters) {
+  QStringList numbers;
+  for (const char32_t c : characters.toUcs4()) {
+    numbers << QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
+  }
+  return numbers.join(QStringLiteral(", "));
+}
+
 QString CharactersOutsideBase(const QString& text) {
   QString outside;
   for (qsizetype i = 0; i < text.size();) {
@@ -41,5 +51,7 @@ QString CharactersOutsideBase(const QString& text) {
 QString FromFilePath(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 std::string ToFilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FolderOf(const std::string& path) { return QFileInfo(FromFilePath(path)).absolutePath(); }
 
 }  // namespace pelinor

@@ -12,16 +12,6 @@
 namespace pelinor {
 namespace {
 
-// Characters the message boxes (1251 as well) cannot show either, by their
-// numbers: "U+4E2D, U+1F600".
-QString CodePoints(const QString& characters) {
-  QStringList numbers;
-  for (char32_t c : characters.toUcs4()) {
-    numbers << QString("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
-  }
-  return numbers.join(", ");
-}
-
 TMsgAnswer Ask(TUserDialogs& dialogs, const QString& title, const QString& text, TMsgIcon icon,
                TMsgButtons buttons) {
   return dialogs.MessageBox(ToBase(title), ToBase(text), icon, buttons);

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "ui/qt_text.h"
+
 namespace pelinor {
 namespace {
 
@@ -34,7 +36,7 @@ class TReader {
   // Only a non-empty value replaces the target.
   void Path(const char* key, std::string& target) {
     const QString value = FStore.value(QLatin1String(key)).toString();
-    if (!value.isEmpty()) target = value.toStdString();
+    if (!value.isEmpty()) target = ToFilePath(value);
   }
   QString Text(const char* key) { return FStore.value(QLatin1String(key)).toString(); }
 
@@ -170,11 +172,11 @@ void WriteGeneral(QSettings& store, const TProgramSettings& s) {
   w.Int("PrnTopBorder", g.PrnTopBorder);
   w.Int("PrnBottomBorder", g.PrnBottomBorder);
   w.Int("LineInterval", g.LineInterval);
-  w.Text("ExportPath", QString::fromStdString(g.ExportPath));
+  w.Text("ExportPath", FromFilePath(g.ExportPath));
   // Only an address of the user's own: the build's default may change.
   if (s.UpdateURL != DefaultUpdateUrl()) w.Text("UpdateURL", QString::fromStdString(s.UpdateURL));
   if (!s.WindowShown) return;
-  w.Text("DefaultDataPath", QString::fromStdString(g.DefaultDataPath));
+  w.Text("DefaultDataPath", FromFilePath(g.DefaultDataPath));
   const TWindowPlacement& p = s.Placement;
   w.Int("WindowState", p.WindowState);
   w.Int("ScreenWidth", p.ScreenWidth);

@@ -7,15 +7,16 @@
 #include "logic/gui_logix.h"
 #include "ui/object_icons.h"
 #include "ui/qt_text.h"
+#include "ui/ui_texts.h"
 
 namespace pelinor {
 namespace {
 
 QString RootCaption(const TZIP& z) {
-  if (SameZIP(z, RemindersZIP)) return QStringLiteral("Напоминания");
-  if (SameZIP(z, PocketZIP)) return QStringLiteral("Карман");
-  if (SameZIP(z, RecycleZIP)) return QStringLiteral("Очередь удаления");
-  return QStringLiteral("Хранилище заметок");
+  if (SameZIP(z, RemindersZIP)) return QString::fromUtf8(kRemindersPlace);
+  if (SameZIP(z, PocketZIP)) return QString::fromUtf8(kPocketPlace);
+  if (SameZIP(z, RecycleZIP)) return QString::fromUtf8(kRecyclePlace);
+  return QString::fromUtf8(kStorePlace);
 }
 
 }  // namespace

@@ -33,6 +33,15 @@ inline constexpr TToolButtonText kToolButtons[] = {
     {"BtnImport", "sync", "Синхронизировать с другой базой", cmd::kImportBase},
 };
 
+// The four places at the top of the tree and of the list's top level.
+inline constexpr char kRemindersPlace[] = "Напоминания";
+inline constexpr char kStorePlace[] = "Хранилище заметок";
+inline constexpr char kPocketPlace[] = "Карман";
+inline constexpr char kRecyclePlace[] = "Очередь удаления";
+
+// The title of every dialog that chooses a base file.
+inline constexpr char kChooseBaseTitle[] = "Выбор базы данных";
+
 namespace ui_msg {
 
 inline constexpr TMessage kNothingToSave{"Сохранение заметки",
