@@ -297,7 +297,6 @@ class TGUILogix {
 
   // --- State for the windows ----------------------------------------------
   TProjector* Projector() const { return FProjector.get(); }
-  TUserDialogs& Dialogs() const { return FDialogs; }
   // The settings in force: the copy the object was opened with, or the
   // records given to ShareSettings.
   const TSettingsRec& Settings() const { return *FSettings; }

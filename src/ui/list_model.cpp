@@ -119,14 +119,6 @@ void TListModel::InsertObject(int row, const TZIP& zip) {
   endInsertRows();
 }
 
-void TListModel::RemoveRow(int row) {
-  if (row < 0 || row >= static_cast<int>(FRows.size())) return;
-  beginRemoveRows({}, row, row);
-  FRows.erase(FRows.begin() + row);
-  FViews.erase(FViews.begin() + row);
-  endRemoveRows();
-}
-
 bool TListModel::Renew(const TZIP& zip) {
   bool found = false;
   for (std::size_t i = 0; i < FRows.size(); ++i) {

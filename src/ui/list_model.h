@@ -41,7 +41,6 @@ class TListModel : public QAbstractTableModel {
   void AddNamed(const QString& caption, const TZIP& zip);
   void AddObjects(const std::vector<TZIP>& zips);
   void InsertObject(int row, const TZIP& zip);
-  void RemoveRow(int row);
   // Reads the row of zip again when it is shown; false when there is none.
   bool Renew(const TZIP& zip);
 

@@ -110,16 +110,17 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   setTabOrder(NoteMemo, FListFrame->List());
   setTabOrder(FListFrame->List(), FTreeFrame->Tree());
 
-  MinuteTimer = new QTimer(this);
-  MinuteTimer->setObjectName(QStringLiteral("MinuteTimer"));
-  MinuteTimer->setInterval(30000);
-  connect(MinuteTimer, &QTimer::timeout, this, [this] {
+  // Every half minute: reminders that came due are announced.
+  ReminderTimer = new QTimer(this);
+  ReminderTimer->setObjectName(QStringLiteral("ReminderTimer"));
+  ReminderTimer->setInterval(30000);
+  connect(ReminderTimer, &QTimer::timeout, this, [this] {
     Guarded([this] {
       AnnounceRemindersComingDue();
       UpdateCaption();
     });
   });
-  MinuteTimer->start();
+  ReminderTimer->start();
 
   // The tray icon: the program's icon, a double click (or the menu, for
   // desktops that report no double clicks) brings the window back.

@@ -127,7 +127,7 @@ class TvnForm : public QMainWindow {
   void ShowStore();
   void ShowReminders();
   void ShowRecycle();
-  // Announces the reminders that came due since the last minute tick: a
+  // Announces the reminders that came due since the last tick of the reminder timer: a
   // tray message, and the caption and status bar say they are waiting.
   void AnnounceRemindersComingDue();
   void BuryResurrect(const TZIP& z);
@@ -377,7 +377,7 @@ class TvnForm : public QMainWindow {
   QLabel* StatusPosition = nullptr;
   QLabel* StatusLocation = nullptr;
   QLabel* StatusReminders = nullptr;
-  QTimer* MinuteTimer = nullptr;
+  QTimer* ReminderTimer = nullptr;
   TSysTray* SysTray = nullptr;
   QMenu* FTrayMenu = nullptr;
   THotKey* FHotKey = nullptr;

@@ -114,7 +114,6 @@ int TTreeModel::AddNode(int parent, int row, const TZIP& zip) {
     FNodes[static_cast<std::size_t>(siblings[i])].Row = static_cast<int>(i);
   }
   FByZip.emplace(Key(zip), n);
-  ++FLiveNodes;
   return n;
 }
 
@@ -123,7 +122,6 @@ void TTreeModel::Clear() {
   FNodes.clear();
   FRoots.clear();
   FByZip.clear();
-  FLiveNodes = 0;
   endResetModel();
 }
 
@@ -132,7 +130,6 @@ void TTreeModel::Fill(const std::vector<TZIP>& scan) {
   FNodes.clear();
   FRoots.clear();
   FByZip.clear();
-  FLiveNodes = 0;
   FNodes.reserve(scan.size());
   FByZip.reserve(scan.size());
   std::vector<int> parents;  // the parent of the entries being read
@@ -179,7 +176,6 @@ void TTreeModel::Forget(int node) {
       break;
     }
   }
-  --FLiveNodes;
 }
 
 void TTreeModel::RemoveNode(const QModelIndex& index) {
@@ -284,11 +280,6 @@ void TTreeModel::SetSorted(const QModelIndex& node) {
 TZIP TTreeModel::ZipOf(const QModelIndex& node) const {
   const int n = NodeOf(node);
   return n < 0 ? _NoZIP : FNodes[static_cast<std::size_t>(n)].Zip;
-}
-
-bool TTreeModel::IsRootNode(const QModelIndex& node) const {
-  const int n = NodeOf(node);
-  return n >= 0 && FNodes[static_cast<std::size_t>(n)].Parent < 0;
 }
 
 }  // namespace pelinor

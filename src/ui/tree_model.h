@@ -56,8 +56,6 @@ class TTreeModel : public QAbstractItemModel {
   void SetSorted(const QModelIndex& node);
 
   TZIP ZipOf(const QModelIndex& node) const;
-  bool IsRootNode(const QModelIndex& node) const;
-  int NodeCount() const { return FLiveNodes; }
 
  private:
   struct TNode {
@@ -85,7 +83,6 @@ class TTreeModel : public QAbstractItemModel {
   std::vector<TNode> FNodes;
   std::vector<int> FRoots;
   std::unordered_multimap<std::uint64_t, int> FByZip;
-  int FLiveNodes = 0;
 };
 
 }  // namespace pelinor
