@@ -74,10 +74,11 @@ struct TNoteContent {
   std::vector<TAttachment> Attachments;
 };
 
-// A folder lists at most this many notes, and as many sub-folders: each
-// list is one section, of at most kMaxSectionBody bytes. One more is
-// refused with 20053.
-inline constexpr int kMaxFolderEntries = static_cast<int>(kMaxSectionBody / kZIPSize);
+// A folder lists at most this many notes, and as many sub-folders: a list
+// longer than one section goes into pages (paged_list.h), and this is what
+// a full directory of full pages holds, more than a base of 2 GiB can. One
+// more is refused with 20053.
+inline constexpr int kMaxFolderEntries = static_cast<int>(kMaxListItems);
 
 inline constexpr std::uint8_t kCategoryUnforgettable = 4;
 inline constexpr std::uint8_t kFolderCategory = 255;

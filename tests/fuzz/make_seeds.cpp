@@ -1,12 +1,14 @@
 // Writes the seeds of the fuzz corpora: small real bases made by the
 // project (DIR/corpus), journals as the engine writes them
 // (DIR/corpus_journal) and section bodies of every kind
-// (DIR/corpus_sections, the decoder's number first).
+// (DIR/corpus_sections, the decoder's number first) and long ZIP lists,
+// their directory and pages (DIR/corpus_paged).
 // Usage: make_fuzz_seeds DIR   (normally tests/fuzz)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "objectstore/paged_list.h"
 #include "objectstore/projector.h"
 #include "objectstore/section_bodies.h"
 #include "objectstore/section_head.h"
@@ -129,16 +131,46 @@ void WriteSections(const std::string& dir) {
   SaveSection(dir, "header", 7, stored);
 }
 
+// The section number, then the directory and each page as a chunk: a u16
+// length and the bytes.
+TBytes PagedInput(std::uint8_t secta, const std::vector<TBytes>& chunks) {
+  TBytes bytes{secta};
+  for (const TBytes& chunk : chunks) {
+    bytes.push_back(static_cast<std::uint8_t>(chunk.size()));
+    bytes.push_back(static_cast<std::uint8_t>(chunk.size() >> 8));
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  }
+  return bytes;
+}
+
+void WritePagedLists(const std::string& dir) {
+  std::vector<TZIP> items;
+  for (std::uint32_t i = 0; i < 5; ++i) items.push_back(TZIP{i * 3, kCellNote, 100 + i, 0, 0, 0});
+  const std::uint32_t k1 = ListPageKey(3, 1), k2 = ListPageKey(3, 2);
+  const TBytes directory = EncodeListDirectory({5, {{k1, 2}, {k2, 3}}});
+  const TBytes page1 = EncodeListPage(std::span(items).first(2)), page2 = EncodeListPage(std::span(items).last(3));
+  SaveBytes(dir + "/seed-two-pages", PagedInput(3, {directory, page1, page2}));
+  SaveBytes(dir + "/seed-page-missing", PagedInput(3, {directory, page1}));
+  TBytes newer = page2;
+  TSectionHead head = DecodeHead(newer.data());
+  head.CompatVer = 102;
+  head.CheckSum = ComputeCheckSum(head, TByteView(newer).subspan(kSectionHeadSize));
+  EncodeHead(head, newer.data());
+  SaveBytes(dir + "/seed-newer-page", PagedInput(3, {directory, page1, newer}));
+  SaveBytes(dir + "/seed-sub-folders", PagedInput(2, {EncodeListDirectory({2, {{ListPageKey(2, 7), 2}}}), page1}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string dir = argv[1];
-  for (const char* corpus : {"/corpus", "/corpus_journal", "/corpus_sections"}) {
+  for (const char* corpus : {"/corpus", "/corpus_journal", "/corpus_sections", "/corpus_paged"}) {
     std::filesystem::create_directories(dir + corpus);
   }
   WriteBases(dir + "/corpus");
   WriteJournals(dir + "/corpus_journal");
   WriteSections(dir + "/corpus_sections");
+  WritePagedLists(dir + "/corpus_paged");
   return 0;
 }
