@@ -19,9 +19,11 @@ std::string PageName(std::size_t index, std::size_t count, std::uint32_t key) {
 // no page of the list uses.
 class TKeySource {
  public:
-  TKeySource(std::uint8_t secta, std::span<const TListPage> old_pages, std::vector<std::uint32_t> reusable)
+  TKeySource(std::uint8_t secta, std::span<const TListPage> old_pages, std::span<const TListPage> fixed_head,
+             std::vector<std::uint32_t> reusable)
       : secta_(secta), reusable_(std::move(reusable)) {
     for (const TListPage& page : old_pages) used_.insert(PageSerial(page.Key));
+    for (const TListPage& page : fixed_head) used_.insert(PageSerial(page.Key));
   }
   bool Next(std::uint32_t& key) {
     if (next_reused_ < reusable_.size()) {
@@ -124,7 +126,7 @@ TBodyStatus DecodeListPage(TByteView stored, std::uint32_t items, std::vector<TZ
 
 TBodyStatus DecodePagedList(TByteView directory_body, std::uint8_t secta, const TPageReader& read_page,
                             std::vector<TZIP>& items, std::vector<TListPage>& pages,
-                            std::string& problem) {
+                            std::string& problem, bool last_only) {
   items.clear();
   pages.clear();
   TListDirectory directory;
@@ -133,7 +135,7 @@ TBodyStatus DecodePagedList(TByteView directory_body, std::uint8_t secta, const 
     return TBodyStatus::Corrupt;
   }
   const std::size_t count = directory.Pages.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = last_only ? count - 1 : 0; i < count; ++i) {
     const TListPage& page = directory.Pages[i];
     TBytes stored;
     read_page(page.Key, stored);
@@ -155,11 +157,14 @@ TBodyStatus DecodePagedList(TByteView directory_body, std::uint8_t secta, const 
 
 bool PlanListPages(std::uint8_t secta, std::span<const TListPage> old_pages,
                    std::span<const TZIP> old_items, std::span<const TZIP> items, TPagePlan& plan,
-                   const TPageLimits& limits) {
+                   const TPageLimits& limits, std::span<const TListPage> fixed_head) {
   plan = {};
   const std::size_t page_items = limits.PageItems;
   const std::size_t n = items.size(), old_n = old_items.size(), old_count = old_pages.size();
-  if (PagesFor(n, page_items) > limits.MaxPages) return false;
+  std::size_t head_items = 0;
+  for (const TListPage& page : fixed_head) head_items += page.Items;
+  const std::size_t max_pages = limits.MaxPages - std::min(limits.MaxPages, fixed_head.size());
+  if (PagesFor(head_items + n, page_items) > limits.MaxPages || PagesFor(n, page_items) > max_pages) return false;
 
   // Where each old page starts in the old items; the end is old_start.back().
   std::vector<std::size_t> old_start(old_count + 1, 0);
@@ -180,7 +185,8 @@ bool PlanListPages(std::uint8_t secta, std::span<const TListPage> old_pages,
     if (n - tail_items > old_start[lead] && lead > 0 && old_pages[lead - 1].Items < page_items) --lead;
     const std::size_t kept = lead + (old_count - trail_from);
     const std::size_t middle = n - tail_items - old_start[lead];
-    if (kept + PagesFor(middle, page_items) > std::min(limits.MaxPages, 2 * PagesFor(n, page_items) + 2)) {
+    const std::size_t pages = fixed_head.size() + kept + PagesFor(middle, page_items);
+    if (pages > std::min(limits.MaxPages, 2 * PagesFor(head_items + n, page_items) + 2)) {
       lead = 0, trail_from = old_count;  // too many part-filled pages: pack them all again
     }
   } else {
@@ -192,7 +198,7 @@ bool PlanListPages(std::uint8_t secta, std::span<const TListPage> old_pages,
 
   std::vector<std::uint32_t> replaced;
   for (std::size_t i = lead; i < trail_from; ++i) replaced.push_back(old_pages[i].Key);
-  TKeySource keys(secta, old_pages, std::move(replaced));
+  TKeySource keys(secta, old_pages, fixed_head, std::move(replaced));
 
   std::size_t at = 0;
   auto add = [&](const TListPage& page, bool write) {
@@ -209,7 +215,7 @@ bool PlanListPages(std::uint8_t secta, std::span<const TListPage> old_pages,
   }
   for (std::size_t i = trail_from; i < old_count; ++i) add(old_pages[i], false);
   plan.Freed = keys.Unused();
-  return plan.Pages.size() <= limits.MaxPages;
+  return plan.Pages.size() <= max_pages;
 }
 
 }  // namespace pelinor

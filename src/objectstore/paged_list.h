@@ -82,10 +82,11 @@ TBodyStatus DecodeListPage(TByteView stored, std::uint32_t items, std::vector<TZ
 // Reads a whole paged list: the directory, then each page through
 // read_page (key -> stored bytes; none when the cell is missing). On
 // anything but Ok, problem says what and items is empty.
+// With last_only, only the last page is read and items holds its items.
 using TPageReader = std::function<void(std::uint32_t key, TBytes& stored)>;
 TBodyStatus DecodePagedList(TByteView directory_body, std::uint8_t secta, const TPageReader& read_page,
                             std::vector<TZIP>& items, std::vector<TListPage>& pages,
-                            std::string& problem);
+                            std::string& problem, bool last_only = false);
 
 // Where the items of a list go when it is written in pages, given the pages
 // it was read from (empty for a list that was plain or new) and their items.
@@ -95,7 +96,7 @@ TBodyStatus DecodePagedList(TByteView directory_body, std::uint8_t secta, const 
 // take the keys of the pages they replace first. When the pages grow too
 // many for their items the whole list is packed again.
 struct TPagePlan {
-  std::vector<TListPage> Pages;      // the new directory, in list order
+  std::vector<TListPage> Pages;      // the new directory (after the fixed head), in list order
   std::vector<std::size_t> Write;    // the pages (indexes into Pages) whose cells are written
   std::vector<std::size_t> Starts;   // the first item of each page
   std::vector<std::uint32_t> Freed;  // keys of the old pages no longer used
@@ -104,10 +105,13 @@ struct TPageLimits {
   std::size_t PageItems = kListPageItems;
   std::size_t MaxPages = kMaxListPages;
 };
-// False when the items cannot be written in pages within the limits.
+// False when the items cannot be written in pages within the limits. With
+// a fixed head, the plan is for the rest of the list only: the head's pages
+// come first and stay as they are (their items unread, so neither given
+// nor packed again), and new pages take keys none of them uses.
 bool PlanListPages(std::uint8_t secta, std::span<const TListPage> old_pages,
                    std::span<const TZIP> old_items, std::span<const TZIP> items, TPagePlan& plan,
-                   const TPageLimits& limits = {});
+                   const TPageLimits& limits = {}, std::span<const TListPage> fixed_head = {});
 
 // Every field of two ZIPs (the stored bytes), the cell reference included.
 bool SameStoredZIP(const TZIP& a, const TZIP& b);

@@ -35,6 +35,7 @@ void TSectionZIPClass::Forget() {
   pages_.clear();
   stored_items_.clear();
   page_problem_.clear();
+  head_pages_ = head_items_ = 0;
 }
 
 void TSectionZIPClass::SetList(TZIPList* list) {
@@ -60,8 +61,11 @@ void TSectionZIPClass::LoadPages() {
   const auto read_page = [this](std::uint32_t key, TBytes& stored) {
     if (FIO) FIO->ReadListPage(FZIP, key, stored);
   };
-  const TBodyStatus status = DecodePagedList(FBody, FSecta, read_page, items, pages_, page_problem_);
+  const TBodyStatus status =
+      DecodePagedList(FBody, FSecta, read_page, items, pages_, page_problem_, tail_only_);
   if (status == TBodyStatus::Ok) {
+    head_pages_ = tail_only_ ? pages_.size() - 1 : 0;
+    for (std::size_t i = 0; i < head_pages_; ++i) head_items_ += pages_[i].Items;
     stored_items_ = items;
     FList->GetZIPs() = std::move(items);
     return;
@@ -79,7 +83,7 @@ void TSectionZIPClass::Save() {
   static const std::vector<TZIP> kNone;
   const std::vector<TZIP>& items = FList ? FList->GetZIPs() : kNone;
   const int problems = FErrors.ProblemCount();
-  if (items.size() <= kMaxPlainListItems) {
+  if (head_pages_ == 0 && items.size() <= kMaxPlainListItems) {
     // Back in one section: the plain form, readable by every version.
     if (!pages_.empty()) {
       std::vector<std::uint32_t> keys;
@@ -92,22 +96,25 @@ void TSectionZIPClass::Save() {
     if (FErrors.ProblemCount() == problems) Forget();
     return;
   }
+  const std::span<const TListPage> head(pages_.data(), head_pages_);
   TPagePlan plan;
-  if (!PlanListPages(FSecta, pages_, stored_items_, items, plan)) {
+  if (!PlanListPages(FSecta, std::span(pages_).subspan(head_pages_), stored_items_, items, plan, {},
+                     head)) {
     FErrors.AddMessage(err::kCannotFormBody, DetailText(err::kCannotFormBody, kSave) + " a list of " +
                                                  std::to_string(items.size()) + " items");
     Record(err::kBodyForming, kSave);
     return;
   }
   if (!WritePages(plan, items) || !FreePages(plan.Freed)) return;
-  directory_ = plan.Pages;
+  directory_.assign(head.begin(), head.end());
+  directory_.insert(directory_.end(), plan.Pages.begin(), plan.Pages.end());
   paged_body_ = true;
   FHead.CompatVer = kPagedListVersion;
   FHead.SectaVer = kPagedListVersion;
   TSectionClass::Save();
   paged_body_ = false;
   if (FErrors.ProblemCount() == problems) {
-    pages_ = std::move(plan.Pages);
+    pages_ = directory_;
     stored_items_ = items;
   }
 }

@@ -49,6 +49,11 @@ class TSectionZIPClass : public TSectionClass {
   void SetList(TZIPList* list);
   TZIPList* List() const { return FList; }
   bool OwnsList() const { return owned_ != nullptr; }
+  // For callers that only append: a paged list is read from its last page
+  // only (a plain one whole), so List holds the items after the pages left
+  // unread and TotalCount counts them all. Set before loading.
+  void SetTailOnly(bool tail) { tail_only_ = tail; }
+  std::size_t TotalCount() const { return head_items_ + (FList ? FList->GetZIPs().size() : 0); }
   // The pages the list was last read from or written to; empty when plain.
   const std::vector<TListPage>& Pages() const { return pages_; }
   // What was wrong with the pages of the last load, in words; empty when
@@ -64,7 +69,10 @@ class TSectionZIPClass : public TSectionClass {
   TZIPList* FList = nullptr;
   std::unique_ptr<TZIPList> owned_;
   std::vector<TListPage> pages_;     // as stored
-  std::vector<TZIP> stored_items_;   // the items in those pages
+  std::vector<TZIP> stored_items_;   // the items in those pages that were read
+  bool tail_only_ = false;
+  std::size_t head_pages_ = 0;       // pages at the front left unread
+  std::size_t head_items_ = 0;       // their items
   std::vector<TListPage> directory_; // what FormBody writes when paged
   bool paged_body_ = false;
   std::string page_problem_;

@@ -21,14 +21,16 @@ std::vector<TBytes> Chunks(const std::uint8_t* data, std::size_t size) {
   return chunks;
 }
 
-std::string CheckPlan(std::uint8_t secta, const std::vector<TListPage>& old_pages, const std::vector<TZIP>& old_items,
-                      const std::vector<TZIP>& items) {
+// head: pages before the planned part that stay unread and unchanged.
+std::string CheckPlan(std::uint8_t secta, std::span<const TListPage> head, std::span<const TListPage> old_pages,
+                      std::span<const TZIP> old_items, const std::vector<TZIP>& items) {
   TPagePlan plan;
-  if (!PlanListPages(secta, old_pages, old_items, items, plan)) {
-    return items.size() <= kMaxListItems ? "a list within the limit was not planned" : std::string();
+  if (!PlanListPages(secta, old_pages, old_items, items, plan, {}, head)) {
+    return items.size() <= kMaxListItems && head.empty() ? "a list within the limit was not planned" : std::string();
   }
   if (plan.Starts.size() != plan.Pages.size()) return "a plan without a start for every page";
   std::set<std::uint32_t> keys;
+  for (const TListPage& page : head) keys.insert(page.Key);
   std::size_t at = 0;
   for (std::size_t i = 0; i < plan.Pages.size(); ++i) {
     const TListPage& page = plan.Pages[i];
@@ -100,8 +102,15 @@ std::string DecodePagedListInput(const std::uint8_t* data, std::size_t size) {
   std::vector<TZIP> changed = items;
   changed.push_back(MakeZIP(kCellNote, 0xFFFFFFFF, 0));
   if (!changed.empty()) changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(changed.size() / 2));
-  std::string broken = CheckPlan(secta, pages, items, changed);
-  if (broken.empty()) broken = CheckPlan(secta, pages, items, items);
+  std::string broken = CheckPlan(secta, {}, pages, items, changed);
+  if (broken.empty()) broken = CheckPlan(secta, {}, pages, items, items);
+  // Appending after the pages left unread (all but the last).
+  if (broken.empty()) {
+    const std::span<const TZIP> last(items.data() + items.size() - pages.back().Items, pages.back().Items);
+    std::vector<TZIP> appended(last.begin(), last.end());
+    appended.push_back(MakeZIP(kCellNote, 0xFFFFFFFE, 0));
+    broken = CheckPlan(secta, std::span(pages).first(pages.size() - 1), std::span(pages).last(1), last, appended);
+  }
   return broken;
 }
 

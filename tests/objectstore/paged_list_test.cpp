@@ -111,6 +111,25 @@ TEST(PagedListPlan, OnlyThePagesWhoseItemsChangeAreWritten) {
   }
 }
 
+// Appending reads the last page only: the pages before it are a fixed head
+// whose keys new pages must not take.
+TEST(PagedListPlan, AfterAFixedHeadNewPagesTakeKeysNoPageUses) {
+  const std::vector<TListPage> pages = PagesOf({4, 4, 2});
+  const std::vector<TZIP> last = Items(9, 2);
+  std::vector<TZIP> items = last;
+  const auto more = Items(900, 3);
+  items.insert(items.end(), more.begin(), more.end());
+  TPagePlan plan;
+  ASSERT_TRUE(PlanListPages(kNotes, std::span(pages).last(1), last, items, plan, {.PageItems = 4, .MaxPages = 8},
+                            std::span(pages).first(2)));
+  EXPECT_EQ(plan.Pages, (std::vector<TListPage>{{ListPageKey(kNotes, 3), 4}, {ListPageKey(kNotes, 4), 1}}));
+  EXPECT_EQ(plan.Write, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(plan.Starts, (std::vector<std::size_t>{0, 4}));
+  // A head that fills the directory leaves no room for another page.
+  EXPECT_FALSE(PlanListPages(kNotes, std::span(pages).last(1), last, items, plan, {.PageItems = 4, .MaxPages = 3},
+                             std::span(pages).first(2)));
+}
+
 TEST(PagedListPlan, AListBeyondFullPagesIsRefused) {
   TPagePlan plan;
   const std::vector<TZIP> items = Items(1, 33);
@@ -335,28 +354,34 @@ TEST_F(PagedFolderTest, AFolderGrowsPastOneSectionIntoPagesAndBack) {
   EXPECT_EQ(notices, 0);
 }
 
-// A paged list that cannot be read whole makes its folder unreadable: it is
-// never written again from the part that was read, the checker says which
-// page, and damage (not a newer version) is told to the user.
+// A paged list that cannot be read whole makes its folder unreadable: the
+// list is never written again from the part that was read, the checker
+// says which page, and damage (not a newer version) is told to the user.
+// Appending reads the directory and the last page only, so a folder whose
+// damage lies elsewhere still takes a note, and the damaged page keeps its
+// bytes for whoever mends it.
 TEST_F(PagedFolderTest, APagedListThatCannotBeReadWholeIsNeverRewritten) {
   Fill(static_cast<int>(kMaxPlainListItems) + 100);
+  const std::vector<TZIP> listed = Listed();
   const TListDirectory directory = NotesDirectory();
-  const std::uint32_t second = directory.Pages[1].Key;
+  const std::uint32_t second = directory.Pages[1].Key, last = directory.Pages.back().Key;
   const std::string page2 = "page 2 of 5 (key " + std::to_string(second) + ")";
+  auto change_byte = [](std::uint32_t key) {
+    return [key](PagedFolderTest& t) {
+      TBytes b = t.Stored(key);
+      b[kSectionHeadSize + 100] ^= 0x40;
+      t.Store(key, b);
+    };
+  };
   struct Case {
     const char* what;
     std::function<void(PagedFolderTest&)> damage;
+    std::uint32_t damaged_key;
     std::string problem;
-    bool notice;
+    bool notice, takes_a_note;
   } cases[] = {
-      {"a changed byte in a page",
-       [&](PagedFolderTest& t) {
-         TBytes b = t.Stored(second);
-         b[kSectionHeadSize + 100] ^= 0x40;
-         t.Store(second, b);
-       },
-       page2 + " is damaged", true},
-      {"a page gone", [&](PagedFolderTest& t) { t.Store(second, {}); }, page2 + " is missing", true},
+      {"a changed byte in a page", change_byte(second), second, page2 + " is damaged", true, true},
+      {"a page gone", [&](PagedFolderTest& t) { t.Store(second, {}); }, second, page2 + " is missing", true, true},
       {"a page of a newer version",
        [&](PagedFolderTest& t) {
          TBytes b = t.Stored(second);
@@ -366,7 +391,9 @@ TEST_F(PagedFolderTest, APagedListThatCannotBeReadWholeIsNeverRewritten) {
          EncodeHead(head, b.data());
          t.Store(second, b);
        },
-       page2 + " is of a newer version", false},
+       second, page2 + " is of a newer version", false, true},
+      {"a changed byte in the last page", change_byte(last), last,
+       "page 5 of 5 (key " + std::to_string(last) + ") is damaged", true, false},
       {"a directory that does not add up",
        [&](PagedFolderTest& t) {
          TBytes b = t.Stored(kNotes);
@@ -376,7 +403,7 @@ TEST_F(PagedFolderTest, APagedListThatCannotBeReadWholeIsNeverRewritten) {
          EncodeHead(head, b.data());
          t.Store(kNotes, b);
        },
-       "the directory of its pages does not agree with itself", true},
+       kNotes, "the directory of its pages does not agree with itself", true, false},
   };
   const TBytes pristine = base.FileBytes();
   for (const Case& c : cases) {
@@ -387,13 +414,20 @@ TEST_F(PagedFolderTest, APagedListThatCannotBeReadWholeIsNeverRewritten) {
     p = base.OpenProjector();
     notices = 0;
     const TBytes damaged = base.FileBytes();
+    const TBytes damaged_cell = Stored(c.damaged_key);
     EXPECT_EQ(p->GetChildren(folder, false, kCellNote)->Count(), 0);
     EXPECT_NE(p->ErrorText().find("E20020"), std::string::npos) << p->ErrorText();
     EXPECT_EQ(notices > 0, c.notice);
-    TZIP made;
-    p->CreateNote(folder, _NoZIP, "refused", made);
-    EXPECT_TRUE(IsNoZIP(made));
+    p->MoveObject(listed[0], other);
+    EXPECT_NE(p->ErrorText().find("E20020"), std::string::npos) << p->ErrorText();
     EXPECT_EQ(base.FileBytes(), damaged);
+    TZIP made;
+    p->CreateNote(folder, _NoZIP, "appended", made);
+    EXPECT_EQ(!IsNoZIP(made), c.takes_a_note);
+    if (!c.takes_a_note) {
+      EXPECT_EQ(base.FileBytes(), damaged);
+    }
+    EXPECT_EQ(Stored(c.damaged_key), damaged_cell);
     const std::vector<std::string> findings = Check();
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_NE(findings[0].find("folder " + ZIPToShortText(folder) + " does not load"), std::string::npos)
