@@ -112,6 +112,9 @@ class TCherryParser {
     auto& self = *static_cast<TCherryParser*>(data);
     const std::string name = tag;
     ++self.depth_;
+    // Text is taken only up to the next element: an element inside a text
+    // element (never in a real document) may move the string it points to.
+    self.target_ = nullptr;
     if (self.depth_ == 1) {
       if (self.document_ && name != "cherrytree") return self.Stop("это не документ CherryTree");
       self.saw_root_ = true;
@@ -153,18 +156,18 @@ class TCherryParser {
     --self.depth_;
     self.target_ = nullptr;
     if (self.open_.empty()) return;
-    if (name == "codebox") {
-      self.open_.back().objects.back().Text += "\n";
-    } else if (name == "table") {
-      self.open_.back().objects.push_back({self.table_offset_, TableText(self.rows_)});
-      self.rows_.clear();
-    } else if ((name == "node" && self.document_ && self.depth_ >= 1) || (self.depth_ == 0 && !self.document_)) {
+    if ((name == "node" && self.document_ && self.depth_ >= 1) || (self.depth_ == 0 && !self.document_)) {
       TOpen done = std::move(self.open_.back());
       self.open_.pop_back();
       done.node.Text = Place(done.text, std::move(done.objects));
       if (!self.document_) self.body = std::move(done.node);
       else if (self.open_.empty()) self.roots.push_back(std::move(done.node));
       else self.open_.back().node.Children.push_back(std::move(done.node));
+    } else if (name == "codebox" && !self.open_.back().objects.empty()) {
+      self.open_.back().objects.back().Text += "\n";
+    } else if (name == "table") {
+      self.open_.back().objects.push_back({self.table_offset_, TableText(self.rows_)});
+      self.rows_.clear();
     }
   }
 
