@@ -35,8 +35,8 @@ void TvnForm::ImportFromOtherProgram() {
     dialogs.ShowReport(this, QStringLiteral("Импорт невозможен"), path + QStringLiteral(": ") + U(problem), true);
     return;
   }
-  // Into the folder shown, else into the root.
-  TZIP into = FLogix->PlaceZIP();
+  // Into the folder the command was given for, else into the root.
+  TZIP into = FocusedFolder();
   if (IsNoZIP(into) || into.CellType != kCellFolder || IsVirtualPlace(into)) into = FLogix->GetRootFolder();
   const QString found = QStringLiteral("Найдено: ") + U(source->KindName()) + QStringLiteral(" «") + U(source->Title()) +
                         QStringLiteral("»: заметок — %1, папок — %2.\nЗаметки попадут в папку «%3».")
@@ -67,7 +67,7 @@ void TvnForm::ExportToMarkdown() {
   if (choice == TBridgeDialogs::kExportPocket) {
     objects = FLogix->Pocket().GetZIPs();
   } else {
-    TZIP folder = FLogix->PlaceZIP();
+    TZIP folder = FocusedFolder();
     if (choice == TBridgeDialogs::kExportBase || IsNoZIP(folder) || folder.CellType != kCellFolder ||
         IsVirtualPlace(folder)) {
       folder = FLogix->GetRootFolder();
