@@ -21,6 +21,15 @@ TBridgeDialogs& DialogsOf(TBridgeDialogs*& set) {
 
 QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// The folder a command works in: the one it was given for (the tree's
+// node, the list's place), else the place shown; the root when that is no
+// real folder.
+TZIP WorkFolder(TGUILogix& logix, const TZIP& target) {
+  TZIP folder = IsNoZIP(target) ? logix.PlaceZIP() : target;
+  if (IsNoZIP(folder) || folder.CellType != kCellFolder || IsVirtualPlace(folder)) folder = logix.GetRootFolder();
+  return folder;
+}
+
 }  // namespace
 
 void TvnForm::ImportFromOtherProgram() {
@@ -35,9 +44,7 @@ void TvnForm::ImportFromOtherProgram() {
     dialogs.ShowReport(this, QStringLiteral("Импорт невозможен"), path + QStringLiteral(": ") + U(problem), true);
     return;
   }
-  // Into the folder the command was given for, else into the root.
-  TZIP into = FocusedFolder();
-  if (IsNoZIP(into) || into.CellType != kCellFolder || IsVirtualPlace(into)) into = FLogix->GetRootFolder();
+  const TZIP into = WorkFolder(*FLogix, FocusedFolder());
   const QString found = QStringLiteral("Найдено: ") + U(source->KindName()) + QStringLiteral(" «") + U(source->Title()) +
                         QStringLiteral("»: заметок — %1, папок — %2.\nЗаметки попадут в папку «%3».")
                             .arg(notes)
@@ -67,11 +74,8 @@ void TvnForm::ExportToMarkdown() {
   if (choice == TBridgeDialogs::kExportPocket) {
     objects = FLogix->Pocket().GetZIPs();
   } else {
-    TZIP folder = FocusedFolder();
-    if (choice == TBridgeDialogs::kExportBase || IsNoZIP(folder) || folder.CellType != kCellFolder ||
-        IsVirtualPlace(folder)) {
-      folder = FLogix->GetRootFolder();
-    }
+    const TZIP folder =
+        choice == TBridgeDialogs::kExportBase ? FLogix->GetRootFolder() : WorkFolder(*FLogix, FocusedFolder());
     for (const std::uint8_t kind : {kKindFolders, kKindNotes}) {
       const auto children = FLogix->GetFolderContents(folder, kind);
       objects.insert(objects.end(), children->GetZIPs().begin(), children->GetZIPs().end());
