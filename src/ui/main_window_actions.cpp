@@ -75,6 +75,8 @@ constexpr TActionRow kActions[] = {
     {"ActionExportMaster", "Экспорт в \"TXT\"...", "", TRule::Yes, TRule::No},
     {"ActionExportBase", "Заметки - на вынос !", "", TRule::Yes, TRule::No},
     {"ActionImportBase", "Синхронизировать с другой базой", "", TRule::Yes, TRule::No},
+    {"ActionImportForeign", "Импорт из папки или другой программы...", "", TRule::Yes, TRule::No},
+    {"ActionExportMarkdown", "Экспорт в папку Markdown...", "", TRule::Yes, TRule::No},
     {"ActionSqueezeBase", "Чистить базу данных (хранилище)", "", TRule::Yes, TRule::No},
     {"ActionUpdateByInet", "Обновить программу по Internet", "", TRule::Always, TRule::Always},
     {"ActionWhatIsAPocket", "Что такое карман ?", "", TRule::Always, TRule::Always},
@@ -201,6 +203,8 @@ void TvnForm::CreateActions() {
   on("ActionCreateDB", [this] { CreateDatabase(); });
   on("ActionSqueezeBase", [this] { SqueezeBase(); });
   on("ActionImportBase", [this] { ImportBase(); });
+  on("ActionImportForeign", [this] { ImportFromOtherProgram(); });
+  on("ActionExportMarkdown", [this] { ExportToMarkdown(); });
   on("ActionSetPassword", [this] { SetPassword(); });
   on("ActionRemovePassword", [this] { RemovePassword(); });
   on("ActionSortSettings", [this] { SortSettings(); });
@@ -241,6 +245,7 @@ void TvnForm::BuildMenus() {
         {E::Action, "ActionChooseSelection"}, {E::Action, "ActionPrintMaster"},
         {E::Action, "ActionExportMaster"}, {E::Separator, "SepOutput"},
         {E::Action, "ActionExportBase"}, {E::Action, "ActionImportBase"},
+        {E::Action, "ActionImportForeign"}, {E::Action, "ActionExportMarkdown"},
         {E::Action, "ActionSqueezeBase"}, {E::Separator, "SepBase"},
         {E::Action, "ActionUpdateByInet"}, {E::Action, "ActionExit"}}},
       {"Заметка",
