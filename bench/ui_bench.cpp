@@ -1,11 +1,14 @@
 // The main window's paths on a large base, offscreen: bases of 10,000 and
 // 100,000 notes in 2,000 folders nested up to 5 deep (8 topics, 20% with a
 // reminder, 10% with an expiry, 10% buried), one folder holding a tenth of
-// the notes (at most what a folder can hold). Prints, for each size, the time and cost per note of opening
+// the notes (at most 4,600, what one section of a folder's list held). Prints, for each size, the time and cost per note of opening
 // through the window (every start-up question answered No), scanning the
 // tree, showing the big folder by each sort key, a search for everything and
 // for nothing, saving one edited note, burying one; and the peak memory.
-// Usage: ui_bench [DIR [NOTES...]]
+// Then one folder of 4,600 notes and one of 100,000 (each the only notes of
+// its base, in the same mix): showing it by each sort key, adding a note to
+// it through the window, saving an edited one and burying one.
+// Usage: ui_bench [DIR [NOTES...] [--folders [NOTES...]]]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -316,6 +319,109 @@ void RunSize(const std::string& dir, int notes) {
   Report("free the window", MsSince(start), notes);
 }
 
+// A base whose notes all lie in one folder under the root, written in
+// batches of whole notes (the building is not what is measured).
+TZIP BuildFolderBase(const std::string& path, int notes) {
+  bench::RemoveBase(std::filesystem::path(path).parent_path(), std::filesystem::path(path).filename());
+  TProjector p(path, "", true);
+  TZIP root, folder;
+  p.GetRootZIP(root);
+  p.CreateFolder(root, "folder", folder);
+  const platform::TDateTime now = platform::now();
+  const std::string text(kShape.text_bytes, 't');
+  for (int made = 0; made < notes;) {
+    std::vector<TNoteContent> batch(static_cast<std::size_t>(std::min(1000, notes - made)));
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      const int i = made + static_cast<int>(k);
+      TNoteContent& c = batch[k];
+      c.Name = "note " + std::to_string(i);
+      c.Topic = kShape.topic_prefix + std::to_string(i % kShape.topics);
+      c.Participants = kShape.participants;
+      c.Text.Text = text;
+      c.Created = c.Modified = now - (notes - i) / 1000.0;
+      c.Schedule.Category = static_cast<std::uint8_t>(1 + i % 3);
+      if (i % kShape.reminder_every == 0) c.Schedule.Reminder = now + (i % 2 == 0 ? -3 : 3);
+    }
+    std::vector<TZIP> zips;
+    p.CreateNotesFrom(folder, batch, zips);
+    if (!p.ErrorText().empty()) std::abort();
+    for (std::size_t k = 0; k < zips.size(); ++k) {
+      if ((made + static_cast<int>(k)) % kShape.buried_every == 3) p.Bury(zips[k]);
+    }
+    made += static_cast<int>(zips.size());
+  }
+  return folder;
+}
+
+void RunFolder(const std::string& dir, int notes) {
+  const std::string path = dir + "/ui_bench_folder.esf";
+  const TZIP folder = BuildFolderBase(path, notes);
+  TProgramSettings settings;
+  TQuietDialogs dialogs;
+  TBenchWindows windows;
+  TQuietTransfer transfer;
+  std::printf("one folder of %d notes\n", notes);
+  TvnForm window(settings, dialogs, windows, transfer);
+  window.SetCommandLineBase(path);
+  window.show();
+  while (window.ActiveFrame() == nullptr && window.isVisible()) Settle();
+  if (window.Logix() == nullptr) {
+    std::printf("  the base did not open\n");
+    return;
+  }
+  TGUILogix& logix = *window.Logix();
+  window.Action(QStringLiteral("ActionActivateList"))->trigger();
+  for (std::uint8_t key = kSortNone; key <= kSortReminder; ++key) {
+    settings.General.SortBy = key;
+    window.ShowPlace(logix.GetRootFolder());
+    Settle();
+    const auto start = Clock::now();
+    window.ShowPlace(folder);
+    Settle();
+    const std::string what = std::string("show it by ") + kSortNames[key];
+    Report(what.c_str(), MsSince(start), notes);
+  }
+  settings.General.SortBy = 1;
+  window.ShowPlace(folder);
+  Settle();
+
+  auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("NoteMemo"));
+  window.Action(QStringLiteral("ActionNewNote"))->trigger();
+  Settle();
+  memo->setFocus();
+  memo->setPlainText(QStringLiteral("новая заметка"));
+  auto start = Clock::now();
+  window.Action(QStringLiteral("ActionSaveNote"))->trigger();
+  Settle();
+  Report("add a note to it (save a new one)", MsSince(start), notes);
+  const int count = logix.GetFolderContents(folder, kKindNotes)->Count();
+  std::printf("  notes in the folder now: %d\n", count);
+
+  TZIPList shown;
+  shown.AddList(&logix.NoteList());
+  const TZIP note = shown.Count() > 1 ? shown.GetZIPs()[1] : _NoZIP;
+  window.SelectNote(note);
+  Settle();
+  memo->setFocus();
+  memo->setPlainText(QStringLiteral("изменённый текст"));
+  start = Clock::now();
+  window.Action(QStringLiteral("ActionSaveNote"))->trigger();
+  Settle();
+  Report("save one edited note", MsSince(start), notes);
+
+  window.ListFrame()->SelectZIP(note);
+  window.ListFrame()->List()->setFocus();
+  Settle();
+  window.UpdateActions();
+  start = Clock::now();
+  window.Action(QStringLiteral("ActionBuryResurrect"))->trigger();
+  Settle();
+  Report("bury one note", MsSince(start), notes);
+  std::printf("  buried: %s\n", logix.IsAlive(note) ? "no" : "yes");
+  window.close();
+  Settle();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -326,9 +432,15 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir + "/config"));
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir + "/data"));
   QApplication app(argc, argv);
-  std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {10000, 100000};
+  std::vector<int> sizes, folders;
+  bool folder_sizes = false;
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--folders") folder_sizes = true;
+    else (folder_sizes ? folders : sizes).push_back(std::atoi(argv[i]));
+  }
+  if (sizes.empty() && !folder_sizes) sizes = {10000, 100000};
+  if (folders.empty()) folders = {kBigFolderLimit, 100000};
   for (const int notes : sizes) RunSize(dir, notes);
+  for (const int notes : folders) RunFolder(dir, notes);
   return 0;
 }

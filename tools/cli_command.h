@@ -39,5 +39,7 @@ int RunQueue(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunSqueeze(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunExport(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunSync(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunImport(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunExportMarkdown(CommandArgs args, std::ostream& out, std::ostream& err);
 
 }  // namespace pelinor::cli

@@ -29,6 +29,12 @@ constexpr Command kCommands[] = {
      "append the notes (of one folder, recursively) to a text file (1251)", RunExport},
     {"sync", "BASE OTHER [--add-new]\n           [--other-password-file F]",
      "update the notes of BASE from OTHER; --add-new adds the notes only OTHER has", RunSync},
+    {"import", "BASE SOURCE [FOLDER-PATH]",
+     "import a folder of Markdown and text files, a CherryTree document (.ctb, .ctd)\n"
+     "                            or a Zim notebook into \"Импорт: <name>\" in FOLDER-PATH (the root)",
+     RunImport},
+    {"export-md", "BASE OUTDIR [FOLDER-PATH]",
+     "write the notes and folders (of one folder) as Markdown files into OUTDIR", RunExportMarkdown},
 };
 
 void PrintUsage(std::ostream& out) {

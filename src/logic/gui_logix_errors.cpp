@@ -22,7 +22,7 @@ constexpr TCodeMessage kCodeMessages[] = {
     {err::kNoNameCodes, msg::kNameCodesExhausted},
     {err::kFolderFull, msg::kFolderFull},
 };
-static_assert(kMaxFolderEntries == 4679, "msg::kFolderFull and msg::kImportFolderFull name the limit");
+static_assert(kMaxFolderEntries == 8384512, "msg::kFolderFull and msg::kImportFolderFull name the limit");
 
 // A failure of the file system: which file, why, and what the user can do.
 void ShowEngineFailure(TUserDialogs& dialogs, const TProjector& projector) {

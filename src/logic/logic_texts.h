@@ -71,8 +71,8 @@ inline constexpr TMessage kNameCodesExhausted{
 // Our own: a folder holds at most kMaxFolderEntries notes and as many folders.
 inline constexpr TMessage kFolderFull{
     "Папка переполнена",
-    "В одной папке помещается не больше 4679 заметок\r\nи 4679 вложенных папок, и эта папка уже "
-    "полна.\r\nСоздайте другую папку и поместите объект в нее."};
+    "В одной папке помещается не больше 8 384 512\r\nзаметок и столько же вложенных папок, и эта\r\n"
+    "папка уже полна.\r\nСоздайте другую папку и поместите объект в нее."};
 inline constexpr std::string_view kKernelTitle = "Ошибка ядра программы";
 inline constexpr std::string_view kKernelError =
     "Ошибка в ядре программы !\r\nВ случае повторения обратитесь к разработчику\r\n\r\nТЕКСТ ОШИБКИ "

@@ -4,6 +4,7 @@
 // result is exactly the stable sort by it, which std::stable_sort gives in
 // O(n log n).
 #include <algorithm>
+#include <numeric>
 
 #include "logic/gui_logix.h"
 
@@ -68,20 +69,23 @@ void TGUILogix::SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descendi
     TObjectProperties p;
     FProjector->GetProperties(z, p);
     if (CheckError()) return;  // the list stays as it was
-    attrs.push_back({z, p.Name, p.Topic, p.Participants, p.Created, p.Modified, p.Buried,
-                     p.Reminder, p.Expiry, p.Category, {}});
+    if (!keep_buried && p.Buried != 0) continue;
+    attrs.push_back({z, std::move(p.Name), std::move(p.Topic), std::move(p.Participants), p.Created,
+                     p.Modified, p.Buried, p.Reminder, p.Expiry, p.Category, {}});
   }
-  if (!keep_buried) {
-    std::erase_if(attrs, [](const TAttr& a) { return a.Buried != 0; });
-  }
+  // The positions are sorted, not the records: a folder of many notes
+  // would move each record many times.
+  std::vector<std::uint32_t> order(attrs.size());
+  std::iota(order.begin(), order.end(), 0u);
   if (sort_by != kSortNone && attrs.size() >= 2) {
     for (TAttr& a : attrs) a.Key = SortKey(a, sort_by);
-    std::stable_sort(attrs.begin(), attrs.end(), [&](const TAttr& a, const TAttr& b) {
-      return SortsBefore(a, b, sort_by, descending);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return SortsBefore(attrs[a], attrs[b], sort_by, descending);
     });
   }
-  list.Clear();
-  for (const TAttr& a : attrs) list.Add(a.ZIP);
+  std::vector<TZIP>& items = list.GetZIPs();
+  items.clear();
+  for (const std::uint32_t i : order) items.push_back(attrs[i].ZIP);
 }
 
 }  // namespace pelinor

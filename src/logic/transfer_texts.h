@@ -46,7 +46,7 @@ inline constexpr std::string_view kImportUnreadable = "\r\nНе удалось �
 inline constexpr std::string_view kImportNotWritten = "\r\nНе удалось записать в текущую базу заметок: ";
 inline constexpr std::string_view kImportCause = "\r\nПричина: ";
 inline constexpr std::string_view kImportFolderFull =
-    "папка для новых заметок переполнена (в одной\r\nпапке помещается не больше 4679 заметок).\r\n"
+    "папка для новых заметок переполнена (в одной\r\nпапке помещается не больше 8 384 512 заметок).\r\n"
     "Повторите импорт: оставшиеся заметки попадут\r\nв новую папку";
 inline constexpr std::string_view kImportWriteRefused = "база данных отказалась принять заметку";
 // Nothing was imported: the current base itself cannot be read whole.

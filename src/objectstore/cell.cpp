@@ -12,10 +12,11 @@ TCell::TCell() {
 
 TCell::~TCell() = default;
 
-std::unique_ptr<TCell> TCell::CreateLoaded(TIOController* io, TZIP& z, TSectionSet sections) {
+std::unique_ptr<TCell> TCell::CreateLoaded(TIOController* io, TZIP& z, TSectionSet sections,
+                                           TSectionSet tails) {
   auto cell = std::make_unique<TCell>();
   cell->Settle(io, z);
-  cell->LoadSections(sections);
+  cell->LoadSections(sections, tails);
   z = cell->ZIP();
   return cell;
 }
@@ -57,7 +58,10 @@ void TCell::Settle(TIOController* io, TZIP zip) {
   }
 }
 
-void TCell::LoadSections(TSectionSet sections) {
+void TCell::LoadSections(TSectionSet sections, TSectionSet tails) {
+  for (int list : {kListSubFolders, kListNotes, kListProgeny}) {
+    ListSection(list)->SetTailOnly((tails & SectionBit(list)) != 0);
+  }
   if (sections & SectionBit(0)) {
     TSectionRootClass::Load();
     Settle(FIO, FZIP);  // the children take the references just read

@@ -29,16 +29,19 @@ class TCell : public TSectionRootClass {
   ~TCell() override;
 
   // Creates, settles at z and loads; z then holds the cell's reference.
-  // With a set of sections, only the root table and those are read.
+  // With a set of sections, only the root table and those are read; the
+  // lists in tails are read from their last page only, for appending (see
+  // TSectionZIPClass::SetTailOnly).
   static std::unique_ptr<TCell> CreateLoaded(TIOController* io, TZIP& z,
-                                             TSectionSet sections = kAllSections);
+                                             TSectionSet sections = kAllSections,
+                                             TSectionSet tails = 0);
 
   void Settle(TIOController* io, TZIP zip) override;
   void Load() override { LoadSections(kAllSections); }
   // Reads the given sections (bit 0: the root table). A later Save writes
   // only these and the root table: the others keep their stored bytes,
   // which are what a full load and save would write again.
-  void LoadSections(TSectionSet sections);
+  void LoadSections(TSectionSet sections, TSectionSet tails = 0);
   // Writes the root table and every section that was read or is new. A
   // section that was stored but could not be read is not overwritten
   // (20014), so what is left of a damaged object stays.

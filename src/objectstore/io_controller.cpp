@@ -16,6 +16,10 @@ std::array<std::uint32_t, 4> SectionKeys(const TZIP& z) {
   return {z.CellType, z.Name, z.Vers, z.Secta};
 }
 
+std::array<std::uint32_t, 4> PageKeys(const TZIP& z, std::uint32_t key) {
+  return {z.CellType, z.Name, z.Vers, key};
+}
+
 std::array<std::uint32_t, 3> BodyFileKeys(const TZIP& z) { return {z.CellType, z.Name, z.Vers}; }
 
 std::string ZIPFields(const TZIP& z) {
@@ -101,6 +105,43 @@ void TIOController::WriteSection(TZIP& zip, std::uint32_t size, const void* buff
                        GetMessage(err::kCellWriteException) + " SECTA BODY COUNT: " +
                            std::to_string(size) + ZIPFields(zip) +
                            ExceptionText(std::current_exception()));
+    throw;
+  }
+}
+
+void TIOController::ReadListPage(const TZIP& list, std::uint32_t key,
+                                 std::vector<std::uint8_t>& stored) {
+  stored.clear();
+  if (db_ == nullptr) {
+    errors_.Add(err::kNoDatabase);
+    return;
+  }
+  std::uint32_t ref = 0;
+  try {
+    db_->ReadCell(PageKeys(list, key), ref, stored);
+  } catch (...) {
+    stored.clear();
+    errors_.AddMessage(err::kCellReadException, GetMessage(err::kCellReadException) +
+                                                    ZIPFields(list) + " page " + std::to_string(key) +
+                                                    ExceptionText(std::current_exception()));
+    NotifyDamagedData(list);
+  }
+}
+
+void TIOController::WriteListPage(const TZIP& list, std::uint32_t key,
+                                  const std::vector<std::uint8_t>& stored) {
+  if (db_ == nullptr) {
+    errors_.Add(err::kNoDatabase);
+    return;
+  }
+  std::uint32_t ref = 0;
+  try {
+    db_->WriteCell(PageKeys(list, key), ref, stored.data(), static_cast<std::uint32_t>(stored.size()));
+  } catch (...) {
+    errors_.AddMessage(err::kCellWriteException,
+                       GetMessage(err::kCellWriteException) + " SECTA BODY COUNT: " +
+                           std::to_string(stored.size()) + ZIPFields(list) + " page " +
+                           std::to_string(key) + ExceptionText(std::current_exception()));
     throw;
   }
 }

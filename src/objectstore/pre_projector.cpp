@@ -137,8 +137,8 @@ bool TPreProjector::Readable(TCell& cell, TSections needed) {
   return true;
 }
 
-std::unique_ptr<TCell> TPreProjector::OpenCell(TZIP& z, TSections needed) {
-  auto cell = TCell::CreateLoaded(FIO.get(), z, needed);
+std::unique_ptr<TCell> TPreProjector::OpenCell(TZIP& z, TSections needed, TSections tails) {
+  auto cell = TCell::CreateLoaded(FIO.get(), z, needed, tails);
   if (Readable(*cell, needed)) return cell;
   AddZIPError(err::kCellUnreadable, z);
   return nullptr;
@@ -150,6 +150,14 @@ bool TPreProjector::StepCell(TCell& cell, const TZIP& z, TSections needed) {
   if (Readable(cell, needed)) return true;
   AddZIPError(err::kCellUnreadable, z);
   return false;
+}
+
+TCell* TPreProjector::ReadCell(const TZIP& z, TSections needed) {
+  if (!reader_) {
+    reader_ = std::make_unique<TCell>();
+    reader_->Settle(FIO.get(), _NoZIP);
+  }
+  return StepCell(*reader_, z, needed) ? reader_.get() : nullptr;
 }
 
 bool TPreProjector::SaveCell(TCell& cell) {
@@ -169,7 +177,8 @@ bool TPreProjector::NextName(std::uint32_t& name) {
 }
 
 bool TPreProjector::HasRoom(TCell& folder, int list) {
-  if (folder.List(list).Count() < kMaxFolderEntries) return true;
+  const TSectionZIPClass& section = list == kListNotes ? folder.Notes() : folder.SubFolders();
+  if (section.TotalCount() < static_cast<std::size_t>(kMaxFolderEntries)) return true;
   AddZIPError(err::kFolderFull, folder.ZIP());
   return false;
 }
@@ -295,7 +304,8 @@ void TPreProjector::CreateFolder(const TZIP& parent, const std::string& name, TZ
   new_zip = _NoZIP;
   if (!IsReady() || !CheckZIP(parent, {kCellFolder})) return;
   TZIP parent_zip = parent;
-  auto parent_cell = OpenCell(parent_zip, kRootTable | Need(kListSubFolders) | kFolderRecord);
+  auto parent_cell = OpenCell(parent_zip, kRootTable | Need(kListSubFolders) | kFolderRecord,
+                              Need(kListSubFolders));
   if (!parent_cell || !HasRoom(*parent_cell, kListSubFolders)) return;
   std::uint32_t code = 0;
   if (!NextName(code)) return;
@@ -324,7 +334,7 @@ void TPreProjector::CreateNote(const TZIP& folder_zip, const TZIP& ancestor_zip,
   const bool continues = !IsNoZIP(ancestor_zip);
   if (continues && !CheckZIP(ancestor_zip, {kCellNote})) return;
   TZIP at = folder_zip;
-  auto folder = OpenCell(at, kRootTable | Need(kListNotes) | kFolderRecord);
+  auto folder = OpenCell(at, kRootTable | Need(kListNotes) | kFolderRecord, Need(kListNotes));
   if (!folder) return;
   std::unique_ptr<TCell> ancestor;
   if (continues) {
@@ -377,7 +387,7 @@ void TPreProjector::CreateNotesFrom(const TZIP& folder_zip, std::span<const TNot
     if (!ScheduleAllowed(content.Schedule)) return AddZIPError(err::kImpossibleProperty, folder_zip);
   }
   TZIP at = folder_zip;
-  auto folder = OpenCell(at, kRootTable | Need(kListNotes) | kFolderRecord);
+  auto folder = OpenCell(at, kRootTable | Need(kListNotes) | kFolderRecord, Need(kListNotes));
   if (!folder) return;
   std::vector<TZIP> made;
   for (const TNoteContent& content : contents) {
@@ -469,7 +479,7 @@ void TPreProjector::MoveObject(const TZIP& object_zip, const TZIP& dest_zip) {
   if (SameZIP(old_zip, dest_zip)) return;
   const int list = is_folder ? kListSubFolders : kListNotes;
   TZIP dest_at = dest_zip;
-  auto dest = OpenCell(dest_at, kRootTable | Need(list) | kFolderRecord);
+  auto dest = OpenCell(dest_at, kRootTable | Need(list) | kFolderRecord, Need(list));
   if (!dest || !HasRoom(*dest, list)) return;
   if (IsNoZIP(old_zip) || old_zip.CellType != kCellFolder) {
     AddZIPError(err::kCellUnreadable, old_zip);

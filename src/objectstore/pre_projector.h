@@ -74,10 +74,11 @@ struct TNoteContent {
   std::vector<TAttachment> Attachments;
 };
 
-// A folder lists at most this many notes, and as many sub-folders: each
-// list is one section, of at most kMaxSectionBody bytes. One more is
-// refused with 20053.
-inline constexpr int kMaxFolderEntries = static_cast<int>(kMaxSectionBody / kZIPSize);
+// A folder lists at most this many notes, and as many sub-folders: a list
+// longer than one section goes into pages (paged_list.h), and this is what
+// a full directory of full pages holds, more than a base of 2 GiB can. One
+// more is refused with 20053.
+inline constexpr int kMaxFolderEntries = static_cast<int>(kMaxListItems);
 
 inline constexpr std::uint8_t kCategoryUnforgettable = 4;
 inline constexpr std::uint8_t kFolderCategory = 255;
@@ -186,9 +187,14 @@ class TPreProjector {
 
   // The cell at z, or nullptr with 20020 recorded when it cannot be read
   // with the sections needed.
-  std::unique_ptr<TCell> OpenCell(TZIP& z, TSections needed);
+  // Lists in tails are read for appending only (TCell::CreateLoaded).
+  std::unique_ptr<TCell> OpenCell(TZIP& z, TSections needed, TSections tails = 0);
   // Steps a cell object to z; false (20020 recorded) when unreadable.
   bool StepCell(TCell& cell, const TZIP& z, TSections needed);
+  // The reading cell stepped to z with the sections needed; nullptr (20020
+  // recorded) when unreadable. Only for calls that read and call nothing
+  // else that could step it meanwhile.
+  TCell* ReadCell(const TZIP& z, TSections needed);
   static bool Readable(TCell& cell, TSections needed);
   // Saves; false when the cell recorded any error.
   bool SaveCell(TCell& cell);
@@ -216,6 +222,9 @@ class TPreProjector {
 
   std::unique_ptr<TCellStore> FDB;
   std::unique_ptr<TIOController> FIO;
+  // Stepped from object to object by the calls that only read records (a
+  // sorted list reads every note's record: one cell object, not one each).
+  std::unique_ptr<TCell> reader_;
   bool FReady = false;
   std::unique_ptr<TSectionVNClass> FGlobal;
   std::string FUserName;

@@ -268,9 +268,8 @@ void TPreProjector::SetAncestor(const TZIP& ancestor_zip, const TZIP& note_zip) 
 void TPreProjector::GetProperties(const TZIP& z, TObjectProperties& p) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote})) return;
-  TZIP at = z;
   const bool folder = z.CellType == kCellFolder;
-  auto cell = OpenCell(at, folder ? kFolderRecord : kNoteRecord);
+  TCell* cell = ReadCell(z, folder ? kFolderRecord : kNoteRecord);
   if (!cell) return;
   if (folder) {
     const TFolderRecord& r = cell->Folder().Record();

@@ -111,7 +111,7 @@ void TSectionClass::LoadStored() {
     FIO->NotifyDamagedData(FZIP);
     return;
   }
-  if (FHead.CompatVer > kDataVersion) {
+  if (FHead.CompatVer > ReadableVersion()) {
     Record(err::kIncompatibleVersion, kLoad);
     FCorrupt = true;
     return;

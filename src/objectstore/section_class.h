@@ -41,6 +41,9 @@ class TSectionClass {
   virtual void Save();
   virtual bool FormBody() { return true; }
   bool CheckIO(const char* operation);
+  // The highest CompatVer this class reads; a section that needs a newer
+  // reader is refused (30030).
+  virtual std::uint16_t ReadableVersion() const { return kDataVersion; }
 
   const TZIP& ZIP() const { return FZIP; }
   const TSectionHead& Head() const { return FHead; }

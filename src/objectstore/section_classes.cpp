@@ -21,11 +21,21 @@ bool TSectionRootClass::FormBody() {
 }
 
 void TSectionZIPClass::Settle(TIOController* io, TZIP zip) {
+  const TZIP before = FZIP;
   if (zip.Secta == 2 || zip.Secta == 3 || zip.Secta == 5) {
     FSecta = zip.Secta;
     FZIP.Secta = FSecta;
   }
   TSectionClass::Settle(io, zip);
+  // The pages read belong to the list they were read from.
+  if (!SameZIP(before, FZIP) || before.Secta != FZIP.Secta) Forget();
+}
+
+void TSectionZIPClass::Forget() {
+  pages_.clear();
+  stored_items_.clear();
+  page_problem_.clear();
+  head_pages_ = head_items_ = 0;
 }
 
 void TSectionZIPClass::SetList(TZIPList* list) {
@@ -39,11 +49,111 @@ void TSectionZIPClass::BodyLoad() {
     FList = owned_.get();
   }
   FList->Clear();
+  Forget();
+  if (FHead.CompatVer >= kPagedListVersion) return LoadPages();
   if (DecodeZIPList(FBody, FList->GetZIPs()) != TBodyStatus::Ok) RecordCorruptBody(kBodyLoad);
 }
 
+// A list whose pages cannot all be read is never written again from what
+// was read of it: it is marked corrupt whatever the cause.
+void TSectionZIPClass::LoadPages() {
+  std::vector<TZIP> items;
+  const auto read_page = [this](std::uint32_t key, TBytes& stored) {
+    if (FIO) FIO->ReadListPage(FZIP, key, stored);
+  };
+  const TBodyStatus status =
+      DecodePagedList(FBody, FSecta, read_page, items, pages_, page_problem_, tail_only_);
+  if (status == TBodyStatus::Ok) {
+    head_pages_ = tail_only_ ? pages_.size() - 1 : 0;
+    for (std::size_t i = 0; i < head_pages_; ++i) head_items_ += pages_[i].Items;
+    stored_items_ = items;
+    FList->GetZIPs() = std::move(items);
+    return;
+  }
+  const TErrorCode code =
+      status == TBodyStatus::UnknownFormat ? err::kIncompatibleVersion : err::kSectionCorrupt;
+  FErrors.AddMessage(code, DetailText(code, kBodyLoad) + ": " + page_problem_);
+  FCorrupt = true;
+  if (FIO && code == err::kSectionCorrupt) FIO->NotifyDamagedData(FZIP);
+}
+
+void TSectionZIPClass::Save() {
+  static constexpr const char* kSave = "TSectionZIPClass.Save";
+  if (FCorrupt || FIO == nullptr) return TSectionClass::Save();
+  static const std::vector<TZIP> kNone;
+  const std::vector<TZIP>& items = FList ? FList->GetZIPs() : kNone;
+  const int problems = FErrors.ProblemCount();
+  if (head_pages_ == 0 && items.size() <= kMaxPlainListItems) {
+    // Back in one section: the plain form, readable by every version.
+    if (!pages_.empty()) {
+      std::vector<std::uint32_t> keys;
+      for (const TListPage& page : pages_) keys.push_back(page.Key);
+      if (!FreePages(keys)) return;
+      FHead.CompatVer = kDataVersion;
+      FHead.SectaVer = kDataVersion;
+    }
+    TSectionClass::Save();
+    if (FErrors.ProblemCount() == problems) Forget();
+    return;
+  }
+  const std::span<const TListPage> head(pages_.data(), head_pages_);
+  TPagePlan plan;
+  if (!PlanListPages(FSecta, std::span(pages_).subspan(head_pages_), stored_items_, items, plan, {},
+                     head)) {
+    FErrors.AddMessage(err::kCannotFormBody, DetailText(err::kCannotFormBody, kSave) + " a list of " +
+                                                 std::to_string(items.size()) + " items");
+    Record(err::kBodyForming, kSave);
+    return;
+  }
+  if (!WritePages(plan, items) || !FreePages(plan.Freed)) return;
+  directory_.assign(head.begin(), head.end());
+  directory_.insert(directory_.end(), plan.Pages.begin(), plan.Pages.end());
+  paged_body_ = true;
+  FHead.CompatVer = kPagedListVersion;
+  FHead.SectaVer = kPagedListVersion;
+  TSectionClass::Save();
+  paged_body_ = false;
+  if (FErrors.ProblemCount() == problems) {
+    pages_ = directory_;
+    stored_items_ = items;
+  }
+}
+
+bool TSectionZIPClass::WritePages(const TPagePlan& plan, const std::vector<TZIP>& items) {
+  for (const std::size_t page : plan.Write) {
+    const std::span<const TZIP> slice(items.data() + plan.Starts[page], plan.Pages[page].Items);
+    FIO->Errors().Clear();
+    FIO->WriteListPage(FZIP, plan.Pages[page].Key, EncodeListPage(slice));
+    if (FIO->Errors().ProblemCount() > 0) {
+      Record(err::kSectionWrite, "TSectionZIPClass.WritePages");
+      return false;
+    }
+  }
+  return true;
+}
+
+// A page no longer used is written empty: its bytes go back to the base's
+// free space and a later page may take its key.
+bool TSectionZIPClass::FreePages(const std::vector<std::uint32_t>& keys) {
+  for (const std::uint32_t key : keys) {
+    FIO->Errors().Clear();
+    FIO->WriteListPage(FZIP, key, {});
+    if (FIO->Errors().ProblemCount() > 0) {
+      Record(err::kSectionWrite, "TSectionZIPClass.FreePages");
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TSectionZIPClass::FormBody() {
-  FBody = FList ? EncodeZIPList(FList->GetZIPs()) : TBytes();
+  if (paged_body_) {
+    std::uint32_t total = 0;
+    for (const TListPage& page : directory_) total += page.Items;
+    FBody = EncodeListDirectory({total, directory_});
+  } else {
+    FBody = FList ? EncodeZIPList(FList->GetZIPs()) : TBytes();
+  }
   return true;
 }
 

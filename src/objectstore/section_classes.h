@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "objectstore/paged_list.h"
 #include "objectstore/section_bodies.h"
 #include "objectstore/section_class.h"
 #include "objectstore/zip_list.h"
@@ -32,22 +33,49 @@ class TSectionRootClass : public TSectionClass {
 };
 
 // A list of ZIPs. The owner may hand it a list of its own (the cell does);
-// otherwise the section makes one when it first loads.
+// otherwise the section makes one when it first loads. A list longer than
+// one section holds is kept in pages (paged_list.h): loading reads them all,
+// saving writes only the pages whose items changed.
 class TSectionZIPClass : public TSectionClass {
  public:
   TSectionZIPClass() { InitClass(2, 2, kVariableBody); }
   // Takes 2, 3 or 5 from the ZIP as its own section number first.
   void Settle(TIOController* io, TZIP zip) override;
   void BodyLoad() override;
+  void Save() override;
   bool FormBody() override;
+  std::uint16_t ReadableVersion() const override { return kPagedListVersion; }
 
   void SetList(TZIPList* list);
   TZIPList* List() const { return FList; }
   bool OwnsList() const { return owned_ != nullptr; }
+  // For callers that only append: a paged list is read from its last page
+  // only (a plain one whole), so List holds the items after the pages left
+  // unread and TotalCount counts them all. Set before loading.
+  void SetTailOnly(bool tail) { tail_only_ = tail; }
+  std::size_t TotalCount() const { return head_items_ + (FList ? FList->GetZIPs().size() : 0); }
+  // The pages the list was last read from or written to; empty when plain.
+  const std::vector<TListPage>& Pages() const { return pages_; }
+  // What was wrong with the pages of the last load, in words; empty when
+  // nothing was.
+  const std::string& PageProblem() const { return page_problem_; }
 
  private:
+  void LoadPages();
+  bool WritePages(const TPagePlan& plan, const std::vector<TZIP>& items);
+  bool FreePages(const std::vector<std::uint32_t>& keys);
+  void Forget();
+
   TZIPList* FList = nullptr;
   std::unique_ptr<TZIPList> owned_;
+  std::vector<TListPage> pages_;     // as stored
+  std::vector<TZIP> stored_items_;   // the items in those pages that were read
+  bool tail_only_ = false;
+  std::size_t head_pages_ = 0;       // pages at the front left unread
+  std::size_t head_items_ = 0;       // their items
+  std::vector<TListPage> directory_; // what FormBody writes when paged
+  bool paged_body_ = false;
+  std::string page_problem_;
 };
 
 class TSectionFolderClass : public TSectionClass {

@@ -23,12 +23,21 @@ std::string Codes(TError& errors) {
   return text;
 }
 
+// What is wrong with the pages of a long list, when it is kept in pages.
+std::string PageProblem(TCell& cell, int secta) {
+  if (secta != kListSubFolders && secta != kListNotes && secta != kListProgeny) return {};
+  const std::string& problem = static_cast<TSectionZIPClass&>(cell.Child(secta)).PageProblem();
+  return problem.empty() ? problem : " (" + problem + ")";
+}
+
 // All problem codes of a cell and its sections.
 std::string CellCodes(TCell& cell) {
   std::string text = Codes(cell.Errors());
   for (int secta = 1; secta < kRootSlots; ++secta) {
     const std::string child = Codes(cell.Child(secta).Errors());
-    if (!child.empty()) text += " / section " + std::to_string(secta) + ": " + child;
+    if (!child.empty()) {
+      text += " / section " + std::to_string(secta) + ": " + child + PageProblem(cell, secta);
+    }
   }
   return text;
 }

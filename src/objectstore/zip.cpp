@@ -4,15 +4,6 @@
 
 namespace pelinor {
 
-bool IsNoZIP(const TZIP& z) { return z.CellType == 0 || (z.Name == 0 && z.Vers == 0); }
-
-bool SameZIP(const TZIP& a, const TZIP& b) {
-  const bool a_empty = IsNoZIP(a);
-  const bool b_empty = IsNoZIP(b);
-  if (a_empty || b_empty) return a_empty && b_empty;
-  return a.Name == b.Name && a.Vers == b.Vers && a.CellType == b.CellType;
-}
-
 TZIP MakeZIP(std::uint8_t cell_type, std::uint32_t name, std::uint16_t vers) {
   TZIP z;
   z.CellType = cell_type;

@@ -43,10 +43,16 @@ inline constexpr TZIP _NoZIP{};
 // The database's global record.
 inline constexpr TZIP _GlobalZIP{0, kCellFolder, 0, 0, kGlobalSecta, 0};
 
-// Empty when it has no cell type, or neither name nor version.
-bool IsNoZIP(const TZIP& z);
+// Empty when it has no cell type, or neither name nor version. Inline:
+// walks over long lists compare ZIPs many times per object.
+inline bool IsNoZIP(const TZIP& z) { return z.CellType == 0 || (z.Name == 0 && z.Vers == 0); }
 // Same object: both empty, or equal Name, Vers and CellType.
-bool SameZIP(const TZIP& a, const TZIP& b);
+inline bool SameZIP(const TZIP& a, const TZIP& b) {
+  const bool a_empty = IsNoZIP(a);
+  const bool b_empty = IsNoZIP(b);
+  if (a_empty || b_empty) return a_empty && b_empty;
+  return a.Name == b.Name && a.Vers == b.Vers && a.CellType == b.CellType;
+}
 // What SameZIP compares, as one number: a key for hashing objects.
 inline std::uint64_t ZIPKey(const TZIP& z) {
   return (std::uint64_t{z.CellType} << 48) | (std::uint64_t{z.Vers} << 32) | z.Name;

@@ -83,6 +83,30 @@ TDateTime now() {
                           local.tm_min, local.tm_sec, ms);
 }
 
+// To the millisecond, as the base keeps every time it makes itself.
+TDateTime from_unix_time(double seconds) {
+  const double ms_total = std::round(seconds * 1000.0);
+  const double whole = std::floor(ms_total / 1000.0);
+  const std::time_t secs = static_cast<std::time_t>(whole);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  return encode_date_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec, static_cast<int>(ms_total - whole * 1000.0));
+}
+
+double to_unix_time(TDateTime value) {
+  const DateTimeParts p = decode_date_time(value);
+  std::tm local{};
+  local.tm_year = p.year - 1900;
+  local.tm_mon = p.month - 1;
+  local.tm_mday = p.day;
+  local.tm_hour = p.hour;
+  local.tm_min = p.minute;
+  local.tm_sec = p.second;
+  local.tm_isdst = -1;
+  return static_cast<double>(std::mktime(&local)) + p.msec / 1000.0;
+}
+
 std::uint32_t tick_count() {
   using namespace std::chrono;
   auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

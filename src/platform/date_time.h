@@ -21,6 +21,9 @@ TDateTime encode_date_time(int year, int month, int day, int hour = 0, int minut
 DateTimeParts decode_date_time(TDateTime value);
 // Whole days of a value (its date without the time of day).
 TDateTime date_of(TDateTime value);
+// Seconds since 1970-01-01 UTC as the local time, and back.
+TDateTime from_unix_time(double seconds);
+double to_unix_time(TDateTime local);
 
 // Milliseconds of a monotonic clock, wrapping at 2^32 like a tick counter.
 std::uint32_t tick_count();

@@ -49,6 +49,7 @@ namespace pelinor {
 
 class TBatchRefusals;
 class TTransferDialogs;
+class TBridgeDialogs;
 class THotKey;
 class TSysTray;
 class TVNListFrame;
@@ -101,6 +102,12 @@ class TvnForm : public QMainWindow {
   bool OpenHere(const QString& file);
   void SetPassword();
   void RemovePassword();
+  // The import from a folder or another program and the export to a folder
+  // of Markdown files (main_window_bridges.cpp), with the dialogs of
+  // Bridges (Qt's own while it is unset; tests set theirs).
+  void ImportFromOtherProgram();
+  void ExportToMarkdown();
+  TBridgeDialogs* Bridges = nullptr;
   TGUILogix* Logix() const { return FLogix.get(); }
   const std::string& DataPath() const { return FDataPath; }
 

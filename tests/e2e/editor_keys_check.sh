@@ -83,7 +83,7 @@ click_at "${name_at[@]}"
 activate "$window"
 xdotool mousemove --window "$window" 40 10 click 1   # "Действия"
 sleep 0.5
-xdotool key Up Up Up Up Return           # "Экспорт в \"TXT\"..."
+xdotool key Up Up Up Up Up Up Return     # "Экспорт в \"TXT\"..."
 choice=$(wait_window "^Экспорт$")
 activate "$choice"
 xdotool key Up Return                    # back to "Только текущую заметку"

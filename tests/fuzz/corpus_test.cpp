@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "journal_recovery.h"
+#include "note_file_decoding.h"
+#include "paged_list_decoding.h"
 #include "section_decoding.h"
 #include "walk_base.h"
 #include "walk_http.h"
@@ -50,5 +52,23 @@ TEST(FuzzCorpus, EveryKeptJournalIsRecoveredByTheRules) {
 TEST(FuzzCorpus, EveryKeptSectionBodyDecodesByTheRules) {
   ForEachKeptInput("corpus_sections", [](const Input& bytes) {
     EXPECT_EQ(pelinor::fuzz::DecodeSection(bytes.data(), bytes.size()), "");
+  });
+}
+
+TEST(FuzzCorpus, EveryKeptPagedListIsReadByTheRules) {
+  ForEachKeptInput("corpus_paged", [](const Input& bytes) {
+    EXPECT_EQ(pelinor::fuzz::DecodePagedListInput(bytes.data(), bytes.size()), "");
+  });
+}
+
+TEST(FuzzCorpus, EveryKeptMarkdownNoteComesBackTheSame) {
+  ForEachKeptInput("corpus_markdown", [](const Input& bytes) {
+    EXPECT_EQ(pelinor::fuzz::DecodeMarkdownNoteInput(bytes.data(), bytes.size()), "");
+  });
+}
+
+TEST(FuzzCorpus, EveryKeptCherryTreeXmlIsReadByTheRules) {
+  ForEachKeptInput("corpus_cherry", [](const Input& bytes) {
+    EXPECT_EQ(pelinor::fuzz::DecodeCherryXmlInput(bytes.data(), bytes.size()), "");
   });
 }

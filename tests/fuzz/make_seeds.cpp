@@ -1,12 +1,17 @@
 // Writes the seeds of the fuzz corpora: small real bases made by the
 // project (DIR/corpus), journals as the engine writes them
 // (DIR/corpus_journal) and section bodies of every kind
-// (DIR/corpus_sections, the decoder's number first).
+// (DIR/corpus_sections, the decoder's number first) and long ZIP lists,
+// their directory and pages (DIR/corpus_paged), Markdown notes as the
+// export and other programs write them (DIR/corpus_markdown) and CherryTree
+// XML (DIR/corpus_cherry).
 // Usage: make_fuzz_seeds DIR   (normally tests/fuzz)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "logic/markdown_notes.h"
+#include "objectstore/paged_list.h"
 #include "objectstore/projector.h"
 #include "objectstore/section_bodies.h"
 #include "objectstore/section_head.h"
@@ -129,16 +134,88 @@ void WriteSections(const std::string& dir) {
   SaveSection(dir, "header", 7, stored);
 }
 
+// The section number, then the directory and each page as a chunk: a u16
+// length and the bytes.
+TBytes PagedInput(std::uint8_t secta, const std::vector<TBytes>& chunks) {
+  TBytes bytes{secta};
+  for (const TBytes& chunk : chunks) {
+    bytes.push_back(static_cast<std::uint8_t>(chunk.size()));
+    bytes.push_back(static_cast<std::uint8_t>(chunk.size() >> 8));
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  }
+  return bytes;
+}
+
+void WritePagedLists(const std::string& dir) {
+  std::vector<TZIP> items;
+  for (std::uint32_t i = 0; i < 5; ++i) items.push_back(TZIP{i * 3, kCellNote, 100 + i, 0, 0, 0});
+  const std::uint32_t k1 = ListPageKey(3, 1), k2 = ListPageKey(3, 2);
+  const TBytes directory = EncodeListDirectory({5, {{k1, 2}, {k2, 3}}});
+  const TBytes page1 = EncodeListPage(std::span(items).first(2)), page2 = EncodeListPage(std::span(items).last(3));
+  SaveBytes(dir + "/seed-two-pages", PagedInput(3, {directory, page1, page2}));
+  SaveBytes(dir + "/seed-page-missing", PagedInput(3, {directory, page1}));
+  TBytes newer = page2;
+  TSectionHead head = DecodeHead(newer.data());
+  head.CompatVer = 102;
+  head.CheckSum = ComputeCheckSum(head, TByteView(newer).subspan(kSectionHeadSize));
+  EncodeHead(head, newer.data());
+  SaveBytes(dir + "/seed-newer-page", PagedInput(3, {directory, page1, newer}));
+  SaveBytes(dir + "/seed-sub-folders", PagedInput(2, {EncodeListDirectory({2, {{ListPageKey(2, 7), 2}}}), page1}));
+}
+
+void SaveText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void WriteMarkdownNotes(const std::string& dir) {
+  TForeignNote note;
+  note.Name = "Заметка \"в кавычках\"";
+  note.Name2 = "второе";
+  note.Topic = "тема";
+  note.Participants = "Аня, Петя";
+  note.Text = "строка 1\nстрока 2\n";
+  note.Created = 45300.25;
+  note.Modified = 45301.5;
+  note.Reminder = 46000.75;
+  note.Expiry = 46100.5;
+  note.Buried = 45999.5;
+  note.Category = 4;
+  SaveText(dir + "/seed-exported", MarkdownOfNote(note, "other/first.md"));
+  SaveText(dir + "/seed-other-program",
+           "---\ntitle: 'it''s'\ntags: [one, \"two, three\"]\naliases:\n  - A\n  - 'B'\n"
+           "date: 2024-01-10T08:30+02:00\nupdated: 2024-01-10 08:30:15.250 # edited\n---\n# Heading\nbody\n");
+  SaveText(dir + "/seed-crlf-no-front", "intro\r\n# Heading one \r\ntext\r\n---\r\nkey: value\r\n");
+}
+
+void WriteCherryXml(const std::string& dir) {
+  SaveText(dir + "/seed-document",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cherrytree>\n"
+           "<node name=\"A\" unique_id=\"1\" tags=\"t\" ts_creation=\"1609459200\" ts_lastsave=\"1609588800\">"
+           "<rich_text>Begin </rich_text><rich_text weight=\"heavy\">bold</rich_text>"
+           "<codebox char_offset=\"3\">echo hi</codebox>"
+           "<table char_offset=\"5\"><row><cell>a</cell><cell>b</cell></row></table>"
+           "<encoded_png char_offset=\"0\">iVBORw0KGgo=</encoded_png>"
+           "<node name=\"B\" unique_id=\"2\"><rich_text>leaf &lt;x&gt;</rich_text></node></node>"
+           "<node name=\"C\" unique_id=\"3\"/>\n</cherrytree>\n");
+  SaveText(dir + "/seed-rich-text",
+           "<node><rich_text>one</rich_text><codebox char_offset=\"1\">x</codebox>"
+           "<table char_offset=\"99\"><row><cell>c</cell></row></table></node>");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string dir = argv[1];
-  for (const char* corpus : {"/corpus", "/corpus_journal", "/corpus_sections"}) {
+  for (const char* corpus : {"/corpus", "/corpus_journal", "/corpus_sections", "/corpus_paged", "/corpus_markdown",
+                             "/corpus_cherry"}) {
     std::filesystem::create_directories(dir + corpus);
   }
   WriteBases(dir + "/corpus");
   WriteJournals(dir + "/corpus_journal");
   WriteSections(dir + "/corpus_sections");
+  WritePagedLists(dir + "/corpus_paged");
+  WriteMarkdownNotes(dir + "/corpus_markdown");
+  WriteCherryXml(dir + "/corpus_cherry");
   return 0;
 }

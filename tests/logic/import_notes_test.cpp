@@ -408,10 +408,10 @@ TEST_F(ImportNotesTest, NotesThatCouldNotBeWrittenAreToldWithTheirCause) {
   current.reset();
 }
 
-// A folder holds at most 4679 notes: the import folder fills up, and the
-// notes left out are told with that cause; a second run adds them.
-TEST_F(ImportNotesTest, AFullImportFolderIsToldAndTheNextRunAddsTheRest) {
-  const int total = kMaxFolderEntries + 2;
+// More new notes than one section lists all land in the one import folder,
+// where that folder once filled up and the rest waited for another run.
+TEST_F(ImportNotesTest, MoreNewNotesThanOneSectionListsLandInOneFolder) {
+  const int total = static_cast<int>(kMaxPlainListItems) + 2;
   for (int made = 0; made < total;) {
     std::vector<TNoteContent> batch(std::min(500, total - made));
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -426,16 +426,12 @@ TEST_F(ImportNotesTest, AFullImportFolderIsToldAndTheNextRunAddsTheRest) {
     made += static_cast<int>(zips.size());
   }
   transfer.adds.assign(total, true);
-  dialogs.Expect("Импорт выполнен не полностью");
+  dialogs.Expect("Импорт выполнен успешно");
   ImportNotes(other.get(), current.get(), dialogs, transfer, &counts);
-  EXPECT_EQ(counts.Added, kMaxFolderEntries);
-  EXPECT_EQ(counts.Failed, 2);
-  EXPECT_NE(dialogs.shown.back().text.find("папка для новых заметок переполнена"), std::string::npos)
-      << dialogs.shown.back().text;
-
-  transfer.adds.assign(2, true);
-  Import(0, 2);
-  EXPECT_EQ(Folders().size(), 2u);
+  EXPECT_EQ(counts.Added, total);
+  EXPECT_EQ(counts.Failed, 0);
+  ASSERT_EQ(Folders().size(), 1u);
+  EXPECT_EQ(current->GetChildren(Folders()[0], false, kCellNote)->Count(), total);
 }
 
 TEST(ImportDialogTextsTest, ParameterLineAndConfirmationTitle) {

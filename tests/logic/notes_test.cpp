@@ -186,21 +186,23 @@ TEST_F(NotesTest, RefusedWriteUndoesTheWholeSave) {
   EXPECT_EQ(logix->NoteList().Count(), 1);
 }
 
-// A folder full of notes refused the save with "E20031 Unknown error".
-TEST_F(NotesTest, ANoteForAFullFolderIsRefusedWithItsOwnMessage) {
-  for (int made = 0; made < kMaxFolderEntries;) {
-    std::vector<TNoteContent> batch(std::min(500, kMaxFolderEntries - made));
+// A folder of as many notes as one section lists takes one more: the note
+// is saved and listed last, where a full folder once refused it.
+TEST_F(NotesTest, ANoteJoinsAFolderPastOneSection) {
+  const int plain = static_cast<int>(kMaxPlainListItems);
+  for (int made = 0; made < plain;) {
+    std::vector<TNoteContent> batch(std::min(500, plain - made));
     std::vector<TZIP> zips;
     P().CreateNotesFrom(folder, batch, zips);
     ASSERT_EQ(P().ErrorText(), "");
     made += static_cast<int>(zips.size());
   }
   logix->NewNoteIn(folder);
-  logix->SetNoteText(W("не поместилась"));
-  dialogs.Expect("Папка переполнена");
-  EXPECT_FALSE(logix->SaveNote());
-  EXPECT_NE(dialogs.shown.back().text.find("не больше 4679 заметок"), std::string::npos);
-  EXPECT_EQ(U(logix->NoteText()), "не поместилась");
+  logix->SetNoteText(W("поместилась"));
+  ASSERT_TRUE(logix->SaveNote());
+  const auto listed = logix->GetFolderContents(folder, kKindNotes);
+  ASSERT_EQ(listed->Count(), plain + 1);
+  EXPECT_TRUE(SameZIP(listed->GetZIPs().back(), logix->NoteZIP()));
 }
 
 TEST_F(NotesTest, FailedWriteOfTheBaseLeavesNoNoteAndKeepsTheBuffer) {

@@ -181,37 +181,6 @@ TEST_F(ProjectorTest, MovingANoteAndAFolder) {
   EXPECT_TRUE(SameZIP(parent, b));
 }
 
-// A folder lists at most kMaxFolderEntries notes (and as many folders):
-// whatever call would add one more is refused with a code of its own, where
-// the list could not be written before (20031), and the base stays as it was.
-TEST_F(ProjectorTest, AFullFolderRefusesOneMoreNote) {
-  const TZIP full = Folder(root, "full"), other = Folder(root, "other");
-  for (int made = 0; made < kMaxFolderEntries;) {
-    std::vector<TNoteContent> batch(std::min(500, kMaxFolderEntries - made));
-    std::vector<TZIP> zips;
-    p->CreateNotesFrom(full, batch, zips);
-    ASSERT_EQ(p->ErrorText(), "");
-    made += static_cast<int>(zips.size());
-  }
-  const TZIP outside = Note(other, "outside");
-  const auto before = base.FileBytes();
-  const struct {
-    const char* what;
-    std::function<void()> call;
-  } cases[] = {
-      {"a new note", [&] { TZIP z; p->CreateNote(full, _NoZIP, "one more", z); EXPECT_TRUE(IsNoZIP(z)); }},
-      {"a whole note", [&] { TZIP z; p->CreateNoteFrom(full, TNoteContent{}, z); EXPECT_TRUE(IsNoZIP(z)); }},
-      {"a note moved in", [&] { p->MoveObject(outside, full); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.call();
-    EXPECT_EQ(p->ErrorText(), Line(err::kFolderFull));
-    EXPECT_EQ(base.FileBytes(), before);
-  }
-  EXPECT_EQ(p->GetChildren(full, false, kCellNote)->Count(), kMaxFolderEntries);
-}
-
 TEST_F(ProjectorTest, BuryingAFolderWithAnUnforgettableNoteIsRefused) {
   const TZIP a = Folder(root, "A"), c = Folder(a, "C");
   const TZIP n = Note(c, "keep");

@@ -1,0 +1,85 @@
+#include "logic/import_text.h"
+
+#include <algorithm>
+
+#include "platform/cp1251.h"
+
+namespace pelinor {
+namespace {
+
+bool ValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t extra = b < 0x80                 ? 0
+                              : b >= 0xC2 && b <= 0xDF ? 1
+                              : (b & 0xF0) == 0xE0     ? 2
+                              : b >= 0xF0 && b <= 0xF4 ? 3
+                                                       : 9;
+    if (extra == 9 || s.size() - i - 1 < extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += 1 + extra;
+  }
+  return true;
+}
+
+// Characters 1251 has no place for: each counted once, as the conversion
+// makes each one "?".
+int Unrepresentable(std::string_view utf8) {
+  int count = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    const std::string_view one = utf8.substr(i, length);
+    if (b >= 0x80 && !platform::fits_cp1251(one)) ++count;
+    i += length;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string ToBaseText(std::string_view utf8, int* replaced) {
+  std::string crlf;
+  crlf.reserve(utf8.size() + utf8.size() / 16);
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (c == '\r') {
+      crlf += "\r\n";
+      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      crlf += "\r\n";
+    } else {
+      crlf += c;
+    }
+  }
+  if (replaced) *replaced = Unrepresentable(crlf);
+  return platform::utf8_to_cp1251(crlf);
+}
+
+std::string ToBaseLine(std::string_view utf8, int* replaced) {
+  std::string line(utf8);
+  std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+  return ToBaseText(line, replaced);
+}
+
+std::string FromBaseText(std::string_view cp1251) {
+  std::string lf;
+  lf.reserve(cp1251.size());
+  for (std::size_t i = 0; i < cp1251.size(); ++i) {
+    if (cp1251[i] == '\r' && i + 1 < cp1251.size() && cp1251[i + 1] == '\n') continue;
+    lf += cp1251[i];
+  }
+  return platform::cp1251_to_utf8(lf);
+}
+
+std::string FileText(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (ValidUtf8(bytes)) return std::string(bytes);
+  return platform::cp1251_to_utf8(bytes);
+}
+
+bool LooksBinary(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
+
+}  // namespace pelinor
