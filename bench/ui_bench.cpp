@@ -29,14 +29,14 @@
 #include "logic/gui_logix.h"
 #include "logic/note_search.h"
 #include "logic/transfer_dialogs.h"
-#include "ui/commands.h"
-#include "ui/confirm_dialog.h"
-#include "ui/list_frame.h"
-#include "ui/main_window.h"
-#include "ui/tree_frame.h"
-#include "ui/tree_model.h"
-#include "ui/settings_store.h"
-#include "ui/window_dialogs.h"
+#include "ui/main_window/commands.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/views/list_frame.h"
+#include "ui/main_window/main_window.h"
+#include "ui/views/tree_frame.h"
+#include "ui/views/tree_model.h"
+#include "ui/desktop/settings_store.h"
+#include "ui/dialogs/window_dialogs.h"
 
 using namespace pelinor;
 using bench::Clock;

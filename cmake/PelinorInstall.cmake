@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB`
 # builds from the same rules. The program finds its data files as
-# share/pelinor beside its bin folder (src/ui/data_files.cpp), so the layout
+# share/pelinor beside its bin folder (src/ui/common/data_files.cpp), so the layout
 # below is relative to one prefix.
 include(GNUInstallDirs)
 
@@ -32,7 +32,7 @@ if(DEFINED PELINOR_WEB_SITE)
 endif()
 install(FILES ${desktop_dir}/pelinor-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME pelinor.xml)
-install(FILES ${PROJECT_SOURCE_DIR}/src/ui/icons/program.svg
+install(FILES ${PROJECT_SOURCE_DIR}/src/ui/common/icons/program.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME pelinor.svg)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pelinor RENAME copyright)

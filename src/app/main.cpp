@@ -3,13 +3,13 @@
 #include <QFileInfo>
 
 #include "objectstore/messages.h"
-#include "ui/main_window.h"
-#include "ui/object_icons.h"
-#include "ui/qt_text.h"
-#include "ui/qt_translations.h"
-#include "ui/qt_transfer_dialogs.h"
-#include "ui/qt_user_dialogs.h"
-#include "ui/qt_window_dialogs.h"
+#include "ui/main_window/main_window.h"
+#include "ui/common/object_icons.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/qt_translations.h"
+#include "ui/bridges/qt_transfer_dialogs.h"
+#include "ui/bridges/qt_user_dialogs.h"
+#include "ui/dialogs/qt_window_dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

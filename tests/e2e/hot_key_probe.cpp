@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/hot_key.h"
+#include "ui/desktop/hot_key.h"
 
 namespace {
 

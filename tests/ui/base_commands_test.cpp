@@ -4,9 +4,9 @@
 
 #include "logic/import_notes.h"
 #include "main_window_fixture.h"
-#include "ui/commands.h"
-#include "ui/tree_frame.h"
-#include "ui/window_dialogs.h"
+#include "ui/main_window/commands.h"
+#include "ui/views/tree_frame.h"
+#include "ui/dialogs/window_dialogs.h"
 
 namespace pelinor::testing {
 namespace {

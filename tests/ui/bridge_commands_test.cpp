@@ -9,8 +9,8 @@
 
 #include "main_window_fixture.h"
 #include "modal_driver.h"
-#include "ui/commands.h"
-#include "ui/bridge_dialogs.h"
+#include "ui/main_window/commands.h"
+#include "ui/bridges/bridge_dialogs.h"
 
 namespace pelinor::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <QMenuBar>
 
 #include "main_window_fixture.h"
-#include "ui/commands.h"
-#include "ui/tree_frame.h"
+#include "ui/main_window/commands.h"
+#include "ui/views/tree_frame.h"
 
 namespace pelinor::testing {
 namespace {

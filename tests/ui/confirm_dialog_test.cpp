@@ -4,7 +4,7 @@
 
 #include "modal.h"
 #include "screens.h"
-#include "ui/confirm_dialog.h"
+#include "ui/dialogs/confirm_dialog.h"
 
 namespace pelinor::testing {
 namespace {

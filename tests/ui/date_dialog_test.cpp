@@ -10,7 +10,7 @@
 
 #include "modal.h"
 #include "screens.h"
-#include "ui/date_dialog.h"
+#include "ui/dialogs/date_dialog.h"
 
 namespace pelinor::testing {
 namespace {

@@ -16,8 +16,8 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
-#include "ui/file_dialogs.h"
-#include "ui/qt_translations.h"
+#include "ui/dialogs/file_dialogs.h"
+#include "ui/common/qt_translations.h"
 
 namespace pelinor::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "logic/note_dates.h"
 #include "modal.h"
 #include "screens.h"
-#include "ui/history_dialog.h"
+#include "ui/dialogs/history_dialog.h"
 
 namespace pelinor::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 
-#include "ui/hot_key.h"
+#include "ui/desktop/hot_key.h"
 
 namespace pelinor::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include "logic/note_dates.h"
 #include "modal_driver.h"
 #include "screens.h"
-#include "ui/import_confirm_dialog.h"
-#include "ui/qt_text.h"
+#include "ui/dialogs/import_confirm_dialog.h"
+#include "ui/common/qt_text.h"
 
 namespace pelinor::testing {
 namespace {

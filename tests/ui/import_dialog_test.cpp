@@ -9,8 +9,8 @@
 #include "import_dialogs_fixture.h"
 #include "modal_driver.h"
 #include "screens.h"
-#include "ui/import_dialog.h"
-#include "ui/qt_text.h"
+#include "ui/dialogs/import_dialog.h"
+#include "ui/common/qt_text.h"
 
 namespace pelinor::testing {
 namespace {

@@ -24,8 +24,8 @@
 #include "logic/gui_logix.h"
 #include "platform/cp1251.h"
 #include "scripted_windows.h"
-#include "ui/list_frame.h"
-#include "ui/main_window.h"
+#include "ui/views/list_frame.h"
+#include "ui/main_window/main_window.h"
 
 namespace pelinor::testing {
 

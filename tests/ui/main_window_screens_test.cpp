@@ -2,10 +2,10 @@
 // at (written only when PELINOR_SCREENS_DIR is set; see scripts/screens.sh).
 #include "main_window_fixture.h"
 #include "screens.h"
-#include "ui/commands.h"
-#include "ui/recycle_frame.h"
-#include "ui/reminder_frame.h"
-#include "ui/tree_frame.h"
+#include "ui/main_window/commands.h"
+#include "ui/views/recycle_frame.h"
+#include "ui/views/reminder_frame.h"
+#include "ui/views/tree_frame.h"
 
 namespace pelinor::testing {
 namespace {

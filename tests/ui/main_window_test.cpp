@@ -10,11 +10,11 @@
 #include "logic/note_dates.h"
 #include "main_window_fixture.h"
 #include "platform/fault_file_system.h"
-#include "ui/commands.h"
-#include "ui/qt_text.h"
-#include "ui/tree_frame.h"
-#include "ui/update_config.h"
-#include "ui/window_dialogs.h"
+#include "ui/main_window/commands.h"
+#include "ui/common/qt_text.h"
+#include "ui/views/tree_frame.h"
+#include "ui/update/update_config.h"
+#include "ui/dialogs/window_dialogs.h"
 
 namespace pelinor::testing {
 namespace {

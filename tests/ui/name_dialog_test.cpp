@@ -6,7 +6,7 @@
 
 #include "modal_driver.h"
 #include "screens.h"
-#include "ui/name_dialog.h"
+#include "ui/dialogs/name_dialog.h"
 
 namespace pelinor::testing {
 namespace {

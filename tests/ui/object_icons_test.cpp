@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "screens.h"
-#include "ui/object_icons.h"
+#include "ui/common/object_icons.h"
 
 namespace pelinor::testing {
 namespace {

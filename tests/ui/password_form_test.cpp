@@ -7,7 +7,7 @@
 
 #include "modal.h"
 #include "screens.h"
-#include "ui/password_form.h"
+#include "ui/dialogs/password_form.h"
 
 namespace pelinor::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "modal_driver.h"
 #include "screens.h"
-#include "ui/print_master_dialog.h"
+#include "ui/dialogs/print_master_dialog.h"
 
 namespace pelinor::testing {
 namespace {

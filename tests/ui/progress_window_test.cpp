@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "screens.h"
-#include "ui/progress_window.h"
+#include "ui/dialogs/progress_window.h"
 
 namespace pelinor::testing {
 namespace {

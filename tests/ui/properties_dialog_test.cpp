@@ -12,8 +12,8 @@
 #include "../logic/scripted_dialogs.h"
 #include "modal.h"
 #include "screens.h"
-#include "ui/date_dialog.h"
-#include "ui/properties_dialog.h"
+#include "ui/dialogs/date_dialog.h"
+#include "ui/dialogs/properties_dialog.h"
 
 namespace pelinor::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "logic/gui_logix.h"
 #include "platform/cp1251.h"
 #include "platform/memory_file_system.h"
-#include "ui/qt_print_canvas.h"
+#include "ui/bridges/qt_print_canvas.h"
 #include "../logic/scripted_dialogs.h"
 
 namespace pelinor::testing {

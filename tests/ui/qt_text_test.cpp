@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp1251.h"
-#include "ui/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace pelinor::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include "import_dialogs_fixture.h"
 #include "logic/logic_fixture.h"
 #include "modal_driver.h"
-#include "ui/import_confirm_dialog.h"
-#include "ui/import_dialog.h"
-#include "ui/name_dialog.h"
-#include "ui/qt_transfer_dialogs.h"
+#include "ui/dialogs/import_confirm_dialog.h"
+#include "ui/dialogs/import_dialog.h"
+#include "ui/dialogs/name_dialog.h"
+#include "ui/bridges/qt_transfer_dialogs.h"
 
 namespace pelinor::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_dialogs.h"
+#include "ui/dialogs/window_dialogs.h"
 
 namespace pelinor::testing {
 

@@ -13,8 +13,8 @@
 #include "logic/logic_fixture.h"
 #include "modal.h"
 #include "screens.h"
-#include "ui/date_dialog.h"
-#include "ui/search_dialog.h"
+#include "ui/dialogs/date_dialog.h"
+#include "ui/dialogs/search_dialog.h"
 
 namespace pelinor::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "screens.h"
-#include "ui/settings_dialog.h"
+#include "ui/dialogs/settings_dialog.h"
 #include "../logic/scripted_dialogs.h"
 
 namespace pelinor::testing {

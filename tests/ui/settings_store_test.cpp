@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "main_window_fixture.h"
-#include "ui/settings_store.h"
+#include "ui/desktop/settings_store.h"
 
 namespace pelinor::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "modal_driver.h"
 #include "screens.h"
-#include "ui/sort_dialog.h"
+#include "ui/dialogs/sort_dialog.h"
 
 namespace pelinor::testing {
 namespace {

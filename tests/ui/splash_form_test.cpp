@@ -10,8 +10,8 @@
 
 #include "modal.h"
 #include "screens.h"
-#include "ui/data_files.h"
-#include "ui/splash_form.h"
+#include "ui/common/data_files.h"
+#include "ui/dialogs/splash_form.h"
 
 namespace pelinor::testing {
 namespace {

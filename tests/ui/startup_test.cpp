@@ -3,7 +3,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/fault_file_system.h"
-#include "ui/data_files.h"
+#include "ui/common/data_files.h"
 
 namespace pelinor::testing {
 namespace {

@@ -7,12 +7,12 @@
 #include <QTreeView>
 
 #include "main_window_fixture.h"
-#include "ui/commands.h"
-#include "ui/recycle_frame.h"
-#include "ui/reminder_frame.h"
-#include "ui/sys_tray.h"
-#include "ui/tree_frame.h"
-#include "ui/window_dialogs.h"
+#include "ui/main_window/commands.h"
+#include "ui/views/recycle_frame.h"
+#include "ui/views/reminder_frame.h"
+#include "ui/desktop/sys_tray.h"
+#include "ui/views/tree_frame.h"
+#include "ui/dialogs/window_dialogs.h"
 
 namespace pelinor::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/sys_tray.h"
+#include "ui/desktop/sys_tray.h"
 
 namespace pelinor::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include "../main_window_fixture.h"
 #include "net/loopback_server.h"
 #include "net/test_signing_key.h"
-#include "ui/commands.h"
-#include "ui/progress_window.h"
+#include "ui/main_window/commands.h"
+#include "ui/dialogs/progress_window.h"
 #include "ui/update/scripted_replies.h"
-#include "ui/update_flow.h"
-#include "ui/window_dialogs.h"
+#include "ui/update/update_flow.h"
+#include "ui/dialogs/window_dialogs.h"
 
 namespace pelinor::testing {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "logic/scripted_dialogs.h"
 #include "net/test_signing_key.h"
-#include "ui/progress_window.h"
-#include "ui/update_flow.h"
+#include "ui/dialogs/progress_window.h"
+#include "ui/update/update_flow.h"
 
 namespace pelinor {
 

@@ -1,7 +1,7 @@
 // The update by Internet end to end against a scripted HTTP server on
 // 127.0.0.1: the download, its signature, the file in the cache folder and
 // the opener, and every way it can fail.
-#include "ui/update_flow.h"
+#include "ui/update/update_flow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,339 @@
+// The edited note: saving with its confirmation, the editor fields, new
+// notes and continuations, paging, and the note's properties.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+#include <cmath>
+
+#include "logic/note_dates.h"
+#include "logic/schedule_rules.h"
+#include "ui/views/list_frame.h"
+#include "ui/views/tree_frame.h"
+#include "ui/main_window/main_window.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/ui_texts.h"
+#include "ui/update/update_config.h"
+#include "ui/dialogs/window_dialogs.h"
+
+namespace pelinor {
+namespace {
+
+constexpr platform::TDateTime kTwoSeconds = 2.3148148148148147e-05;
+
+// Whether a field shows value: as the base holds it (stored), or so that
+// saving the field gives it (a character the base cannot keep stays as typed
+// until the note is saved).
+bool Shows(const QString& shown, const std::string& value, bool stored) {
+  return stored ? shown == FromBase(value) : ToBase(shown) == value;
+}
+
+// A one-line field shows the start of a long value, as the list does.
+void LoadField(QLineEdit* edit, const std::string& value, bool stored, QString& loaded) {
+  if (!Shows(edit->text(), value, stored)) {
+    edit->setText(FromBase(value));
+    edit->setCursorPosition(0);
+  }
+  loaded = edit->text();
+}
+
+// "dd.mm (h:nn)" within the present year, else "dd.mm.yyyy".
+std::string ShortTime(platform::TDateTime time, platform::TDateTime now) {
+  if (platform::decode_date_time(time).year == platform::decode_date_time(now).year) {
+    return FormatShortNoteTime(time);
+  }
+  return FormatDate(time);
+}
+
+}  // namespace
+
+void TvnForm::CopyEditorIntoLogic() {
+  if (!FLogix) return;
+  if (NoteNameEdit->text() != FLoadedTexts[0]) FLogix->SetNoteName(ToBase(NoteNameEdit->text()));
+  if (NoteTopicEdit->currentText() != FLoadedTexts[1]) {
+    FLogix->SetNoteTopic(ToBase(NoteTopicEdit->currentText()));
+  }
+  if (NoteSubjEdit->text() != FLoadedTexts[2]) {
+    FLogix->SetNoteParticipants(ToBase(NoteSubjEdit->text()));
+  }
+  const QString text = NoteMemo->toPlainText();
+  if (text != FLoadedTexts[3]) FLogix->SetNoteText(NoteTextToBase(text));
+}
+
+// Characters that code page 1251 cannot hold would reach the base as "?".
+// The user is told which ones before the note is stored, and may go back
+// and change them: the text in the editor stays as typed.
+bool TvnForm::EditorFitsBase() {
+  const QString outside = CharactersOutsideBase(NoteNameEdit->text() +
+                                                NoteTopicEdit->currentText() +
+                                                NoteSubjEdit->text() + NoteMemo->toPlainText());
+  if (outside.isEmpty()) return true;
+  const std::string text =
+      Cp("В заметке есть символы, которые нельзя сохранить\r\nв базе: ") +
+      ToBase(CodePoints(outside)) +
+      Cp(".\r\nОни будут сохранены как знак \"?\".\r\n\r\nСохранить заметку так ?");
+  return FDialogs.MessageBox(Cp(ui_msg::kOutsideCodePageTitle), text, TMsgIcon::Warning,
+                             TMsgButtons::YesNo) == TMsgAnswer::Yes;
+}
+
+bool TvnForm::SaveNote(bool confirm) {
+  if (!FLogix) return true;
+  CopyEditorIntoLogic();
+  if (!FLogix->Changed()) {
+    if (!confirm) ShowQuiet(ui_msg::kNothingToSave, TMsgIcon::Information);
+    return true;
+  }
+  if (confirm && GeneralSettings().NoteSaveConfirm) {
+    const std::uint8_t answer = FWindows.AskSave();
+    if (answer == kAnswerNo) {
+      // Not saved means given up: the next step must not ask again.
+      FLogix->DiscardChanges();
+      RefreshNoteEditor();
+      return true;
+    }
+    if (answer == kAnswerAlways) FProgramSettings.General.NoteSaveConfirm = false;
+  }
+  if (!EditorFitsBase()) return false;
+  FLogix->AddKnownTopic(FLogix->NoteTopic());
+  FillTopicList();
+  if (!FLogix->SaveNote()) return false;
+  RefreshObject(FLogix->NoteZIP());
+  // The fields show what was stored: a character the base cannot hold is
+  // now the "?" it became.
+  LoadEditorFields(true);
+  RefreshNoteEditor();
+  return true;
+}
+
+void TvnForm::RefreshNoteEditor() {
+  if (!FLogix) {
+    NoteNameEdit->setText(FromBase(Cp(msg::kUnnamed)));
+    NoteTopicEdit->setEditText(FromBase(Cp(msg::kNone)));
+    NoteSubjEdit->clear();
+    NoteMemo->clear();
+    FLoadedTexts = {NoteNameEdit->text(), NoteTopicEdit->currentText(), QString(), QString()};
+    CrModInfoLabel->clear();
+    StatusPosition->clear();
+    StatusLocation->clear();
+    UpdateActions();
+    return;
+  }
+  LoadEditorFields(false);
+  for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteSubjEdit),
+                         static_cast<QWidget*>(NoteMemo)}) {
+    field->setEnabled(true);
+  }
+
+  const platform::TDateTime now = Now();
+  const std::string created = ShortTime(FLogix->Created(), now);
+  if (std::fabs(FLogix->Modified() - FLogix->Created()) > kTwoSeconds) {
+    CrModInfoLabel->setText(QStringLiteral("Созд. ") + FromBase(created) +
+                            QStringLiteral(", изм. ") +
+                            FromBase(ShortTime(FLogix->Modified(), now)));
+  } else {
+    CrModInfoLabel->setText(QStringLiteral("Созд. ") + FromBase(created) +
+                            QStringLiteral(", не изменялась"));
+  }
+  UpdateStatusBar();
+  FListFrame->SelectZIP(FLogix->NoteZIP());
+  UpdateActions();
+}
+
+void TvnForm::LoadEditorFields(bool stored) {
+  LoadField(NoteNameEdit, FLogix->NoteName(), stored, FLoadedTexts[0]);
+  if (!Shows(NoteTopicEdit->currentText(), FLogix->NoteTopic(), stored)) {
+    NoteTopicEdit->setEditText(FromBase(FLogix->NoteTopic()));
+    NoteTopicEdit->lineEdit()->setCursorPosition(0);
+  }
+  FLoadedTexts[1] = NoteTopicEdit->currentText();
+  LoadField(NoteSubjEdit, FLogix->NoteParticipants(), stored, FLoadedTexts[2]);
+  const QString text = NoteTextFromBase(FLogix->NoteText());
+  if (stored ? NoteMemo->toPlainText() != text
+             : NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
+    NoteMemo->setPlainText(text);
+  }
+  FLoadedTexts[3] = NoteMemo->toPlainText();
+}
+
+void TvnForm::FillTopicList() {
+  const QString text = NoteTopicEdit->currentText();
+  NoteTopicEdit->clear();
+  if (FLogix) {
+    for (const std::string& topic : FLogix->KnownTopics()) NoteTopicEdit->addItem(FromBase(topic));
+  }
+  NoteTopicEdit->setEditText(text);
+}
+
+bool TvnForm::RequireNote(bool allow_new) {
+  const TCommandTarget target = Target();
+  const TZIP obj = target.Object;
+  const TZIP note = FLogix ? FLogix->NoteZIP() : _NoZIP;
+  bool ok = false;
+  if (IsNoZIP(obj) && !allow_new) {
+    ok = false;
+  } else if (!IsNoZIP(obj) && SameZIP(obj, note)) {
+    ok = true;
+  } else if (target.Part != TFocusPart::Editor) {
+    ok = false;
+  } else {
+    ok = SameZIP(obj, note);
+  }
+  if (!ok) Show(FDialogs, ui_msg::kRequireNote, TMsgIcon::Information);
+  return ok;
+}
+
+void TvnForm::NewNote(bool progeny) {
+  if (!FLogix) return;
+  if (FViewMode != kStoreView) {
+    ShowQuiet(ui_msg::kCannotCreateNoteHere, TMsgIcon::Warning);
+    return;
+  }
+  if (!SaveNote(true)) return;
+  if (progeny && IsNoZIP(FLogix->NoteZIP())) {
+    ShowQuiet(ui_msg::kProgenyOfUnsaved, TMsgIcon::Warning);
+    return;
+  }
+  FLogix->NewNote(progeny ? FLogix->NoteZIP() : _NoZIP);
+  RefreshNoteEditor();
+  NoteNameEdit->setFocus();
+  NoteNameEdit->selectAll();
+}
+
+void TvnForm::NextNote() {
+  if (!FLogix) return;
+  if (FLogix->NotePos() < FLogix->NoteList().Count() - 1) {
+    if (!SaveNote(true)) return;
+    FLogix->NextNote();
+    RefreshNoteEditor();
+    return;
+  }
+  if (FViewMode == kStoreView) return;
+  if (FViewMode == kReminderView && !FRecycleSeen && AskRecycle()) {
+    if (SaveNote(true)) ShowRecycle();
+    return;
+  }
+  if (SaveNote(true)) ShowStore();
+}
+
+void TvnForm::PrevNote() {
+  if (!FLogix || FLogix->NotePos() <= 0) return;
+  if (!SaveNote(true)) return;
+  FLogix->PrevNote();
+  RefreshNoteEditor();
+}
+
+// The note a property command works on: the edited note, or a note chosen
+// in the list or the tree.
+bool TvnForm::PropertyTarget(TZIP& target) {
+  if (!FLogix || !RequireNote(true)) return false;
+  target = CurrentObject();
+  if (SameZIP(target, FLogix->NoteZIP())) return true;
+  if (IsNoZIP(target) || target.CellType != kCellNote) {
+    Show(FDialogs, ui_msg::kRequireNoteObject, TMsgIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+void TvnForm::StoreProperties(const TZIP& target, const TNoteProperties& properties) {
+  FLogix->SetNoteProperties(target, properties);
+  CopyEditorIntoLogic();
+  RefreshObject(target);
+  RefreshNoteEditor();
+}
+
+void TvnForm::ChangeProperties() {
+  TZIP target;
+  if (!PropertyTarget(target)) return;
+  TNoteProperties properties = FLogix->GetNoteProperties(target);
+  if (!FWindows.EditProperties(properties)) return;
+  StoreProperties(target, properties);
+}
+
+void TvnForm::SetCategory(std::uint8_t category) {
+  TZIP target;
+  if (!PropertyTarget(target)) return;
+  TNoteProperties properties = FLogix->GetNoteProperties(target);
+  if (const TMessage* refused = CategoryRefusal(properties, category)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
+    return;
+  }
+  properties.Category = category;
+  StoreProperties(target, properties);
+}
+
+void TvnForm::SetReminderCommand(int days) {
+  TZIP target;
+  if (!PropertyTarget(target)) return;
+  TNoteProperties properties = FLogix->GetNoteProperties(target);
+  platform::TDateTime reminder = days > 0 ? Now() + days : 0;
+  if (days < 0 && !FWindows.ChooseDate(reminder, kDateExact)) return;
+  if (const TMessage* refused = ReminderRefusal(properties, reminder)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
+    return;
+  }
+  properties.Reminder = reminder;
+  StoreProperties(target, properties);
+}
+
+void TvnForm::SetExpiryCommand(int days) {
+  TZIP target;
+  if (!PropertyTarget(target)) return;
+  TNoteProperties properties = FLogix->GetNoteProperties(target);
+  platform::TDateTime expiry = days > 0 ? Now() + days : 0;
+  if (days < 0 && !FWindows.ChooseDate(expiry, kDateExact)) return;
+  if (const TMessage* refused = ExpiryRefusal(properties, expiry)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
+    return;
+  }
+  properties.Expiry = expiry;
+  StoreProperties(target, properties);
+}
+
+void TvnForm::CallCalendar() {
+  if (FLogix && Target().Part == TFocusPart::Editor && !IsNoZIP(FLogix->NoteZIP())) {
+    platform::TDateTime date = FLogix->Reminder() != 0 ? FLogix->Reminder() : Now();
+    if (!FWindows.ChooseDate(date, kDateCalendar)) return;
+    TNoteProperties properties = FLogix->GetNoteProperties(FLogix->NoteZIP());
+    if (const TMessage* refused = ReminderRefusal(properties, date)) {
+      Show(FDialogs, *refused, TMsgIcon::Warning);
+      return;
+    }
+    properties.Reminder = date;
+    StoreProperties(FLogix->NoteZIP(), properties);
+    return;
+  }
+  platform::TDateTime date = Now();
+  FWindows.ChooseDate(date, kDateViewOnly);
+}
+
+void TvnForm::ChooseRelated(bool ancestors) {
+  if (!FLogix || !RequireNote(false)) return;
+  TZIP chosen;
+  const TZIP note = FLogix->NoteZIP();
+  if (ancestors) {
+    FWindows.ShowAncestors(FLogix->Projector(), note, chosen);
+  } else {
+    FWindows.ShowProgeny(FLogix->Projector(), note, chosen);
+  }
+  if (IsNoZIP(chosen) || chosen.CellType != kCellNote) return;
+  const TZIP folder = FLogix->GetParentFolder(chosen);
+  if (FViewMode != kStoreView) {
+    if (!SaveNote(true)) return;
+    ShowStore();
+  }
+  if (!SameZIP(folder, FLogix->PlaceZIP())) ShowPlace(folder);
+  SelectNote(chosen);
+}
+
+void TvnForm::ChangeAttachments() {
+  const std::string text = Cp(ui_msg::kAttachmentsText) + "  " + WebSite();
+  FDialogs.MessageBox(Cp(ui_msg::kAttachmentsTitle), text, TMsgIcon::Information,
+                      TMsgButtons::Ok);
+}
+
+}  // namespace pelinor

@@ -1,0 +1,285 @@
+#include "ui/views/tree_model.h"
+
+#include <QIcon>
+
+#include <algorithm>
+
+#include "logic/gui_logix.h"
+#include "ui/common/object_icons.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/ui_texts.h"
+
+namespace pelinor {
+namespace {
+
+QString RootCaption(const TZIP& z) {
+  if (SameZIP(z, RemindersZIP)) return QString::fromUtf8(kRemindersPlace);
+  if (SameZIP(z, PocketZIP)) return QString::fromUtf8(kPocketPlace);
+  if (SameZIP(z, RecycleZIP)) return QString::fromUtf8(kRecyclePlace);
+  return QString::fromUtf8(kStorePlace);
+}
+
+}  // namespace
+
+TTreeModel::TTreeModel(TReader reader, QObject* parent)
+    : QAbstractItemModel(parent), FReader(std::move(reader)) {}
+
+std::uint64_t TTreeModel::Key(const TZIP& z) {
+  return ZIPKey(z);
+}
+
+int TTreeModel::NodeOf(const QModelIndex& index) const {
+  return index.isValid() ? static_cast<int>(index.internalId()) : -1;
+}
+
+QModelIndex TTreeModel::IndexOf(int node) const {
+  if (node < 0) return {};
+  return createIndex(FNodes[static_cast<std::size_t>(node)].Row, 0, static_cast<quintptr>(node));
+}
+
+std::vector<int>& TTreeModel::ChildrenOf(int node) {
+  return node < 0 ? FRoots : FNodes[static_cast<std::size_t>(node)].Children;
+}
+
+QModelIndex TTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0) return {};
+  const int p = NodeOf(parent);
+  const std::vector<int>& children = p < 0 ? FRoots : FNodes[static_cast<std::size_t>(p)].Children;
+  if (row >= static_cast<int>(children.size())) return {};
+  return createIndex(row, 0, static_cast<quintptr>(children[static_cast<std::size_t>(row)]));
+}
+
+QModelIndex TTreeModel::parent(const QModelIndex& child) const {
+  const int node = NodeOf(child);
+  if (node < 0) return {};
+  return IndexOf(FNodes[static_cast<std::size_t>(node)].Parent);
+}
+
+int TTreeModel::rowCount(const QModelIndex& parent) const {
+  const int p = NodeOf(parent);
+  return static_cast<int>(p < 0 ? FRoots.size() : FNodes[static_cast<std::size_t>(p)].Children.size());
+}
+
+int TTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+void TTreeModel::Load(const TNode& node) const {
+  node.Loaded = true;
+  if (node.Parent < 0) {
+    node.Text = RootCaption(node.Zip);
+    node.Image = node.SelectedImage = GetObjectImageIndex(kCellFolder, 0, false, 0);
+    return;
+  }
+  TObjectProperties p;
+  if (!FReader(node.Zip, p)) {
+    node.Text = QStringLiteral("?");
+    node.Image = node.SelectedImage = -1;
+    return;
+  }
+  node.Text = FromBase(p.Name);
+  if (node.Zip.CellType == kCellFolder) {
+    node.Image = GetObjectImageIndex(kCellFolder, 0, false, p.Buried);
+    node.SelectedImage = GetObjectImageIndex(kCellFolder, 1, false, p.Buried);
+  } else {
+    node.Image = node.SelectedImage = GetObjectImageIndex(kCellNote, p.Category, false, p.Buried);
+  }
+}
+
+QVariant TTreeModel::data(const QModelIndex& index, int role) const {
+  const int n = NodeOf(index);
+  if (n < 0) return {};
+  const TNode& node = FNodes[static_cast<std::size_t>(n)];
+  if (role != Qt::DisplayRole && role != Qt::DecorationRole) return {};
+  if (!node.Loaded) Load(node);
+  if (role == Qt::DisplayRole) return node.Text;
+  // A folder opens when it is selected.
+  QIcon icon = ObjectIcon(node.Image);
+  if (node.SelectedImage != node.Image) {
+    for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
+      icon.addPixmap(ObjectIcon(node.SelectedImage).pixmap(size), QIcon::Selected);
+    }
+  }
+  return icon;
+}
+
+int TTreeModel::AddNode(int parent, int row, const TZIP& zip) {
+  const int n = static_cast<int>(FNodes.size());
+  TNode node;
+  node.Zip = zip;
+  node.Parent = parent;
+  FNodes.push_back(std::move(node));
+  std::vector<int>& siblings = ChildrenOf(parent);
+  row = std::clamp(row, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + row, n);
+  for (std::size_t i = static_cast<std::size_t>(row); i < siblings.size(); ++i) {
+    FNodes[static_cast<std::size_t>(siblings[i])].Row = static_cast<int>(i);
+  }
+  FByZip.emplace(Key(zip), n);
+  return n;
+}
+
+void TTreeModel::Clear() {
+  beginResetModel();
+  FNodes.clear();
+  FRoots.clear();
+  FByZip.clear();
+  endResetModel();
+}
+
+void TTreeModel::Fill(const std::vector<TZIP>& scan) {
+  beginResetModel();
+  FNodes.clear();
+  FRoots.clear();
+  FByZip.clear();
+  FNodes.reserve(scan.size());
+  FByZip.reserve(scan.size());
+  std::vector<int> parents;  // the parent of the entries being read
+  int parent = -1;
+  int last = -1;
+  for (const TZIP& z : scan) {
+    if (SameZIP(z, ScanDownZIP)) {
+      parents.push_back(parent);
+      parent = last;
+    } else if (SameZIP(z, ScanUpZIP)) {
+      if (parents.empty()) break;  // an unbalanced list ends here
+      parent = parents.back();
+      parents.pop_back();
+    } else {
+      last = AddNode(parent, rowCount(IndexOf(parent)), z);
+    }
+  }
+  endResetModel();
+}
+
+std::vector<QModelIndex> TTreeModel::NodesOf(const TZIP& zip) const {
+  std::vector<QModelIndex> nodes;
+  const auto [first, end] = FByZip.equal_range(Key(zip));
+  for (auto it = first; it != end; ++it) nodes.push_back(IndexOf(it->second));
+  return nodes;
+}
+
+void TTreeModel::Renew(const TZIP& zip) {
+  for (const QModelIndex& node : NodesOf(zip)) {
+    FNodes[static_cast<std::size_t>(NodeOf(node))].Loaded = false;
+    emit dataChanged(node, node);
+  }
+}
+
+// Drops a removed node and everything below it from the ZIP index.
+void TTreeModel::Forget(int node) {
+  TNode& n = FNodes[static_cast<std::size_t>(node)];
+  for (const int child : n.Children) Forget(child);
+  n.Children.clear();
+  const auto [first, end] = FByZip.equal_range(Key(n.Zip));
+  for (auto it = first; it != end; ++it) {
+    if (it->second == node) {
+      FByZip.erase(it);
+      break;
+    }
+  }
+}
+
+void TTreeModel::RemoveNode(const QModelIndex& index) {
+  const int node = NodeOf(index);
+  if (node < 0) return;
+  const int parent = FNodes[static_cast<std::size_t>(node)].Parent;
+  const int row = FNodes[static_cast<std::size_t>(node)].Row;
+  beginRemoveRows(IndexOf(parent), row, row);
+  std::vector<int>& siblings = ChildrenOf(parent);
+  siblings.erase(siblings.begin() + row);
+  for (std::size_t i = static_cast<std::size_t>(row); i < siblings.size(); ++i) {
+    FNodes[static_cast<std::size_t>(siblings[i])].Row = static_cast<int>(i);
+  }
+  Forget(node);
+  endRemoveRows();
+}
+
+QModelIndex TTreeModel::InsertNode(const QModelIndex& parent, int row, const TZIP& zip) {
+  row = std::clamp(row, 0, rowCount(parent));
+  beginInsertRows(parent, row, row);
+  const int node = AddNode(NodeOf(parent), row, zip);
+  endInsertRows();
+  return IndexOf(node);
+}
+
+std::vector<QModelIndex> TTreeModel::SetChildren(const QModelIndex& parent,
+                                                 const std::vector<TZIP>& wanted) {
+  std::unordered_map<std::uint64_t, int> wanted_at;
+  for (std::size_t i = 0; i < wanted.size(); ++i) wanted_at.emplace(Key(wanted[i]), static_cast<int>(i));
+  // Gone objects first, from the end so rows stay valid.
+  for (int row = rowCount(parent) - 1; row >= 0; --row) {
+    const QModelIndex child = index(row, 0, parent);
+    if (wanted_at.find(Key(ZipOf(child))) == wanted_at.end()) RemoveNode(child);
+  }
+  std::vector<QModelIndex> result;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const int row = static_cast<int>(i);
+    const QModelIndex present = index(row, 0, parent);
+    if (present.isValid() && SameZIP(ZipOf(present), wanted[i])) {
+      Renew(wanted[i]);
+      result.push_back(present);
+      continue;
+    }
+    // Kept further down (the order changed): take it out and put it here.
+    for (int later = row + 1; later < rowCount(parent); ++later) {
+      const QModelIndex candidate = index(later, 0, parent);
+      if (SameZIP(ZipOf(candidate), wanted[i])) {
+        RemoveNode(candidate);
+        break;
+      }
+    }
+    result.push_back(InsertNode(parent, row, wanted[i]));
+  }
+  return result;
+}
+
+bool TTreeModel::Reorder(const QModelIndex& parent, const std::vector<TZIP>& wanted) {
+  std::vector<int>& children = ChildrenOf(NodeOf(parent));
+  if (wanted.size() != children.size()) return false;
+  std::unordered_map<std::uint64_t, int> node_of;
+  node_of.reserve(children.size());
+  for (const int child : children) node_of.emplace(Key(FNodes[static_cast<std::size_t>(child)].Zip), child);
+  std::vector<int> order;
+  order.reserve(wanted.size());
+  for (const TZIP& z : wanted) {
+    const auto found = node_of.find(Key(z));
+    if (found == node_of.end()) return false;
+    order.push_back(found->second);
+    node_of.erase(found);  // each node once
+  }
+  if (order == children) return true;
+  const QList<QPersistentModelIndex> parents{QPersistentModelIndex(parent)};
+  emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  children = std::move(order);
+  for (std::size_t row = 0; row < children.size(); ++row) {
+    FNodes[static_cast<std::size_t>(children[row])].Row = static_cast<int>(row);
+  }
+  // An index names its node, which keeps its id; only its row is new.
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before) after.push_back(IndexOf(NodeOf(index)));
+  changePersistentIndexList(before, after);
+  emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
+  return true;
+}
+
+void TTreeModel::MarkAllUnsorted() {
+  for (TNode& node : FNodes) node.Unsorted = !node.Children.empty();
+}
+
+bool TTreeModel::Unsorted(const QModelIndex& node) const {
+  const int n = NodeOf(node);
+  return n >= 0 && FNodes[static_cast<std::size_t>(n)].Unsorted;
+}
+
+void TTreeModel::SetSorted(const QModelIndex& node) {
+  const int n = NodeOf(node);
+  if (n >= 0) FNodes[static_cast<std::size_t>(n)].Unsorted = false;
+}
+
+TZIP TTreeModel::ZipOf(const QModelIndex& node) const {
+  const int n = NodeOf(node);
+  return n < 0 ? _NoZIP : FNodes[static_cast<std::size_t>(n)].Zip;
+}
+
+}  // namespace pelinor

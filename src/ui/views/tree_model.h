@@ -1,0 +1,88 @@
+// The nodes of the tree frame as a Qt item model. A node holds its ZIP and
+// its place in the tree; its text and icon are read from the base when the
+// view first draws it. The tree is built in one pass from a scan list and
+// then changed node by node.
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/views/list_model.h"
+
+namespace pelinor {
+
+class TTreeModel : public QAbstractItemModel {
+  Q_OBJECT
+ public:
+  using TReader = TListModel::TReader;
+
+  explicit TTreeModel(TReader reader, QObject* parent = nullptr);
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  // Replaces every node by the tree the scan list describes (entries in
+  // pre-order, children between ScanDownZIP and ScanUpZIP).
+  void Fill(const std::vector<TZIP>& scan);
+  void Clear();
+
+  // The nodes that show zip (a note can be in the store and in the pocket).
+  std::vector<QModelIndex> NodesOf(const TZIP& zip) const;
+  // Reads the nodes of zip again when they are shown.
+  void Renew(const TZIP& zip);
+  void RemoveNode(const QModelIndex& node);
+  QModelIndex InsertNode(const QModelIndex& parent, int row, const TZIP& zip);
+  // Makes parent's children exactly wanted, in that order: nodes whose
+  // object is gone are removed, missing ones added, the others kept (with
+  // their own children). Returns the kept and added children.
+  std::vector<QModelIndex> SetChildren(const QModelIndex& parent, const std::vector<TZIP>& wanted);
+  // Puts parent's children in the order of wanted, which must hold exactly
+  // the objects they show: the nodes stay (with what the view keeps of
+  // them: expanded, selected, current), only their rows change. False, and
+  // nothing changed, when wanted holds other objects.
+  bool Reorder(const QModelIndex& parent, const std::vector<TZIP>& wanted);
+
+  // Nodes whose children are to be put in the sort order again before they
+  // are shown (a new order is applied to the shown nodes at once and to the
+  // others when they are opened).
+  void MarkAllUnsorted();
+  bool Unsorted(const QModelIndex& node) const;
+  void SetSorted(const QModelIndex& node);
+
+  TZIP ZipOf(const QModelIndex& node) const;
+
+ private:
+  struct TNode {
+    TZIP Zip;
+    int Parent = -1;  // -1: a root
+    int Row = 0;
+    std::vector<int> Children;
+    bool Unsorted = false;
+    // What the node shows, read on first need.
+    mutable bool Loaded = false;
+    mutable QString Text;
+    mutable int Image = -1;
+    mutable int SelectedImage = -1;
+  };
+
+  static std::uint64_t Key(const TZIP& z);
+  int NodeOf(const QModelIndex& index) const;
+  QModelIndex IndexOf(int node) const;
+  std::vector<int>& ChildrenOf(int node);
+  int AddNode(int parent, int row, const TZIP& zip);
+  void Forget(int node);
+  void Load(const TNode& node) const;
+
+  TReader FReader;
+  std::vector<TNode> FNodes;
+  std::vector<int> FRoots;
+  std::unordered_multimap<std::uint64_t, int> FByZip;
+};
+
+}  // namespace pelinor
