@@ -1,9 +1,9 @@
 // TTreeLoadForm, the progress window: shown (not modally) while a long
 // operation runs: "ВНИМАНИЕ !", "Выполняется ответственная операция" and a
-// line saying which. Operations
-// cannot be interrupted, so its "Отмена" stays hidden and neither Esc nor
-// the title bar closes it; only the download of an update (WaitCancellable)
-// shows "Отмена". Long scans may report progress through a bar.
+// line saying which. Operations cannot be interrupted, so its "Отмена"
+// stays hidden and neither Esc nor the title bar closes it; only the
+// download of an update (WaitCancellable) shows "Отмена". Long scans may
+// report progress through a bar.
 #pragma once
 
 #include <QDialog>
