@@ -68,11 +68,15 @@ void TvnForm::SqueezeBase() {
   {
     TProgressScope progress(FWindows, QStringLiteral("по очистке хранилища заметок"));
     FProgramSettings.General = FLogix->Settings();
+    // An encrypted base is squeezed and opened again with its key, without
+    // asking the password twice more.
+    const std::shared_ptr<const TSealKey> key = FLogix->SealKey();
     FLogix.reset();
-    squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs);
+    squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs, platform::posix_file_system(), key);
     try {
       FLogix = std::make_unique<TGUILogix>(FDataPath, FUserName, false, FDialogs,
-                                           FProgramSettings.General, FProgramSettings.Options);
+                                           FProgramSettings.General, FProgramSettings.Options,
+                                           platform::posix_file_system(), TOpenLists::Build, key);
     } catch (const std::exception&) {
       FLogix.reset();
     }
@@ -135,10 +139,21 @@ void TvnForm::SetPassword() {
     Show(FDialogs, ui_msg::kPasswordMismatch, TMsgIcon::Warning);
     return;
   }
+  TProtection protection = TProtection::None;
   if (first.isEmpty()) {
     Show(FDialogs, ui_msg::kEmptyPasswordRemoves, TMsgIcon::Information);
+  } else {
+    protection = Show(FDialogs, msg::kAskEncrypt, TMsgIcon::Question, TMsgButtons::YesNo) == TMsgAnswer::Yes
+                     ? TProtection::Encrypted
+                     : TProtection::Scrambled;
   }
-  FLogix->SetPassword(ToBase(first));
+  std::string password = ToBase(first);
+  {
+    // Encrypting a base, or opening it up, writes it anew.
+    TProgressScope progress(FWindows, QStringLiteral("по смене пароля базы"));
+    FLogix->SetPassword(password, protection);
+  }
+  WipeSecret(password);
 }
 
 void TvnForm::RemovePassword() {
