@@ -36,7 +36,7 @@ cmake --build build/tsan -j "$jobs" --target pelinor_tsan_tests
 if ctest --test-dir build/tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" -L tsan
 fi
-echo "== fuzzing for a minute (clang, libFuzzer): base opener, journal, section bodies, HTTP"
+echo "== fuzzing for a minute (clang, libFuzzer): base opener, journal, section bodies, sealed records, HTTP"
 # fuzz TARGET CORPUS SECONDS MAX_LEN [DICTIONARY]: runs one target on a copy of
 # its kept corpus; a failing input is written to build/fuzz/ (keep it in the
 # target's corpus folder under tests/fuzz).
@@ -62,13 +62,15 @@ if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPELINOR_FUZZ=ON -DPELINOR_BUILD_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs" --target fuzz_open_base fuzz_journal fuzz_section_bodies \
-    fuzz_http_message
+    fuzz_sealed_records fuzz_http_message
   # The whole-file opener is slow per input and gets half of the time.
   seconds=${PELINOR_FUZZ_SECONDS:-60}
   fuzz fuzz_open_base corpus $((seconds / 2)) 65536 esf.dict
   fuzz fuzz_journal corpus_journal $((seconds / 6)) 16384 journal.dict
-  fuzz fuzz_section_bodies corpus_sections $((seconds / 6)) 4096
-  fuzz fuzz_http_message corpus_http $((seconds - seconds / 2 - 2 * (seconds / 6))) 4096
+  # The section bodies and the sealed records share a sixth.
+  fuzz fuzz_section_bodies corpus_sections $((seconds / 12)) 4096
+  fuzz fuzz_sealed_records corpus_sealed $((seconds / 12)) 4096
+  fuzz fuzz_http_message corpus_http $((seconds - seconds / 2 - seconds / 6 - 2 * (seconds / 12))) 4096
 else
   echo "clang++ not found: fuzzing skipped"
 fi

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "journal_recovery.h"
+#include "sealed_decoding.h"
 #include "section_decoding.h"
 #include "walk_base.h"
 #include "walk_http.h"
@@ -50,5 +51,11 @@ TEST(FuzzCorpus, EveryKeptJournalIsRecoveredByTheRules) {
 TEST(FuzzCorpus, EveryKeptSectionBodyDecodesByTheRules) {
   ForEachKeptInput("corpus_sections", [](const Input& bytes) {
     EXPECT_EQ(pelinor::fuzz::DecodeSection(bytes.data(), bytes.size()), "");
+  });
+}
+
+TEST(FuzzCorpus, EveryKeptSealedRecordDecodesByTheRules) {
+  ForEachKeptInput("corpus_sealed", [](const Input& bytes) {
+    EXPECT_EQ(pelinor::fuzz::DecodeSealed(bytes.data(), bytes.size()), "");
   });
 }
