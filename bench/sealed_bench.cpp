@@ -10,7 +10,8 @@
 //   - saving a changed note: the first save of a session (it checks the
 //     holes once) and the median of later ones;
 //   - searching every note without and with a text criterion;
-//   - the file's size, and how long encrypting the whole base took.
+//   - the file's size, and how long the copy cell by cell took that made
+//     each base (removing a password, encrypting: both rewrite the base).
 // Goals: an encrypted base opens within 2x of a plain one; a save stays
 // under 20 ms at 100,000 notes.
 // Usage: sealed_bench [DIR [NOTES...]]
@@ -38,6 +39,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRuns = 3;
+constexpr int kOpenRuns = 5;
 constexpr int kSaves = 21;
 constexpr const char* kPassword = "BENCH";
 
@@ -106,22 +108,39 @@ struct TFigures {
   double file_mb = 0;
 };
 
-TFigures Measure(const std::string& path, const std::shared_ptr<const TSealKey>& key) {
-  SilentDialogs dialogs;
+std::unique_ptr<TGUILogix> Open(const std::string& path, const std::shared_ptr<const TSealKey>& key) {
+  static SilentDialogs dialogs;
   TInterfaceSettings options;
   options.BackupAtOpen = false;
+  return std::make_unique<TGUILogix>(path, "", false, dialogs, TSettingsRec{}, options,
+                                     platform::posix_file_system(), TOpenLists::Build, key);
+}
+
+// The openings of the two bases take turns, so that other work on the
+// machine weighs on both alike.
+void MeasureOpenings(const std::string& plain, const std::string& sealed, const std::shared_ptr<const TSealKey>& key,
+                     TFigures& plain_figures, TFigures& sealed_figures) {
+  for (int run = 0; run < kOpenRuns; ++run) {
+    for (const bool encrypted : {false, true}) {
+      const TTime t = BestOf(1, [&] { Open(encrypted ? sealed : plain, encrypted ? key : nullptr); });
+      TTime& best = (encrypted ? sealed_figures : plain_figures).open;
+      best.ms = std::min(best.ms, t.ms);
+      best.cpu_ms = std::min(best.cpu_ms, t.cpu_ms);
+    }
+  }
+}
+
+TFigures Measure(const std::string& path, const std::shared_ptr<const TSealKey>& key) {
   TFigures f;
   f.file_mb = fs::file_size(path) / 1048576.0;
-  const auto open = [&] {
-    return std::make_unique<TGUILogix>(path, "", false, dialogs, TSettingsRec{}, options,
-                                       platform::posix_file_system(), TOpenLists::Build, key);
-  };
-  f.open = BestOf(kRuns, [&] { open(); });
+  const auto open = [&] { return Open(path, key); };
 
   // The first save of a session checks the holes against the live records
-  // once; the later ones do not.
+  // once; the later ones do not. A first session leaves holes (the notes it
+  // lengthens move), so that the measured ones pay that check as a base in
+  // use does.
   std::vector<double> saves;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = -1; run < kRuns; ++run) {
     auto logix = open();
     const TZIP root = logix->GetRootFolder();
     auto folders = logix->GetFolderContents(root, kKindFolders);
@@ -134,8 +153,10 @@ TFigures Measure(const std::string& path, const std::shared_ptr<const TSealKey>&
     const auto start = Clock::now();
     const double cpu = CpuMs();
     logix->SaveNote();
-    f.first_save.cpu_ms = std::min(f.first_save.cpu_ms, CpuMs() - cpu);
-    f.first_save.ms = std::min(f.first_save.ms, MsSince(start));
+    if (run >= 0) {
+      f.first_save.cpu_ms = std::min(f.first_save.cpu_ms, CpuMs() - cpu);
+      f.first_save.ms = std::min(f.first_save.ms, MsSince(start));
+    }
     for (int i = 0; i < kSaves; ++i) {
       logix->SetNoteText(logix->NoteText() + "?");
       const auto each = Clock::now();
@@ -195,21 +216,30 @@ int main(int argc, char** argv) {
               *std::max_element(derivations.begin(), derivations.end()));
 
   std::vector<std::pair<TFigures, TFigures>> all;
-  std::vector<double> encrypt_ms;
+  std::vector<std::pair<double, double>> copy_ms;
   std::printf("%-30s %-16s", "ms (processor ms)", "goal");
   for (int notes : sizes) {
     const std::string plain = dir + "/sealed_bench-plain.esf", sealed = dir + "/sealed_bench-sealed.esf";
     bench::BuildBase(plain, notes, Shape());
     fs::remove(sealed);
     fs::copy_file(plain, sealed);
+    // Both bases are fresh copies made cell by cell, so that they differ
+    // only in the sealing: the plain one by the change that removes a
+    // password, the other by the one that encrypts.
     const TNewProtection protection = NewEncryption(kPassword);
-    const auto start = Clock::now();
-    if (ChangeProtection(platform::posix_file_system(), sealed, nullptr, protection) != TFreshResult::Done) {
-      std::fprintf(stderr, "encrypting the base failed\n");
-      return 1;
+    double copied[2];
+    for (const bool encrypt : {false, true}) {
+      const auto start = Clock::now();
+      if (ChangeProtection(platform::posix_file_system(), encrypt ? sealed : plain, nullptr,
+                           encrypt ? protection : TNewProtection{}) != TFreshResult::Done) {
+        std::fprintf(stderr, "copying the base failed\n");
+        return 1;
+      }
+      copied[encrypt] = MsSince(start);
     }
-    encrypt_ms.push_back(MsSince(start));
+    copy_ms.emplace_back(copied[0], copied[1]);
     all.emplace_back(Measure(plain, nullptr), Measure(sealed, protection.Key));
+    MeasureOpenings(plain, sealed, protection.Key, all.back().first, all.back().second);
     bench::RemoveBase(dir, "sealed_bench-");
     std::fprintf(stderr, "measured %d notes\n", notes);
   }
@@ -221,8 +251,8 @@ int main(int argc, char** argv) {
   Row("search, everything", "", all, [](const TFigures& f) { return Ms(f.search_all); });
   Row("search, text read", "", all, [](const TFigures& f) { return Ms(f.search_text); });
   Row("file MiB", "", all, [](const TFigures& f) { return Number(f.file_mb); });
-  std::printf("%-30s %-16s", "encrypting the whole base", "");
-  for (double ms : encrypt_ms) std::printf(" %14s %14.0f", "", ms);
+  std::printf("%-30s %-16s", "copying it cell by cell", "");
+  for (const auto& [plain, sealed] : copy_ms) std::printf(" %14.0f %14.0f", plain, sealed);
   std::printf("\n");
   for (std::size_t i = 0; i < all.size(); ++i) {
     std::printf("open, sealed / plain at %d notes: %.2f\n", sizes[i], all[i].second.open.ms / all[i].first.open.ms);

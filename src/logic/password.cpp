@@ -92,12 +92,14 @@ bool StoreScrambledPassword(TProjector& projector, const std::string& password) 
 // always did; every change to or from encryption makes a new file.
 void TGUILogix::SetPassword(const std::string& password, TProtection protection) {
   if (!FProjector) return;
+  static const std::string kNoPassword;
   if (password.empty()) protection = TProtection::None;
+  const std::string& kept = protection == TProtection::None ? kNoPassword : password;
   if (!FSealKey && protection != TProtection::Encrypted) {
-    if (!StoreScrambledPassword(*FProjector, password)) Show(FDialogs, msg::kPasswordNotSaved, TMsgIcon::Error);
+    if (!StoreScrambledPassword(*FProjector, kept)) Show(FDialogs, msg::kPasswordNotSaved, TMsgIcon::Error);
     return;
   }
-  Reprotect(protection, password);
+  Reprotect(protection, kept);
 }
 
 std::string ReadPassword(TProjector& projector) {

@@ -22,7 +22,10 @@ std::atomic<std::uint64_t> new_memory{kModerateCost.Memory};
 }  // namespace
 
 void EnsureSodium() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be started");
+  // Once: sodium_init takes a lock at every call, and records are opened by
+  // the hundred thousand.
+  static const bool started = sodium_init() >= 0;
+  if (!started) throw std::runtime_error("libsodium cannot be started");
 }
 
 TSealCost NewSealCost() { return {new_ops.load(), new_memory.load()}; }

@@ -18,11 +18,16 @@ bool SameBytes(const std::vector<std::uint8_t>& a, const void* b, std::uint32_t 
 
 }  // namespace
 
-std::vector<std::uint8_t> SealPlace(TSealedPlace kind, TCellKeys keys) {
-  std::vector<std::uint8_t> place{static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(keys.size())};
+void SealPlaceInto(TSealedPlace kind, TCellKeys keys, std::vector<std::uint8_t>& place) {
+  place.assign({static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(keys.size())});
   for (std::uint32_t key : keys) {
     for (int i = 0; i < 4; ++i) place.push_back(static_cast<std::uint8_t>(key >> (8 * i)));
   }
+}
+
+std::vector<std::uint8_t> SealPlace(TSealedPlace kind, TCellKeys keys) {
+  std::vector<std::uint8_t> place;
+  SealPlaceInto(kind, keys, place);
   return place;
 }
 
@@ -50,12 +55,14 @@ void TSealedCellStore::ReadCell(TCellKeys keys, std::uint32_t& ref, std::vector<
   plain_->ReadCell(keys, ref, sealed_);
   if (ref == 0) return;  // no such cell
   // Every cell of an encrypted base is sealed, an empty content too.
-  if (!OpenRecord(*key_, SealPlace(TSealedPlace::Cell, keys), sealed_, content))
+  SealPlaceInto(TSealedPlace::Cell, keys, place_);
+  if (!OpenRecord(*key_, place_, sealed_, content))
     throw ESealDamaged("the sealed cell " + PathText(keys) + " fails its check");
 }
 
 void TSealedCellStore::WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer, std::uint32_t size) {
-  const std::vector<std::uint8_t> place = SealPlace(TSealedPlace::Cell, keys);
+  std::vector<std::uint8_t> place;
+  SealPlaceInto(TSealedPlace::Cell, keys, place);
   std::uint32_t stored_ref = ref;
   std::vector<std::uint8_t> stored;
   plain_->ReadCell(keys, stored_ref, sealed_);
@@ -69,10 +76,11 @@ void TSealedCellStore::WriteCell(TCellKeys keys, std::uint32_t& ref, const void*
 }
 
 void TSealedCellStore::ForEachCell(const TCellVisitor& visit) {
-  std::vector<std::uint8_t> content;
+  std::vector<std::uint8_t> content, place;
   plain_->ForEachCell([&](TCellKeys keys, const std::vector<std::uint8_t>& sealed) {
     if (std::equal(keys.begin(), keys.end(), kSealHeaderPath.begin(), kSealHeaderPath.end())) return;
-    if (!OpenRecord(*key_, SealPlace(TSealedPlace::Cell, keys), sealed, content))
+    SealPlaceInto(TSealedPlace::Cell, keys, place);
+    if (!OpenRecord(*key_, place, sealed, content))
       throw ESealDamaged("the sealed cell " + PathText(keys) + " fails its check");
     visit(keys, content);
   });

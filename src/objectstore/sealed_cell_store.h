@@ -70,12 +70,16 @@ class TSealedCellStore final : public TCellStore {
  private:
   std::unique_ptr<TCellStore> plain_;
   std::shared_ptr<const TSealKey> key_;
-  std::vector<std::uint8_t> sealed_;  // the last sealed content read, reused
+  // Buffers reused by every call: a walk over the base opens each cell.
+  std::vector<std::uint8_t> sealed_;  // the last sealed content read
+  std::vector<std::uint8_t> place_;   // the associated data of the last cell
 };
 
 // What a cell's or a body file's sealed content is bound to: its kind and
 // its path. Exposed for the tests and the fuzz check.
 enum class TSealedPlace : std::uint8_t { Cell = 1, BodyFile = 2 };
 std::vector<std::uint8_t> SealPlace(TSealedPlace kind, TCellKeys keys);
+// The same into place, whose memory is reused.
+void SealPlaceInto(TSealedPlace kind, TCellKeys keys, std::vector<std::uint8_t>& place);
 
 }  // namespace pelinor

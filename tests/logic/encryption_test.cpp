@@ -238,7 +238,9 @@ TEST_F(EncryptionTest, TamperingWithAnyCellIsToldAsDamage) {
     try {
       TGUILogix opened(kBase, "", false, damaged, TSettingsRec{}, NoBackup(), fs);
       const std::string read = Contents(opened);
-      if (read != before) EXPECT_GT(damaged.damaged, 0) << "other contents read without a word";
+      if (read != before) {
+        EXPECT_GT(damaged.damaged, 0) << "other contents read without a word";
+      }
       // What the window does not read (an attachment list, say), the check
       // of the whole store finds.
       const std::vector<std::string> findings = CheckObjectStore(*opened.Projector());
