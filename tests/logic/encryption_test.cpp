@@ -82,8 +82,10 @@ TEST_F(EncryptionTest, EncryptingKeepsEveryObjectAndTheEditedNote) {
   logix->SetNoteList(*notes, logix->GetParentFolder(buffer_note));
   logix->GoToNote(0);
   logix->SetNoteText(W("изменено, не сохранено"));
+  const auto old_file = fs.node(kBase);
   logix->SetPassword(W("тайна"), TProtection::Encrypted);
 
+  EXPECT_NE(fs.node(kBase), old_file) << "encrypted in place";
   EXPECT_TRUE(logix->Encrypted());
   EXPECT_EQ(logix->GetPassword(), "");
   EXPECT_FALSE(Shows(fs.bytes(kBase), "ZEBRA"));
@@ -170,6 +172,27 @@ TEST_F(EncryptionTest, EachChangeOfProtectionGivesTheBaseItsNewKind) {
     dialogs.shown.clear();
     dialogs.password_prompts = 0;
   }
+}
+
+// A base without a password, or with one that is only asked, is written
+// where it is, as it always was: no seal header, no new file, and an
+// opening changes none of its bytes.
+TEST_F(EncryptionTest, APlainOrScrambledBaseStaysInItsFile) {
+  Fill();
+  const auto file = fs.node(kBase);
+  logix->SetPassword("ASKED", TProtection::Scrambled);
+  EXPECT_EQ(fs.node(kBase), file);
+  EXPECT_EQ(logix->GetPassword(), "ASKED");
+  EXPECT_FALSE(ReadSealHeader(*logix->Projector()->Store()));
+  logix.reset();
+  const std::vector<std::uint8_t> bytes = fs.bytes(kBase);
+  EXPECT_TRUE(OpenWith("ASKED"));
+  logix.reset();
+  EXPECT_EQ(fs.bytes(kBase), bytes);
+  EXPECT_TRUE(OpenWith("ASKED"));
+  logix->SetPassword("");
+  EXPECT_EQ(fs.node(kBase), file);
+  EXPECT_EQ(dialogs.password_prompts, 2);
 }
 
 // A change of protection that fails leaves the base as it was, open and
