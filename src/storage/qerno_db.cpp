@@ -263,7 +263,15 @@ void TQernoDB::ForEachCell(const TCellVisitor& visit) {
   std::vector<Level> levels;
   std::vector<std::uint32_t> path;
   std::vector<std::uint8_t> content;
-  std::unordered_set<std::uint32_t> seen{index_root};
+  // One bit per handle: a node reached twice means links that loop or
+  // cross between lists.
+  std::vector<bool> seen(std::size_t{bank_->HandleManager().EntryCount()} + 1);
+  const auto reach = [&](std::uint32_t node) {
+    if (node >= seen.size()) RaiseDamaged("cell node " + std::to_string(node) + " is no handle of the base", node);
+    if (seen[node]) RaiseDamaged("cell node " + std::to_string(node) + " is reached twice", node);
+    seen[node] = true;
+  };
+  reach(index_root);
   levels.push_back({bank_->OwnIndex(bank_->PeekAtom(MakeHandle(index_root)).Links[0]), {}});
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -273,8 +281,7 @@ void TQernoDB::ForEachCell(const TCellVisitor& visit) {
       if (!path.empty()) path.pop_back();
       continue;
     }
-    // A node reached twice means links that loop or cross between lists.
-    if (!seen.insert(node).second) RaiseDamaged("cell node " + std::to_string(node) + " is reached twice", node);
+    reach(node);
     const TAtomView view = bank_->PeekAtom(MakeHandle(node));
     if (view.Length < 4) RaiseDamaged("cell node " + std::to_string(node) + " has no key", node);
     level.next = bank_->OwnIndex(view.Links[3]);
