@@ -6,6 +6,7 @@
 #include "logic/import_notes.h"
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
+#include "ui/password_form.h"
 #include "ui/qt_text.h"
 #include "ui/tree_frame.h"
 #include "ui/ui_texts.h"
@@ -133,21 +134,25 @@ void TvnForm::ImportBase() {
 void TvnForm::SetPassword() {
   if (!FLogix) return;
   QString first, second;
-  if (!FWindows.AskPassword(QStringLiteral("Введите пароль"), first)) return;
-  if (!FWindows.AskPassword(QStringLiteral("Подтвердите пароль"), second)) return;
-  if (first != second) {
-    Show(FDialogs, ui_msg::kPasswordMismatch, TMsgIcon::Warning);
+  const bool typed = FWindows.AskPassword(QStringLiteral("Введите пароль"), first) &&
+                     FWindows.AskPassword(QStringLiteral("Подтвердите пароль"), second);
+  const bool same = first == second;
+  std::string password = ToBase(first);
+  WipeTyped(first);
+  WipeTyped(second);
+  if (!typed || !same) {
+    WipeSecret(password);
+    if (typed) Show(FDialogs, ui_msg::kPasswordMismatch, TMsgIcon::Warning);
     return;
   }
   TProtection protection = TProtection::None;
-  if (first.isEmpty()) {
+  if (password.empty()) {
     Show(FDialogs, ui_msg::kEmptyPasswordRemoves, TMsgIcon::Information);
   } else {
     protection = Show(FDialogs, msg::kAskEncrypt, TMsgIcon::Question, TMsgButtons::YesNo) == TMsgAnswer::Yes
                      ? TProtection::Encrypted
                      : TProtection::Scrambled;
   }
-  std::string password = ToBase(first);
   {
     // Encrypting a base, or opening it up, writes it anew.
     TProgressScope progress(FWindows, QStringLiteral("по смене пароля базы"));

@@ -381,6 +381,9 @@ TEST_F(NoPlaintextTest, NoFileBesideAnEncryptedBaseShowsAWordOfItsNotes) {
     writes = counting.writes() - w0;
   }
   ASSERT_GT(writes, 2);
+  // The saves killed while their journal was on the disk, which holds the
+  // old and the new bytes of the cells the save changes.
+  int killed_with_journal = 0;
   for (long n = 1; n <= writes; ++n) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
     std::filesystem::copy_file(path_ + ".pristine", path_, std::filesystem::copy_options::overwrite_existing);
@@ -391,8 +394,10 @@ TEST_F(NoPlaintextTest, NoFileBesideAnEncryptedBaseShowsAWordOfItsNotes) {
       faults.CrashAtWrite(faults.writes() + n);
       Save(*l, "QUAGGAname", "QUAGGAtext");
     }
+    if (std::filesystem::exists(JournalPath(path_))) ++killed_with_journal;
     EXPECT_EQ(Showing("a killed save"), std::vector<std::string>{});
   }
+  EXPECT_GT(killed_with_journal, 0) << "no killed save left its journal to look at";
   std::filesystem::remove(path_ + ".pristine");
 
   {
