@@ -108,11 +108,18 @@ int ApplyJournal(const TJournal& journal, platform::File& base) {
 
 namespace {
 
-bool ReadJournal(platform::FileSystem& fs, const std::string& base_path, TJournal& journal) {
+enum class TRead { Torn, Complete, Older };
+
+// A journal of the layout before this one carries no new bytes to check the
+// base against: it is kept, never applied.
+TRead ReadJournal(platform::FileSystem& fs, const std::string& base_path, TJournal& journal) {
+  static constexpr char kOlderMagic[8] = {'P', 'E', 'L', 'J', 'R', 'N', 'L', '1'};
   std::vector<std::uint8_t> bytes;
   int error = 0;
-  return platform::read_whole_file(fs, JournalPath(base_path), bytes, error) &&
-         DecodeJournal(bytes, journal);
+  if (!platform::read_whole_file(fs, JournalPath(base_path), bytes, error)) return TRead::Torn;
+  if (DecodeJournal(bytes, journal)) return TRead::Complete;
+  const bool older = bytes.size() >= 8 && std::memcmp(bytes.data(), kOlderMagic, 8) == 0;
+  return older ? TRead::Older : TRead::Torn;
 }
 
 // A free name beside the journal for one that does not fit: ".unmatched",
@@ -135,7 +142,11 @@ std::string AsidePath(platform::FileSystem& fs, const std::string& journal_path)
 TRecovery InspectInterruptedCommit(platform::FileSystem& fs, const std::string& base_path,
                                    platform::File& base, TJournal& journal) {
   if (!fs.exists(JournalPath(base_path))) return TRecovery::None;
-  if (!ReadJournal(fs, base_path, journal)) return TRecovery::Discarded;
+  switch (ReadJournal(fs, base_path, journal)) {
+    case TRead::Torn: return TRecovery::Discarded;
+    case TRead::Older: return TRecovery::SetAside;
+    case TRead::Complete: break;
+  }
   const std::int64_t length = base.size();
   if (length < 0) RaiseFileError("Error reading file", base_path, static_cast<int>(-length));
   return JournalFits(journal, base, static_cast<std::uint64_t>(length)) ? TRecovery::RolledBack

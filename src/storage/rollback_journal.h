@@ -12,7 +12,8 @@
 // new one, and in every overwritten range each byte either old or new. A
 // journal beside a base it does not fit (another base's, or one written
 // for a copy that was later restored over) is set aside unapplied, for the
-// user to see, and the base stays as it is.
+// user to see, and the base stays as it is; so is a journal in the layout
+// before this one ("PELJRNL1", without the new bytes to check).
 //
 // Journal layout (little-endian)
 //   OFFSET SIZE FIELD

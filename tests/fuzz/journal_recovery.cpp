@@ -102,11 +102,14 @@ std::string RecoverWithJournal(const std::uint8_t* data, std::size_t size) {
   }
   if (fs.exists(JournalPath(kBase))) return "the journal is still there";
   const std::vector<std::uint8_t>& after = fs.memory.bytes(kBase);
+  // A journal of the layout before is kept unapplied like one that does not fit.
+  const bool older = !decoded && input.size() >= 8 && std::memcmp(input.data(), "PELJRNL1", 8) == 0;
   if (!decoded || !Fits(original, journal)) {
-    if (recovery != (decoded ? TRecovery::SetAside : TRecovery::Discarded))
+    const bool kept = decoded || older;
+    if (recovery != (kept ? TRecovery::SetAside : TRecovery::Discarded))
       return "a torn journal was not discarded, or one that does not fit not set aside";
     if (after != original || fs.write_end != 0) return "a journal not applied changed the base";
-    if (decoded && fs.memory.bytes(JournalPath(kBase) + ".unmatched") != input)
+    if (kept && fs.memory.bytes(JournalPath(kBase) + ".unmatched") != input)
       return "the journal set aside is not kept as it was";
     return {};
   }

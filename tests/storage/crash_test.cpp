@@ -211,17 +211,22 @@ TEST(CrashSafety, AJournalThatDoesNotFitTheBaseIsSetAsideUnapplied) {
     changed_under_journal[range.Offset] =
         static_cast<std::uint8_t>(~(range.OldBytes[0] | range.NewBytes[0]));
   }
+  // A journal of the layout before, with nothing to check the base against.
+  std::vector<std::uint8_t> older_journal = crashed.journal;
+  older_journal[7] = '1';
   const struct {
     const char* name;
     const std::vector<std::uint8_t>& bytes;
-  } cases[] = {{"another base", other_base},
-               {"an older copy of the same base", older_copy},
-               {"the same base changed where the journal writes", changed_under_journal}};
+    const std::vector<std::uint8_t>& journal;
+  } cases[] = {{"another base", other_base, crashed.journal},
+               {"an older copy of the same base", older_copy, crashed.journal},
+               {"the same base changed where the journal writes", changed_under_journal, crashed.journal},
+               {"a journal of the layout before", crashed.half_changed, older_journal}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform::MemoryFileSystem fs;
     fs.bytes(base) = c.bytes;
-    fs.bytes(base + "-journal") = crashed.journal;
+    fs.bytes(base + "-journal") = c.journal;
     {
       TQernoDB db(base, "", fs);
       EXPECT_EQ(db.Bank().Recovery(), TRecovery::SetAside);
@@ -229,7 +234,7 @@ TEST(CrashSafety, AJournalThatDoesNotFitTheBaseIsSetAsideUnapplied) {
     }
     EXPECT_EQ(fs.bytes(base), c.bytes);
     EXPECT_FALSE(fs.exists(base + "-journal"));
-    EXPECT_EQ(fs.bytes(base + "-journal.unmatched"), crashed.journal);
+    EXPECT_EQ(fs.bytes(base + "-journal.unmatched"), c.journal);
   }
 }
 
