@@ -29,6 +29,8 @@
 #include "ui/confirm_dialog.h"
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
+#include "ui/tree_frame.h"
+#include "ui/tree_model.h"
 #include "ui/settings_store.h"
 #include "ui/window_dialogs.h"
 
@@ -71,6 +73,7 @@ class TQuietDialogs : public TUserDialogs {
 class TBenchWindows : public TWindowDialogs {
  public:
   TSearchCriteria criteria;
+  std::uint8_t sort_to = kSortNone;  // what the sort dialog chooses
 
   std::uint8_t AskSave() override { return kAnswerYes; }
   std::uint8_t AskBury() override { return kAnswerYes; }
@@ -78,7 +81,10 @@ class TBenchWindows : public TWindowDialogs {
   bool ChooseDate(platform::TDateTime&, std::uint8_t) override { return false; }
   bool ShowAncestors(TProjector*, const TZIP&, TZIP&) override { return false; }
   bool ShowProgeny(TProjector*, const TZIP&, TZIP&) override { return false; }
-  bool EditSort(std::uint8_t&, bool&, bool&) override { return false; }
+  bool EditSort(std::uint8_t& sort_by, bool&, bool&) override {
+    sort_by = sort_to;
+    return true;
+  }
   int ChooseOutput(const QString&, const QString&) override { return 0; }
   bool EditName(const QString&, const QString&, QString&) override { return false; }
   bool EditSettings(TSettingsRec&, TInterfaceSettings&, TUserFont&) override { return false; }
@@ -95,6 +101,7 @@ class TBenchWindows : public TWindowDialogs {
   void SetProgress(qint64, qint64) override {}
   void HideProgress() override {}
   bool OpenExternally(const QString&) override { return false; }
+  void ShowHelpPage(const QString&) override {}
 };
 
 class TQuietTransfer : public TTransferDialogs {
@@ -195,7 +202,8 @@ void RunSize(const std::string& dir, int notes) {
   Report("open, the logic alone", alone_ms, notes);
 
   start = Clock::now();
-  TvnForm window(settings, dialogs, windows, transfer);
+  auto owned = std::make_unique<TvnForm>(settings, dialogs, windows, transfer);
+  TvnForm& window = *owned;
   window.SetCommandLineBase(path);
   window.show();
   while (window.ActiveFrame() == nullptr && window.isVisible()) Settle();
@@ -213,6 +221,40 @@ void RunSize(const std::string& dir, int notes) {
   Settle();
   Report("scan the tree and show it", MsSince(start), notes);
   std::printf("  peak memory after the tree          %7ld MB\n", PeakRssMb());
+  // The store's root and the folders down to the big one are expanded, as
+  // a user opens them; sorting again keeps them so and re-sorts in place.
+  QTreeView* tree = window.TreeFrame()->Tree();
+  TTreeModel& tree_model = window.TreeFrame()->Model();
+  for (TZIP z = big; !IsNoZIP(z); z = logix.GetParentFolder(z)) {
+    for (const QModelIndex& node : tree_model.NodesOf(z)) tree->expand(node);
+  }
+  Settle();
+  const auto expanded = [&] {
+    int count = 0;
+    for (int id = 0; id < tree_model.rowCount(); ++id) {
+      std::vector<QModelIndex> stack{tree_model.index(id, 0)};
+      while (!stack.empty()) {
+        const QModelIndex node = stack.back();
+        stack.pop_back();
+        if (!tree->isExpanded(node)) continue;
+        ++count;
+        for (int row = 0; row < tree_model.rowCount(node); ++row) {
+          stack.push_back(tree_model.index(row, 0, node));
+        }
+      }
+    }
+    return count;
+  };
+  const int expanded_before = expanded();
+  for (const std::uint8_t key : {kSortNameTopic, kSortModified}) {
+    windows.sort_to = key;
+    start = Clock::now();
+    window.Action(QStringLiteral("ActionSortSettings"))->trigger();
+    Settle();
+    const std::string what = std::string("sort the shown tree by ") + kSortNames[key];
+    Report(what.c_str(), MsSince(start), notes);
+  }
+  std::printf("  expanded nodes kept                 %4d of %d\n", expanded(), expanded_before);
 
   window.Action(QStringLiteral("ActionActivateList"))->trigger();
   const int big_count = logix.GetFolderContents(big, kKindNotes)->Count();
@@ -263,8 +305,14 @@ void RunSize(const std::string& dir, int notes) {
   Report("bury one note", MsSince(start), notes);
   std::printf("  buried: %s\n", logix.IsAlive(note) ? "no" : "yes");
   std::printf("  peak memory at the end              %7ld MB\n", PeakRssMb());
+  start = Clock::now();
   window.close();
   Settle();
+  Report("close the window", MsSince(start), notes);
+  start = Clock::now();
+  owned.reset();
+  Settle();
+  Report("free the window", MsSince(start), notes);
 }
 
 }  // namespace

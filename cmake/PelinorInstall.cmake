@@ -22,8 +22,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/splash.jpg DESTINATION ${pelinor_data_d
 set(desktop_dir ${PROJECT_SOURCE_DIR}/data/desktop)
 install(FILES ${desktop_dir}/${pelinor_desktop_id}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${desktop_dir}/${pelinor_desktop_id}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The web site (the cache value PELINOR_WEB_SITE of the windows, src/ui) is
+# the homepage of the AppStream data, which describe the desktop program.
+if(DEFINED PELINOR_WEB_SITE)
+  configure_file(${desktop_dir}/${pelinor_desktop_id}.metainfo.xml
+                 ${PROJECT_BINARY_DIR}/${pelinor_desktop_id}.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pelinor_desktop_id}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
 install(FILES ${desktop_dir}/pelinor-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME pelinor.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/src/ui/icons/program.svg
@@ -52,12 +58,15 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://pelinor.example.org/")
+if(DEFINED PELINOR_WEB_SITE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PELINOR_WEB_SITE}")
+endif()
 # The run-time libraries are found by dpkg-shlibdeps from what the programs
 # link. The icons are SVG drawn through QIcon, whose SVG plugins Qt loads at
-# run time without a link to them, so their package is named here.
+# run time without a link to them, and Qt's Russian texts are files Qt
+# reads, so their packages are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n")
 # Help pages, printouts and the web site open with the desktop's opener.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 include(CPack)

@@ -51,6 +51,16 @@ if appstreamcli validate --no-net "$prefix/share/metainfo/$desktop_id.metainfo.x
 else
   fail "appstreamcli validate"
 fi
+# The web site is the build's one setting, also the AppStream homepage.
+web_site=$(sed -n 's/^PELINOR_WEB_SITE:STRING=//p' "$build/CMakeCache.txt")
+if $has_program; then
+  if grep -qF "<url type=\"homepage\">$web_site</url>" \
+    "$prefix/share/metainfo/$desktop_id.metainfo.xml"; then
+    pass "AppStream homepage $web_site"
+  else
+    fail "the AppStream homepage is not the build's web site $web_site"
+  fi
+fi
 
 # The MIME type the desktop entry claims is the one the MIME package defines.
 update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
@@ -124,11 +134,14 @@ else
   [ -n "$(field Maintainer)" ] || fail "no maintainer"
   depends=$(field Depends)
   wanted_depends=(libc6 libstdc++6)
-  if $has_program; then wanted_depends+=(libqt6widgets6 libqt6svg6); fi
+  if $has_program; then wanted_depends+=(libqt6widgets6 libqt6svg6 qt6-translations-l10n); fi
   for package in "${wanted_depends[@]}"; do
     [[ $depends == *"$package"* ]] || fail "Depends lacks $package: $depends"
   done
   pass "fields: Package pelinor, Section utils, Depends: $depends"
+  if $has_program; then
+    [ "$(field Homepage)" = "$web_site" ] || fail "Homepage $(field Homepage), not $web_site"
+  fi
   # Lines are "mode owner size date time ./path"; paths may hold blanks.
   dpkg-deb --contents "$deb" | sed -E 's/^([^ ]+ +){5}\.\///' > "$work/contents.txt"
   for file in "${expected[@]}"; do

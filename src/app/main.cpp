@@ -7,12 +7,14 @@
 #include "ui/object_icons.h"
 #include "ui/password_form.h"
 #include "ui/qt_text.h"
+#include "ui/qt_translations.h"
 #include "ui/qt_transfer_dialogs.h"
 #include "ui/qt_user_dialogs.h"
 #include "ui/qt_window_dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  pelinor::InstallQtTranslations(app);
   QApplication::setOrganizationName(QStringLiteral("Tarvik"));
   QApplication::setApplicationName(QStringLiteral("Pelinor"));
   QApplication::setWindowIcon(pelinor::ProgramIcon());

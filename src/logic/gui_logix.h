@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "logic/coming_reminders.h"
+#include "logic/logic_texts.h"
 #include "logic/sealed_bases.h"
 #include "logic/settings.h"
 #include "logic/user_dialogs.h"
@@ -93,6 +94,11 @@ inline constexpr TZIP ScanUpZIP{0, kCellFolder, 0, 65005, 0, 0};
 inline constexpr TZIP PasswordZIP{0, kCellService, 1, 200, 0, 0};
 
 bool IsVirtualPlace(const TZIP& z);
+
+// The choices of the print and export dialog.
+inline constexpr int kOutputNote = 1;
+inline constexpr int kOutputList = 2;
+inline constexpr int kOutputPocket = 3;
 
 inline constexpr std::uint8_t kKindNotes = 1;
 inline constexpr std::uint8_t kKindFolders = 2;
@@ -208,8 +214,14 @@ class TGUILogix {
                     std::string& participants);
   TNoteProperties GetNoteProperties(const TZIP& z);
   void SetNoteProperties(const TZIP& z, TNoteProperties properties);
+  // Set the edited note's reminder or expiry; a time the note's schedule
+  // cannot take is refused with the message of the refusal.
   void SetNoteReminder(TDateTime time);
   void SetNoteExpiry(TDateTime time);
+  // Why the edited note cannot take this reminder or expiry time; nullptr
+  // when it can.
+  const TMessage* ReminderRefusal(TDateTime time) const;
+  const TMessage* ExpiryRefusal(TDateTime time) const;
 
   // --- Current list --------------------------------------------------------
   // Copies the notes of list (folders are dropped) as the list of place.
@@ -256,6 +268,13 @@ class TGUILogix {
   std::vector<TZIP> TakeRemindersComingDue(TDateTime now);
   // Sorts list in place; without keep_buried, buried entries are dropped.
   void SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descending, bool keep_buried);
+
+  // What a print or an export covers: the edited note (kOutputNote), the
+  // current list (kOutputList) or the pocket (kOutputPocket). The object
+  // the command was given on must be in the note's or the list's choice,
+  // else the choice is ambiguous and the result is nullptr; the pocket is
+  // always clear.
+  std::unique_ptr<TZIPList> OutputList(int choice, const TZIP& given) const;
 
   // --- Export, printing, whole-base copy (export_notes.cpp, print_notes.cpp,
   // export_base.cpp). Folders are dropped from list, which stays changed.
@@ -376,6 +395,12 @@ std::string ReadPassword(TProjector& projector);
 // Stores password scrambled in projector's base, in one change; false when
 // that failed (nothing is told).
 bool StoreScrambledPassword(TProjector& projector, const std::string& password);
+// Whether a typed password opens a base that keeps `kept`. Letters compare
+// without regard to case (code page 1251): the window's prompt turns what
+// is typed into capitals, so a password given in small letters elsewhere
+// (the command-line tool) must open with it, and the tool must accept what
+// the window accepts.
+bool PasswordMatches(const std::string& typed, const std::string& kept);
 
 // Copies everything alive of the base file_name into a fresh file of the same
 // name; the old file stays behind as a dated backup. Called while no logic

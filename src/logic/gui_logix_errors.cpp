@@ -1,4 +1,5 @@
 // CheckError: the projector's last error as one message box.
+#include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 #include "objectstore/error_codes.h"
@@ -35,6 +36,11 @@ void ShowEngineFailure(TUserDialogs& dialogs, const TProjector& projector) {
   dialogs.PathMessageBox(Cp(head.title), text, failure.File, TMsgIcon::Error, TMsgButtons::Ok);
 }
 
+// The codes of reads that failed on damaged data.
+constexpr TErrorCode kDamageCodes[] = {err::kSectionRead, err::kCellUnreadable,
+                                       err::kFileReadException, err::kCellReadException,
+                                       err::kSectionCorrupt};
+
 }  // namespace
 
 bool TGUILogix::CheckError() {
@@ -47,6 +53,11 @@ bool TGUILogix::CheckError() {
   if (FProjector->EngineFailure().Failed) {
     ShowEngineFailure(FDialogs, *FProjector);
     return true;
+  }
+  // A read that failed on damaged data is told once with the rest of the
+  // damage when a tally counts it.
+  for (const TErrorCode code : kDamageCodes) {
+    if (FProjector->Errors().Contains(code) && TDamageTally::CountFailedRead()) return true;
   }
   for (const TCodeMessage& row : kCodeMessages) {
     if (FProjector->Errors().Contains(row.code)) {

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 
 namespace pelinor {
@@ -11,7 +12,8 @@ namespace pelinor {
 // topics are built in that order. The notes are read in the order they
 // were made, close to their order in the file, so a walk over a large base
 // reads the file forwards instead of jumping from folder to folder. The
-// first unreadable note of the walk is reported; the others still count.
+// unreadable notes go to the damage tally of the opening or command when
+// there is one; else the first of them is reported. The others still count.
 bool TGUILogix::ForEachNote(const TNoteVisitor& visit) {
   if (!FProjector) return false;
   TZIP root;
@@ -32,17 +34,17 @@ bool TGUILogix::ForEachNote(const TNoteVisitor& visit) {
     if (!FProjector->ErrorText().empty()) continue;
     facts[i] = {p.Reminder, p.Expiry, p.Buried, &*topics.insert(std::move(p.Topic)).first};
   }
-  bool reported = false;
+  int unreadable = 0;
   for (std::size_t i = items.size(); i-- > 0;) {
     if (facts[i].Topic != nullptr) {
       visit(items[i], facts[i]);
-    } else if (!reported) {
+    } else if (++unreadable == 1 && !TDamageTally::CountUnreadable(0)) {
       TObjectProperties p;
       FProjector->GetProperties(items[i], p);  // the error again, to tell it
       CheckError();
-      reported = true;
     }
   }
+  TDamageTally::CountUnreadable(unreadable);
   return true;
 }
 

@@ -332,9 +332,23 @@ void TGUILogix::StoreSchedule() {
   WatchReminder(FNoteZIP, FSchedule.Reminder);
 }
 
-void TGUILogix::SetNoteExpiry(TDateTime time) {
+const TMessage* TGUILogix::ExpiryRefusal(TDateTime time) const {
   if (time != 0 && FSchedule.Reminder != 0 && time < FSchedule.Reminder) {
-    Show(FDialogs, msg::kExpiryBeforeReminder, TMsgIcon::Warning);
+    return &msg::kExpiryBeforeReminder;
+  }
+  return nullptr;
+}
+
+const TMessage* TGUILogix::ReminderRefusal(TDateTime time) const {
+  if (time != 0 && FSchedule.Expiry != 0 && time > FSchedule.Expiry) {
+    return &msg::kReminderAfterExpiry;
+  }
+  return nullptr;
+}
+
+void TGUILogix::SetNoteExpiry(TDateTime time) {
+  if (const TMessage* refused = ExpiryRefusal(time)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
     return;
   }
   FSchedule.Expiry = time;
@@ -343,8 +357,8 @@ void TGUILogix::SetNoteExpiry(TDateTime time) {
 }
 
 void TGUILogix::SetNoteReminder(TDateTime time) {
-  if (time != 0 && FSchedule.Expiry != 0 && time > FSchedule.Expiry) {
-    Show(FDialogs, msg::kReminderAfterExpiry, TMsgIcon::Warning);
+  if (const TMessage* refused = ReminderRefusal(time)) {
+    Show(FDialogs, *refused, TMsgIcon::Warning);
     return;
   }
   FSchedule.Reminder = time;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "logic/backup_files.h"
+#include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 #include "storage/errors.h"
@@ -38,6 +39,8 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
   RefuseWhatCannotBeOpened(path);
+  // Damage met while the base is read is told once, at the end.
+  TDamageTally damage(FDialogs);
 
   // The copy is taken before the base is opened and becomes the backup
   // only once the password is right and the base is read. A failed copy
@@ -63,6 +66,7 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
     FDialogs.PathMessageBox(Cp(msg::kJournalSetAside.title), Cp(msg::kJournalSetAside.text), set_aside,
                             TMsgIcon::Warning, TMsgButtons::Ok);
   }
+  damage.Finish(path);
 }
 
 TGUILogix::~TGUILogix() = default;
@@ -138,7 +142,7 @@ void TGUILogix::ReopenBase(const std::string& path) {
 void TGUILogix::CheckPassword() {
   const std::string password = GetPassword();
   if (password.empty()) return;
-  if (FDialogs.AskPassword() == password) return;
+  if (PasswordMatches(FDialogs.AskPassword(), password)) return;
   Show(FDialogs, msg::kWrongPassword, TMsgIcon::Warning);
   FProjector.reset();
   throw EAccessDenied(std::string(msg::kAccessDenied));

@@ -1,5 +1,6 @@
 // The current list, burying and resurrecting, folders and names, the
 // virtual places, the location text and the pocket.
+#include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 
@@ -116,6 +117,9 @@ bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) {
     return true;
   }
   if (IsNoZIP(z) || !FProjector) return false;
+  // Rows are drawn many at a time: their damage is counted for the command
+  // that runs (the opening told it already), never shown from a paint.
+  TDamageTally damage(FDialogs, TDamageTally::TMode::Quiet);
   FProjector->GetProperties(z, p);
   return FProjector->ErrorText().empty();
 }
@@ -207,6 +211,20 @@ std::unique_ptr<TZIPList> TGUILogix::GetFolderTree(const TZIP& folder) {
   if (below) result->AddList(below.get());
   CheckError();
   return result;
+}
+
+std::unique_ptr<TZIPList> TGUILogix::OutputList(int choice, const TZIP& given) const {
+  auto list = std::make_unique<TZIPList>();
+  if (choice == kOutputNote) {
+    list->Add(FNoteZIP);
+  } else if (choice == kOutputList) {
+    list->AddList(&FNoteList);
+  } else {
+    list->AddList(&FPocket);
+    return list;
+  }
+  if (list->IndexOf(given) < 0) return nullptr;
+  return list;
 }
 
 void TGUILogix::InsertPocketInto(const TZIP& folder) {

@@ -311,7 +311,7 @@ std::unique_ptr<TProjector> OpenOtherBase(const std::string& path, const std::st
       failure = TOtherBaseFailure::NoPassword;
       return nullptr;
     }
-    if (answer != password) {
+    if (!PasswordMatches(answer, password)) {
       failure = TOtherBaseFailure::WrongPassword;
       return nullptr;
     }

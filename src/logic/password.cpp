@@ -5,6 +5,7 @@
 
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
+#include "platform/cp1251.h"
 
 namespace pelinor {
 namespace {
@@ -100,6 +101,10 @@ void TGUILogix::SetPassword(const std::string& password, TProtection protection)
     return;
   }
   Reprotect(protection, kept);
+}
+
+bool PasswordMatches(const std::string& typed, const std::string& kept) {
+  return platform::cp1251_upper(typed) == platform::cp1251_upper(kept);
 }
 
 std::string ReadPassword(TProjector& projector) {

@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/dialog_parts.h"
+
 namespace pelinor {
 
 TNoteEventConfirmForm::TNoteEventConfirmForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, kSmallDialogFlags) {
   setObjectName("NoteEventConfirmForm");
   FLine1 = new QLabel(this);
   FLine1->setObjectName("Label1");
@@ -46,18 +48,20 @@ TNoteEventConfirmForm::TNoteEventConfirmForm(QWidget* parent)
 
 std::uint8_t TNoteEventConfirmForm::AskSave() {
   return Ask("Сохранение", "Текст заметки и/или ее свойства были изменены.",
-             "Сохранить изменения ?");
+             "Сохранить изменения ?", kAnswerYes);
 }
 
 std::uint8_t TNoteEventConfirmForm::AskBury() {
-  return Ask("Удаление", "Выбранный объект будет помечен как удаленный", "Вы уверены ?");
+  return Ask("Удаление", "Выбранный объект будет помечен как удаленный", "Вы уверены ?",
+             kAnswerNo);
 }
 
-std::uint8_t TNoteEventConfirmForm::Ask(const char* title, const char* line1, const char* line2) {
+std::uint8_t TNoteEventConfirmForm::Ask(const char* title, const char* line1, const char* line2,
+                                        std::uint8_t closed) {
   setWindowTitle(QString::fromUtf8(title));
   FLine1->setText(QString::fromUtf8(line1));
   FLine2->setText(QString::fromUtf8(line2));
-  FAnswer = kAnswerYes;
+  FAnswer = closed;
   exec();
   return FAnswer;
 }

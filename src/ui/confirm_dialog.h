@@ -20,14 +20,16 @@ class TNoteEventConfirmForm : public QDialog {
  public:
   explicit TNoteEventConfirmForm(QWidget* parent = nullptr);
 
-  // The answer to "save the changes?"; closed without a button counts as yes.
+  // The answer to "save the changes?"; closed without a button (Esc, the
+  // window's close button) counts as yes, so typed text is kept.
   std::uint8_t AskSave();
   // The answer to "mark the object deleted?"; closed without a button counts
-  // as yes.
+  // as no: nothing is buried that the user did not choose to bury.
   std::uint8_t AskBury();
 
  private:
-  std::uint8_t Ask(const char* title, const char* line1, const char* line2);
+  // closed: the answer of a dialog closed without a button.
+  std::uint8_t Ask(const char* title, const char* line1, const char* line2, std::uint8_t closed);
   void Answer(std::uint8_t answer);
 
   QLabel* FLine1;

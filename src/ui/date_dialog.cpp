@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "logic/note_dates.h"
+#include "ui/dialog_parts.h"
 #include "ui/qt_text.h"
 
 namespace pelinor {
@@ -50,7 +51,7 @@ QWidget* NewCentredRow(QWidget* parent, const char* name,
 }  // namespace
 
 TSetDateForm::TSetDateForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, kSmallDialogFlags) {
   setObjectName("SetDateForm");
   setWindowTitle(QString::fromUtf8("Выбор дня"));
 
@@ -76,6 +77,9 @@ TSetDateForm::TSetDateForm(QWidget* parent)
   connect(copy, &QPushButton::clicked, this, &TSetDateForm::CopyDateToClipboard);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(reminder, &QPushButton::clicked, this, &QDialog::accept);
+  // The calendar takes Enter and double clicks itself, so the dialog's
+  // default button never sees them.
+  connect(FCalendar, &QCalendarWidget::activated, this, &TSetDateForm::DayActivated);
 
   FAcceptRow = NewCentredRow(this, "AcceptRow", {accept, cancel});
   FCopyRow = NewCentredRow(this, "CopyRow", {copy, close});
@@ -99,7 +103,16 @@ bool TSetDateForm::Execute(platform::TDateTime& date, std::uint8_t mode) {
   return true;
 }
 
+void TSetDateForm::DayActivated() {
+  if (FMode == kDateExact || FMode == kDateCalendar) {
+    accept();
+  } else {
+    reject();
+  }
+}
+
 void TSetDateForm::ShowRowsOf(std::uint8_t mode) {
+  FMode = mode;
   FAcceptRow->setVisible(mode == kDateExact);
   FCopyRow->setVisible(mode != kDateExact);
   FReminderRow->setVisible(mode == kDateCalendar);

@@ -37,10 +37,15 @@ class TSetDateForm : public QDialog {
 
  private:
   void ShowRowsOf(std::uint8_t mode);
+  // Enter, keypad Enter or a double click on a day: the button that takes
+  // the day in this mode ("Принять", "Установить напоминание"), or "Закрыть"
+  // where the day is only looked at.
+  void DayActivated();
   void FitToRows();
   void CopyDateToClipboard();
   platform::TDateTime ChosenDate(platform::TDateTime start) const;
 
+  std::uint8_t FMode = kDateExact;
   QCalendarWidget* FCalendar;
   QWidget* FAcceptRow;
   QWidget* FCopyRow;

@@ -16,8 +16,14 @@ class QWidget;
 
 namespace pelinor {
 
-// A dialog's title bar that carries the title only: no close, help or
-// maximise buttons. The dialog closes through its own buttons (or Esc).
+// A small dialog's title bar: the title and the close button, no minimise
+// or maximise buttons (a window manager that honours the window's hints
+// shows none; openbox keeps its minimise button whatever a program asks).
+// Closing it is its Esc: the harmless answer.
+inline constexpr Qt::WindowFlags kSmallDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+// The progress window's title bar: the title only, as the work it shows
+// cannot be stopped.
 inline constexpr Qt::WindowFlags kDialogWithoutSystemButtons =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 

@@ -40,7 +40,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* text) {
 }  // namespace
 
 TImportConfirmForm::TImportConfirmForm(QWidget* parent)
-    : QDialog(parent, kDialogWithoutSystemButtons) {
+    : QDialog(parent, kSmallDialogFlags) {
   setObjectName("ImportConfirmForm");
   setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(this);

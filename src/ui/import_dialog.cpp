@@ -42,7 +42,7 @@ std::string BackToBase(const QString& shown, const QString& now, const std::stri
 
 }  // namespace
 
-TImportForm::TImportForm(QWidget* parent) : QDialog(parent, kDialogWithoutSystemButtons) {
+TImportForm::TImportForm(QWidget* parent) : QDialog(parent, kSmallDialogFlags) {
   setObjectName("ImportForm");
   setWindowTitle(QString::fromUtf8("Установите соответствие заметок"));
   setSizeGripEnabled(true);

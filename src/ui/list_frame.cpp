@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -71,14 +72,15 @@ TVNListFrame::TVNListFrame(TListModel::TReader reader, TListModel::TClock now, Q
   FList->setIconSize(QSize(16, 16));
   FList->header()->setStretchLastSection(false);
   FList->header()->setSectionsMovable(false);
-  // The design's widths, or what the caption or a date needs where more.
-  const QFontMetrics header(FList->header()->font());
-  const int date = QFontMetrics(FList->font()).horizontalAdvance(QStringLiteral("до 00.00.0000"));
+  // The design's widths, or what the caption needs where more (a larger
+  // font, another style), so no caption is cut. The date columns also fit
+  // a date; "до " before an expiry may be cut, the cell's tip shows it whole.
+  const int date = QFontMetrics(FList->font()).horizontalAdvance(QStringLiteral("00.00.0000")) +
+                   2 * FList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4;
   for (int c = 0; c < TListModel::kColumnCount; ++c) {
-    const QString caption = FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    int width = std::max(kColumnWidths[c], header.horizontalAdvance(caption) + 12);
+    int width = std::max(kColumnWidths[c], FList->header()->sectionSizeHint(c));
     if (c == TListModel::kReminderColumn || c == TListModel::kExpiryColumn) {
-      width = std::max(width, date + 12);
+      width = std::max(width, date);
     }
     FList->setColumnWidth(c, width);
   }

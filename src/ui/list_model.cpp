@@ -64,7 +64,9 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(FRows.size())) return {};
   const TView& view = ViewOf(index.row());
   if (role == Qt::DecorationRole && index.column() == kTypeColumn) return ObjectIcon(view.Image);
-  if (role != Qt::DisplayRole) return {};
+  // The two date columns are narrow; a date cut short can be read whole.
+  const bool date_column = index.column() == kReminderColumn || index.column() == kExpiryColumn;
+  if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && date_column)) return {};
   switch (index.column()) {
     case kTypeColumn: return QStringLiteral(" ");
     case kNameColumn: return view.Name;

@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include "ui/reminder_frame.h"
 #include "ui/hot_key.h"
 #include "ui/sys_tray.h"
+#include "ui/tool_column.h"
 #include "ui/tree_frame.h"
 #include "ui/object_icons.h"
 #include "ui/qt_text.h"
@@ -100,6 +102,12 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   CreateActions();
   BuildMenus();
   BuildStatusBar();
+  // The editor's fields in reading order, then the frame on the right.
+  setTabOrder(NoteNameEdit, NoteTopicEdit);
+  setTabOrder(NoteTopicEdit, NoteSubjEdit);
+  setTabOrder(NoteSubjEdit, NoteMemo);
+  setTabOrder(NoteMemo, FListFrame->List());
+  setTabOrder(FListFrame->List(), FTreeFrame->Tree());
 
   MinuteTimer = new QTimer(this);
   MinuteTimer->setObjectName(QStringLiteral("MinuteTimer"));
@@ -135,6 +143,8 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   FHotKey = new THotKey(this);
   connect(FHotKey, &THotKey::Activated, this, [this] { RestoreWindow(); });
 
+  FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) { FocusMoved(now); });
   FHooks = std::make_unique<TUserHooksScope>(FDialogs);
   ApplySettings();
   ResetBaseFlags();
@@ -142,7 +152,9 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   RefreshNoteEditor();
 }
 
-TvnForm::~TvnForm() = default;
+// The focus moves while the widgets are torn down; the window no longer
+// follows it once it is going.
+TvnForm::~TvnForm() { disconnect(FFocusConnection); }
 
 void TvnForm::BuildEditor() {
   LeftPanel = new QWidget(this);
@@ -189,7 +201,11 @@ void TvnForm::BuildEditor() {
   NoteMemo = new QPlainTextEdit(NotePanel);
   NoteMemo->setObjectName(QStringLiteral("NoteMemo"));
   NoteMemo->setMinimumSize(70, 40);
+  // Tab writes a tab into the note, as in a text editor; Ctrl+Tab leaves
+  // the text (EditorHandlesKey). The empty field says so.
   NoteMemo->setTabChangesFocus(false);
+  NoteMemo->setPlaceholderText(
+      QStringLiteral("Текст заметки. Tab вставляет табуляцию, Ctrl+Tab переходит к списку."));
 
   NoteInfoPanel = new QWidget(NotePanel);
   NoteInfoPanel->setObjectName(QStringLiteral("NoteInfoPanel"));
@@ -197,6 +213,9 @@ void TvnForm::BuildEditor() {
   info_row->setContentsMargins(2, 0, 2, 0);
   CrModInfoLabel = new QLabel(NoteInfoPanel);
   CrModInfoLabel->setObjectName(QStringLiteral("CrModInfoLabel"));
+  // A narrow editor or a larger font (another desktop theme) wraps the line
+  // instead of cutting its end.
+  CrModInfoLabel->setWordWrap(true);
   info_row->addWidget(CrModInfoLabel);
   NoteAttachsPanel = ChangeRow("NoteAttachsPanel", "Приложения:", "AttachsChangeBtn", NotePanel);
   NotePropertiesPanel =
@@ -244,7 +263,7 @@ void TvnForm::BuildToolPanel() {
   halves->setContentsMargins(0, 0, 0, 0);
   halves->setSpacing(0);
   halves->addWidget(NotePanel, 1);
-  halves->addWidget(ToolPanel);
+  halves->addWidget(new TToolColumn(ToolPanel, LeftPanel));
 }
 
 void TvnForm::BuildFrames() {
@@ -257,16 +276,16 @@ void TvnForm::BuildFrames() {
   FRecycleFrame = new TVNRecycle(ControlPanel);
   ControlPanel->addWidget(FRecycleFrame);
   FRecycleFrame->hide();
-  const auto wire = [this](QAbstractButton* button, void (TvnForm::*handler)()) {
+  const auto wire = [this](QAbstractButton* button, std::function<void()> handler) {
     connect(button, &QAbstractButton::clicked, this,
-            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+            [this, handler = std::move(handler)] { Guarded(handler); });
   };
-  wire(FReminderFrame->ReminderYesBtn, &TvnForm::PostponeReminder);
-  wire(FReminderFrame->ReminderYesAllBtn, &TvnForm::PostponeAllReminders);
-  wire(FRecycleFrame->RecycleYesBtn, &TvnForm::PostponeDeletion);
-  wire(FRecycleFrame->RecycleYesAllBtn, &TvnForm::PostponeAllDeletions);
-  wire(FRecycleFrame->RecycleDelBtn, &TvnForm::BuryQueued);
-  wire(FRecycleFrame->RecycleDelAllBtn, &TvnForm::BuryAllQueued);
+  wire(FReminderFrame->ReminderYesBtn, [this] { PostponeReminder(); });
+  wire(FReminderFrame->ReminderYesAllBtn, [this] { PostponeAllReminders(); });
+  wire(FRecycleFrame->RecycleYesBtn, [this] { PostponeDeletion(); });
+  wire(FRecycleFrame->RecycleYesAllBtn, [this] { PostponeAllDeletions(); });
+  wire(FRecycleFrame->RecycleDelBtn, [this] { BuryQueued(); });
+  wire(FRecycleFrame->RecycleDelAllBtn, [this] { BuryAllQueued(); });
 
   FListFrame = new TVNListFrame(
       [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObject(z, p); },
@@ -290,6 +309,10 @@ void TvnForm::BuildFrames() {
   connect(FTreeFrame, &TVNTreeFrame::Clicked, this, [this] { Guarded([this] { TreeClicked(); }); });
   connect(FTreeFrame, &TVNTreeFrame::Entered, this,
           [this] { Guarded([this] { EnterTreeSelection(); }); });
+  // A folder opened after a change of the sort order gets its children in
+  // the new order.
+  connect(FTreeFrame->Tree(), &QTreeView::expanded, this,
+          [this](const QModelIndex& node) { Guarded([this, node] { ResortShown(node); }); });
   for (QWidget* view : {static_cast<QWidget*>(FListFrame->List()),
                         static_cast<QWidget*>(FTreeFrame->Tree())}) {
     view->installEventFilter(this);

@@ -7,6 +7,7 @@
 // The class is split over files by concern:
 //   main_window.cpp           construction: editor, tool bar, frames, menus
 //   main_window_actions.cpp   the action table, UpdateActions, key handling
+//   main_window_focus.cpp     the part the user works in, a command's target
 //   main_window_notes.cpp     the edited note: save, navigation, properties
 //   main_window_places.cpp    places, folders, burying, the list frame
 //   main_window_views.cpp     frames, view modes, caption, status bar
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "logic/gui_logix.h"
@@ -43,6 +45,7 @@ class QAbstractButton;
 
 namespace pelinor {
 
+class TBatchRefusals;
 class TTransferDialogs;
 class THotKey;
 class TSysTray;
@@ -55,6 +58,19 @@ class TWindowDialogs;
 inline constexpr std::uint8_t kStoreView = 0;
 inline constexpr std::uint8_t kReminderView = 1;
 inline constexpr std::uint8_t kRecycleView = 2;
+
+// The part of the window the keyboard focus is in, as the commands see it.
+enum class TFocusPart { Other, Editor, List, Tree };
+
+// What a command works on: the part the focus was in when the command was
+// given, the object that part showed (the edited note, the list's or the
+// tree's selected row) and the folder (the place the list shows, the
+// tree's selected node).
+struct TCommandTarget {
+  TFocusPart Part = TFocusPart::Other;
+  TZIP Object;
+  TZIP Folder;
+};
 
 // What the caption and the status bar say while reminders wait.
 QString RemindersWaitingText(int count);
@@ -79,6 +95,8 @@ class TvnForm : public QMainWindow {
   void CreateDatabase();
   void SqueezeBase();
   void ImportBase();
+  // Tells the user and is true when file is the base open in this window.
+  bool OpenHere(const QString& file);
   void SetPassword();
   void RemovePassword();
   TGUILogix* Logix() const { return FLogix.get(); }
@@ -90,6 +108,8 @@ class TvnForm : public QMainWindow {
   // note could not be stored or the user stopped: then the command that
   // wanted to leave the note must stay, so no typed text is lost.
   bool SaveNote(bool confirm);
+  // The object the command being run was given on (when no command runs,
+  // the one the focus shows now).
   TZIP CurrentObject() const;
   bool RequireNote(bool allow_new);
   void RefreshNoteEditor();
@@ -167,14 +187,27 @@ class TvnForm : public QMainWindow {
   // Actions (main_window_actions.cpp).
   void CreateActions();
   void BindButton(QAbstractButton* button, const char* action);
-  bool FocusInEditor() const;
+  bool FocusInEditor() const { return FFocusPart == TFocusPart::Editor; }
   bool EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers modifiers);
-  // Runs a command; an exception becomes the error box and the window stays.
-  // False when it raised.
+  // Runs a command; an exception becomes the error box and the window stays,
+  // and damage met in the base is told once, after the command. False when
+  // it raised.
   bool Guarded(const std::function<void()>& command);
+
+  // Focus and targets (main_window_focus.cpp).
+  TFocusPart PartOf(const QWidget* widget) const;
+  void FocusMoved(QWidget* now);
+  TCommandTarget FocusedTarget() const;
+  TCommandTarget Target() const;
+  // Runs a command of the menus, buttons or keys with its target taken now.
+  void RunCommand(const std::function<void()>& command);
 
   // Notes (main_window_notes.cpp).
   void CopyEditorIntoLogic();
+  // Loads the edited note into the four fields. stored: exactly as the base
+  // holds it (after a save); else a field whose text saves to the same
+  // bytes keeps what the user typed.
+  void LoadEditorFields(bool stored);
   bool EditorFitsBase();
   void ChangeProperties();
   void SetCategory(std::uint8_t category);
@@ -196,15 +229,22 @@ class TvnForm : public QMainWindow {
   void RefreshListItem(const TZIP& z);
 
   // The reminder and deletion-queue views (main_window_queues.cpp).
-  void PostponeReminder();
+  // One step of a view: the note shown is postponed or buried, then the
+  // next one shown. batch: the step is one of a loop over the rest of the
+  // list, whose refusals it tells instead of showing them one by one.
+  // False when the step stopped (nothing done, or the user chose to stop).
+  using TViewStep = bool (TvnForm::*)(TBatchRefusals* batch);
+  bool PostponeReminder(TBatchRefusals* batch = nullptr);
   void PostponeAllReminders();
-  void PostponeDeletion();
+  bool PostponeDeletion(TBatchRefusals* batch = nullptr);
   void PostponeAllDeletions();
-  void BuryQueued();
+  bool BuryQueued(TBatchRefusals* batch = nullptr);
   void BuryAllQueued();
-  // Runs step while the view mode stays; stops when a step leaves the note
-  // where it was (a save the user declined).
-  void RepeatInView(std::uint8_t mode, const QString& progress, void (TvnForm::*step)());
+  bool SkipRefused(TBatchRefusals& batch, const TMessage& reason);
+  // Runs step while the view mode stays; stops when a step stops or leaves
+  // the note where it was (a save the user declined). The refusals met are
+  // told once at the end.
+  void RepeatInView(std::uint8_t mode, const QString& progress, TViewStep step);
   void LookReminders();
   void LookRecycle();
 
@@ -221,8 +261,10 @@ class TvnForm : public QMainWindow {
   void InsertPocketContent(const TZIP& folder);
   // The search (main_window_search.cpp).
   void ChooseSelection();
-  // The folder the list shows or the tree's selected node, by the focus.
-  TZIP FocusedFolder() const;
+  void TellHiddenFound(TZIPList& found);
+  // The folder the list shows or the tree's selected node, by the focus
+  // when the command was given.
+  TZIP FocusedFolder() const { return Target().Folder; }
 
   // The tree (main_window_tree.cpp).
   void CollectChildren(const TZIP& place, std::vector<TZIP>& scan, std::int64_t& seen);
@@ -230,11 +272,12 @@ class TvnForm : public QMainWindow {
   void ReconcileNode(const QModelIndex& node, bool recursive);
   void RefreshTreeObject(const TZIP& z);
   void RefreshTreeNode(const TZIP& place);
+  void ResortTree();
+  void ResortShown(const QModelIndex& node);
   void SizeCheck(std::size_t entries, qint64 elapsed_ms);
   void TreeSelectionChanged();
   void TreeClicked();
   void EnterTreeSelection();
-  bool FocusIn(const QWidget* widget) const;
 
   // Views (main_window_views.cpp).
   // The settings in force: the logic's copies while a base is open, else
@@ -282,6 +325,12 @@ class TvnForm : public QMainWindow {
 
   std::unique_ptr<TGUILogix> FLogix;
   std::uint8_t FViewMode = kStoreView;
+  // The part the user works in: the last of the editor, the list, the tree
+  // or another widget of this window that had the focus.
+  TFocusPart FFocusPart = TFocusPart::Other;
+  QMetaObject::Connection FFocusConnection;
+  // The target of the command being run.
+  std::optional<TCommandTarget> FCommandTarget;
   bool FRemindersSeen = false;
   // Reminders announced during the run and not yet looked at.
   int FRemindersWaiting = 0;

@@ -15,11 +15,13 @@
 
 #include <exception>
 
+#include "logic/damage_tally.h"
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/tree_frame.h"
 #include "ui/ui_texts.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
@@ -115,7 +117,7 @@ void TvnForm::CreateActions() {
     addAction(action);
     FActions[action->objectName()] = action;
   }
-  FActions["ActionHlpOurSite"]->setText(QString::fromUtf8(kWebSite.data(), kWebSite.size()));
+  FActions["ActionHlpOurSite"]->setText(QString::fromStdString(WebSite()));
   FActions["ActionActivateList"]->setCheckable(true);
   FActions["ActionActivateTree"]->setCheckable(true);
   for (const TToolButtonText& b : kToolButtons) BindButton(FToolButtons[b.name], b.action);
@@ -138,7 +140,7 @@ void TvnForm::CreateActions() {
 
   const auto on = [this](const char* name, std::function<void()> command) {
     connect(FActions[name], &QAction::triggered, this,
-            [this, command = std::move(command)] { Guarded(command); });
+            [this, command = std::move(command)] { RunCommand(command); });
   };
   on("ActionNewNote", [this] { NewNote(false); });
   on("ActionNewProgeny", [this] { NewNote(true); });
@@ -148,12 +150,14 @@ void TvnForm::CreateActions() {
   on("ActionBuryResurrect", [this] { BuryResurrectCommand(); });
   on("ActionBuryResurrectFolder", [this] { BuryResurrectFolderCommand(); });
   on("ActionBuryResurrectNote", [this] { BuryResurrectNoteCommand(); });
+  // The frame shown takes the focus, so its keys work at once.
   on("ActionActivateList", [this] {
     if (FViewMode != kStoreView) {
       if (!SaveNote(true)) return;
       ShowStore();
     }
     SetActiveFrame(FListFrame);
+    FListFrame->List()->setFocus(Qt::ShortcutFocusReason);
   });
   on("ActionActivateTree", [this] {
     if (FViewMode != kStoreView) {
@@ -161,6 +165,7 @@ void TvnForm::CreateActions() {
       ShowStore();
     }
     SetActiveFrame(FTreeFrame);
+    FTreeFrame->Tree()->setFocus(Qt::ShortcutFocusReason);
   });
   on("ActionRefreshTreeView", [this] {
     if (!SaveNote(true)) return;
@@ -209,7 +214,7 @@ void TvnForm::CreateActions() {
   on("ActionHlpAbout", [this] { OpenHelp(QStringLiteral("About Pelinor!.html")); });
   on("ActionHlpAboutTarvik", [this] { OpenHelp(QStringLiteral("About Tarvik.html")); });
   on("ActionHlpOurSite",
-     [this] { OpenHelp(QString::fromUtf8(kWebSite.data(), kWebSite.size())); });
+     [this] { OpenHelp(QString::fromStdString(WebSite())); });
 }
 
 // The button runs the action and follows its enabled and checked state,
@@ -313,7 +318,7 @@ void TvnForm::BuildMenus() {
   }
   const auto item = [this](const char* name, std::function<void()> command) {
     connect(FMenuItems.at(QLatin1String(name)), &QAction::triggered, this,
-            [this, command = std::move(command)] { Guarded(command); });
+            [this, command = std::move(command)] { RunCommand(command); });
   };
   item("N32", [this] { SetCategory(1); });
   item("N33", [this] { SetCategory(2); });
@@ -336,13 +341,6 @@ QAction* TvnForm::Action(const QString& name) const {
   if (found != FActions.end()) return found->second;
   const auto item = FMenuItems.find(name);
   return item != FMenuItems.end() ? item->second : nullptr;
-}
-
-bool TvnForm::FocusInEditor() const {
-  const QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr) return false;
-  return focus == NoteNameEdit || focus == NoteSubjEdit || focus == NoteMemo ||
-         focus == NoteTopicEdit || NoteTopicEdit->isAncestorOf(focus);
 }
 
 void TvnForm::UpdateActions() {
@@ -382,16 +380,19 @@ bool TvnForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && editor_field) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (EditorHandlesKey(watched, key->key(), key->modifiers())) return true;
-  } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-    // Entering and leaving the editor fields, the list and the tree.
-    UpdateActions();
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
 // Numeric-pad plus and minus page through the notes; Enter in a one-line
-// field saves the note. The key never reaches the field.
+// field saves the note; Ctrl+Tab and Ctrl+Shift+Tab move on from any
+// field, also out of the note text, where Tab is a character. The key never
+// reaches the field.
 bool TvnForm::EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers modifiers) {
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && modifiers.testFlag(Qt::ControlModifier)) {
+    focusNextPrevChild(key == Qt::Key_Tab && !modifiers.testFlag(Qt::ShiftModifier));
+    return true;
+  }
   const bool options_page = FLogix ? FLogix->Options().ApplyGreyPlusMinus
                                    : FProgramSettings.Options.ApplyGreyPlusMinus;
   if (modifiers.testFlag(Qt::KeypadModifier) && options_page &&
@@ -406,10 +407,13 @@ bool TvnForm::EditorHandlesKey(QObject* field, int key, Qt::KeyboardModifiers mo
   return false;
 }
 
+// Damage the command meets in the base is told once, after it.
 bool TvnForm::Guarded(const std::function<void()>& command) {
+  TDamageTally damage(FDialogs);
+  bool done = false;
   try {
     command();
-    return true;
+    done = true;
   } catch (const std::exception& e) {
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), e.what(), TMsgIcon::Error,
                         TMsgButtons::Ok);
@@ -417,7 +421,8 @@ bool TvnForm::Guarded(const std::function<void()>& command) {
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), Cp("Неизвестная ошибка."),
                         TMsgIcon::Error, TMsgButtons::Ok);
   }
-  return false;
+  damage.Finish(FDataPath);
+  return done;
 }
 
 }  // namespace pelinor

@@ -14,6 +14,7 @@
 #include "ui/qt_print_canvas.h"
 #include "ui/qt_text.h"
 #include "ui/ui_texts.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
@@ -108,8 +109,10 @@ bool TvnForm::OpenStartDatabase() {
   }
   for (;;) {
     if (need_dialog) {
-      const QString chosen =
-          FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
+      // The proposed base (the default one at a first start) is filled in,
+      // so "Открыть" takes it at once.
+      const QString chosen = FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"),
+                                                     QString::fromStdString(FDataPath));
       if (chosen.isEmpty()) return false;
       FDataPath = chosen.toStdString();
     }
@@ -176,15 +179,8 @@ void TvnForm::PrintOrExport(bool print) {
                             print ? QStringLiteral("Выберите, что нужно напечатать:")
                                   : QStringLiteral("Выберите, что нужно экспортировать:"));
   if (choice == 0) return;
-  TZIPList list;
-  if (choice == 1) {
-    list.Add(FLogix->NoteZIP());
-  } else if (choice == 2) {
-    list.AddList(&FLogix->NoteList());
-  } else {
-    list.AddList(&FLogix->Pocket());
-  }
-  if (choice != 3 && list.IndexOf(CurrentObject()) < 0) {
+  const std::unique_ptr<TZIPList> list = FLogix->OutputList(choice, CurrentObject());
+  if (!list) {
     Show(FDialogs, print ? ui_msg::kPrintAmbiguous : ui_msg::kExportAmbiguous,
          TMsgIcon::Information);
     return;
@@ -194,7 +190,7 @@ void TvnForm::PrintOrExport(bool print) {
     TProgressScope progress(FWindows, QStringLiteral("по печати данных"));
     TQtPrintCanvas canvas({PrintoutPdfPath(FDataPath), true, {}, &FDialogs});
     const QFont font = NoteMemo->font();
-    FLogix->PrintNotes(&list, {font.family().toStdString(), font.pointSize(), font.bold(),
+    FLogix->PrintNotes(list.get(), {font.family().toStdString(), font.pointSize(), font.bold(),
                                font.italic()},
                        canvas);
     return;
@@ -211,23 +207,25 @@ void TvnForm::PrintOrExport(bool print) {
   }
   if (!SaveNote(true)) return;
   TProgressScope progress(FWindows, QStringLiteral("по экспорту данных"));
-  FLogix->ExportNotes(&list, file.toStdString());
+  FLogix->ExportNotes(list.get(), file.toStdString());
 }
 
+// A help page opens with the desktop's opener, or, where the desktop has
+// none, in the program's own help window; the web site needs the opener.
 void TvnForm::OpenHelp(const QString& name) {
-  const QString site = QString::fromUtf8(kWebSite.data(), static_cast<qsizetype>(kWebSite.size()));
-  QString target = name;
-  if (name != site) {
-    target = HelpDir() + QStringLiteral("/") + name;
-    if (!QFileInfo::exists(target)) {
-      FDialogs.MessageBox(Cp(ui_msg::kHelpMissingTitle),
-                          Cp(ui_msg::kHelpMissingText) + std::string(kWebSite) +
-                              Cp(ui_msg::kHelpMissingTail),
-                          TMsgIcon::Error, TMsgButtons::Ok);
-      return;
-    }
+  const QString site = QString::fromStdString(WebSite());
+  if (name == site) {
+    if (!FWindows.OpenExternally(site)) Show(FDialogs, ui_msg::kHelpFailed, TMsgIcon::Error);
+    return;
   }
-  if (!FWindows.OpenExternally(target)) Show(FDialogs, ui_msg::kHelpFailed, TMsgIcon::Error);
+  const QString page = HelpDir() + QStringLiteral("/") + name;
+  if (!QFileInfo::exists(page)) {
+    FDialogs.MessageBox(Cp(ui_msg::kHelpMissingTitle),
+                        Cp(ui_msg::kHelpMissingText) + WebSite() + Cp(ui_msg::kHelpMissingTail),
+                        TMsgIcon::Error, TMsgButtons::Ok);
+    return;
+  }
+  if (!FWindows.OpenExternally(page)) FWindows.ShowHelpPage(page);
 }
 
 }  // namespace pelinor

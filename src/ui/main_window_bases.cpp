@@ -19,13 +19,27 @@ QString FolderOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).absolutePath();
 }
 
+// Whether two paths name one file (however they are written).
+bool SameFile(const QString& a, const std::string& b) {
+  const QString first = QFileInfo(a).canonicalFilePath();
+  return !first.isEmpty() && first == QFileInfo(QString::fromStdString(b)).canonicalFilePath();
+}
+
 }  // namespace
+
+// The base open here cannot be opened (or synchronised with) a second time:
+// the engine holds it, and would call it "open in another program".
+bool TvnForm::OpenHere(const QString& file) {
+  if (!FLogix || !SameFile(file, FDataPath)) return false;
+  Show(FDialogs, ui_msg::kBaseOpenHere, TMsgIcon::Information);
+  return true;
+}
 
 void TvnForm::ChangeDatabase() {
   const QString file =
       FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
   // A note that cannot be saved stops here, with its own message.
-  if (file.isEmpty() || !SaveNote(true)) return;
+  if (file.isEmpty() || OpenHere(file) || !SaveNote(true)) return;
   if (!ReplaceBase(file.toStdString(), false, QStringLiteral("по открытию новой базы данных"))) {
     if (FOpenFailure == ELogixOpenError::TCause::Failed) {
       Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
@@ -103,7 +117,7 @@ void TvnForm::ImportBase() {
   if (!FLogix) return;
   const QString file =
       FWindows.ChooseBaseFile(QStringLiteral("Выбор базы данных"), FolderOf(FDataPath));
-  if (file.isEmpty() || !SaveNote(true)) return;
+  if (file.isEmpty() || OpenHere(file) || !SaveNote(true)) return;
   std::unique_ptr<TZIPList> updated;
   {
     TProgressScope progress(FWindows, QStringLiteral("по импорту заметок (синхронизации хранилища)"));
@@ -114,18 +128,26 @@ void TvnForm::ImportBase() {
       Show(FDialogs, ui_msg::kCannotOpenOther, TMsgIcon::Error);
       return;
     }
+    // A wrong password closes the other base at once; the pocket is
+    // cleared all the same, as the synchronisation's result would replace it.
     if (failure == TOtherBaseFailure::WrongPassword) {
       Show(FDialogs, msg::kWrongPassword, TMsgIcon::Warning);
+    } else if (!other) {
       return;
     }
-    if (!other) return;
     FLogix->Pocket().Clear();
-    updated = ImportNotes(other.get(), FLogix->Projector(), FDialogs, FTransfer);
+    if (other) updated = ImportNotes(other.get(), FLogix->Projector(), FDialogs, FTransfer);
   }
   if (updated) FLogix->Pocket().AddList(updated.get());
   TProgressScope progress(FWindows, QStringLiteral("по обновлению визуальных элементов"));
   for (const TZIP& place : {FLogix->GetRootFolder(), RemindersZIP, RecycleZIP, PocketZIP}) {
     RefreshPlaceNode(place);
+  }
+  // The pocket shown gets its new content as its list; elsewhere the note
+  // is read again where it stands.
+  if (SameZIP(FLogix->PlaceZIP(), PocketZIP)) {
+    ShowPlace(PocketZIP);
+    return;
   }
   FLogix->GoToNote(FLogix->NotePos());
   RefreshNoteEditor();

@@ -16,6 +16,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/ui_texts.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
@@ -23,10 +24,19 @@ namespace {
 
 constexpr platform::TDateTime kTwoSeconds = 2.3148148148148147e-05;
 
-// A one-line field shows the buffer's value unless it already holds it (a
-// character the base cannot keep stays as typed until the note is saved).
-void LoadField(QLineEdit* edit, const std::string& value, QString& loaded) {
-  if (ToBase(edit->text()) != value) edit->setText(FromBase(value));
+// Whether a field shows value: as the base holds it (stored), or so that
+// saving the field gives it (a character the base cannot keep stays as typed
+// until the note is saved).
+bool Shows(const QString& shown, const std::string& value, bool stored) {
+  return stored ? shown == FromBase(value) : ToBase(shown) == value;
+}
+
+// A one-line field shows the start of a long value, as the list does.
+void LoadField(QLineEdit* edit, const std::string& value, bool stored, QString& loaded) {
+  if (!Shows(edit->text(), value, stored)) {
+    edit->setText(FromBase(value));
+    edit->setCursorPosition(0);
+  }
   loaded = edit->text();
 }
 
@@ -99,6 +109,9 @@ bool TvnForm::SaveNote(bool confirm) {
   FillTopicList();
   if (!FLogix->SaveNote()) return false;
   RefreshObject(FLogix->NoteZIP());
+  // The fields show what was stored: a character the base cannot hold is
+  // now the "?" it became.
+  LoadEditorFields(true);
   RefreshNoteEditor();
   return true;
 }
@@ -116,16 +129,7 @@ void TvnForm::RefreshNoteEditor() {
     UpdateActions();
     return;
   }
-  LoadField(NoteNameEdit, FLogix->NoteName(), FLoadedTexts[0]);
-  if (ToBase(NoteTopicEdit->currentText()) != FLogix->NoteTopic()) {
-    NoteTopicEdit->setEditText(FromBase(FLogix->NoteTopic()));
-  }
-  FLoadedTexts[1] = NoteTopicEdit->currentText();
-  LoadField(NoteSubjEdit, FLogix->NoteParticipants(), FLoadedTexts[2]);
-  if (NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
-    NoteMemo->setPlainText(NoteTextFromBase(FLogix->NoteText()));
-  }
-  FLoadedTexts[3] = NoteMemo->toPlainText();
+  LoadEditorFields(false);
   for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteSubjEdit),
                          static_cast<QWidget*>(NoteMemo)}) {
     field->setEnabled(true);
@@ -146,6 +150,22 @@ void TvnForm::RefreshNoteEditor() {
   UpdateActions();
 }
 
+void TvnForm::LoadEditorFields(bool stored) {
+  LoadField(NoteNameEdit, FLogix->NoteName(), stored, FLoadedTexts[0]);
+  if (!Shows(NoteTopicEdit->currentText(), FLogix->NoteTopic(), stored)) {
+    NoteTopicEdit->setEditText(FromBase(FLogix->NoteTopic()));
+    NoteTopicEdit->lineEdit()->setCursorPosition(0);
+  }
+  FLoadedTexts[1] = NoteTopicEdit->currentText();
+  LoadField(NoteSubjEdit, FLogix->NoteParticipants(), stored, FLoadedTexts[2]);
+  const QString text = NoteTextFromBase(FLogix->NoteText());
+  if (stored ? NoteMemo->toPlainText() != text
+             : NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
+    NoteMemo->setPlainText(text);
+  }
+  FLoadedTexts[3] = NoteMemo->toPlainText();
+}
+
 void TvnForm::FillTopicList() {
   const QString text = NoteTopicEdit->currentText();
   NoteTopicEdit->clear();
@@ -155,23 +175,16 @@ void TvnForm::FillTopicList() {
   NoteTopicEdit->setEditText(text);
 }
 
-TZIP TvnForm::CurrentObject() const {
-  if (FLogix == nullptr) return _NoZIP;
-  if (FocusInEditor()) return FLogix->NoteZIP();
-  if (FocusIn(FListFrame->List())) return FListFrame->SelectedZIP();
-  if (FocusIn(FTreeFrame->Tree())) return FTreeFrame->SelectedZIP();
-  return _NoZIP;
-}
-
 bool TvnForm::RequireNote(bool allow_new) {
-  const TZIP obj = CurrentObject();
+  const TCommandTarget target = Target();
+  const TZIP obj = target.Object;
   const TZIP note = FLogix ? FLogix->NoteZIP() : _NoZIP;
   bool ok = false;
   if (IsNoZIP(obj) && !allow_new) {
     ok = false;
   } else if (!IsNoZIP(obj) && SameZIP(obj, note)) {
     ok = true;
-  } else if (!FocusInEditor()) {
+  } else if (target.Part != TFocusPart::Editor) {
     ok = false;
   } else {
     ok = SameZIP(obj, note);
@@ -293,7 +306,7 @@ void TvnForm::SetExpiryCommand(int days) {
 }
 
 void TvnForm::CallCalendar() {
-  if (FLogix && FocusInEditor() && !IsNoZIP(FLogix->NoteZIP())) {
+  if (FLogix && Target().Part == TFocusPart::Editor && !IsNoZIP(FLogix->NoteZIP())) {
     platform::TDateTime date = FLogix->Reminder() != 0 ? FLogix->Reminder() : Now();
     if (!FWindows.ChooseDate(date, kDateCalendar)) return;
     TNoteProperties properties = FLogix->GetNoteProperties(FLogix->NoteZIP());
@@ -329,8 +342,7 @@ void TvnForm::ChooseRelated(bool ancestors) {
 }
 
 void TvnForm::ChangeAttachments() {
-  const std::string text = Cp(ui_msg::kAttachmentsText) + "  " + std::string(kWebSite) +
-                           "\r\n  " + std::string(kWebSiteMirror);
+  const std::string text = Cp(ui_msg::kAttachmentsText) + "  " + WebSite();
   FDialogs.MessageBox(Cp(ui_msg::kAttachmentsTitle), text, TMsgIcon::Information,
                       TMsgButtons::Ok);
 }

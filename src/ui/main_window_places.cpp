@@ -174,9 +174,7 @@ void TvnForm::BuryResurrectNoteCommand() {
 
 void TvnForm::CreateFolder() {
   if (!FLogix) return;
-  TZIP parent = _NoZIP;
-  if (FocusIn(FListFrame->List())) parent = FLogix->PlaceZIP();
-  if (FocusIn(FTreeFrame->Tree())) parent = FTreeFrame->SelectedZIP();
+  const TZIP parent = FocusedFolder();
   if (!IsFolder(parent)) {
     Show(FDialogs, ui_msg::kRequireParentFolder, TMsgIcon::Information);
     return;

@@ -42,8 +42,10 @@ void TvnForm::AddToPocket(const TZIP& z) {
 
 void TvnForm::AddToPocketCommand() {
   if (!FLogix) return;
-  const TZIP z = CurrentObject();
-  if (!FocusIn(FListFrame->List()) && !FocusIn(FTreeFrame->Tree()) && !RequireNote(false)) return;
+  const TCommandTarget target = Target();
+  const TZIP z = target.Object;
+  const bool in_frame = target.Part == TFocusPart::List || target.Part == TFocusPart::Tree;
+  if (!in_frame && !RequireNote(false)) return;
   if (IsNoZIP(z)) {
     Show(FDialogs, ui_msg::kChooseForPocket, TMsgIcon::Information);
     return;
@@ -112,13 +114,6 @@ void TvnForm::LookPocket() {
   if (!FLogix) return;
   ShowPlace(PocketZIP);
   SetActiveFrame(FListFrame);
-}
-
-TZIP TvnForm::FocusedFolder() const {
-  if (!FLogix) return _NoZIP;
-  if (FocusIn(FListFrame->List())) return FLogix->PlaceZIP();
-  if (FocusIn(FTreeFrame->Tree())) return FTreeFrame->SelectedZIP();
-  return _NoZIP;
 }
 
 void TvnForm::InsertFromPocketCommand() {

@@ -3,6 +3,7 @@
 // two lists anew on demand.
 #include <QPlainTextEdit>
 
+#include "logic/batch_refusals.h"
 #include "ui/main_window.h"
 #include "ui/recycle_frame.h"
 #include "ui/reminder_frame.h"
@@ -40,52 +41,74 @@ void TvnForm::ShowRecycle() {
   NoteMemo->setFocus();
 }
 
-void TvnForm::PostponeReminder() {
-  if (!FLogix || FViewMode != kReminderView) return;
+bool TvnForm::PostponeReminder(TBatchRefusals* batch) {
+  if (!FLogix || FViewMode != kReminderView) return false;
+  const platform::TDateTime time = PostponedTime(FReminderFrame->Period(), Now());
+  if (batch != nullptr) {
+    if (const TMessage* refused = FLogix->ReminderRefusal(time)) return SkipRefused(*batch, *refused);
+  }
   CopyEditorIntoLogic();
-  FLogix->SetNoteReminder(PostponedTime(FReminderFrame->Period(), Now()));
+  FLogix->SetNoteReminder(time);
   RefreshObject(FLogix->NoteZIP());
   RefreshPlaceNode(RemindersZIP);
   RefreshNoteEditor();
   NextNote();
+  return true;
 }
 
-void TvnForm::PostponeDeletion() {
-  if (!FLogix || FViewMode != kRecycleView) return;
+bool TvnForm::PostponeDeletion(TBatchRefusals* batch) {
+  if (!FLogix || FViewMode != kRecycleView) return false;
+  const platform::TDateTime time = PostponedTime(FRecycleFrame->Period(), Now());
+  if (batch != nullptr) {
+    if (const TMessage* refused = FLogix->ExpiryRefusal(time)) return SkipRefused(*batch, *refused);
+  }
   CopyEditorIntoLogic();
-  FLogix->SetNoteExpiry(PostponedTime(FRecycleFrame->Period(), Now()));
+  FLogix->SetNoteExpiry(time);
   RefreshObject(FLogix->NoteZIP());
   RefreshPlaceNode(RecycleZIP);
   RefreshNoteEditor();
   NextNote();
+  return true;
 }
 
-void TvnForm::BuryQueued() {
-  if (!FLogix || FViewMode != kRecycleView) return;
+// A note the loop cannot change stays as it is (and in its list); the loop
+// goes on to the next one unless the user chose to stop.
+bool TvnForm::SkipRefused(TBatchRefusals& batch, const TMessage& reason) {
+  if (!batch.Refused(reason)) return false;
+  NextNote();
+  return true;
+}
+
+bool TvnForm::BuryQueued(TBatchRefusals*) {
+  if (!FLogix || FViewMode != kRecycleView) return false;
   const TZIP note = FLogix->NoteZIP();
   if (IsNoZIP(note)) {
     Show(FDialogs, ui_msg::kCannotBuryNothing, TMsgIcon::Warning);
-    return;
+    return false;
   }
-  if (!SaveNote(true)) return;
+  if (!SaveNote(true)) return false;
   FLogix->BuryObject(note);
   RefreshObject(note);
   RefreshPlaceNode(RecycleZIP);
   RefreshNoteEditor();
   NextNote();
+  return true;
 }
 
-void TvnForm::RepeatInView(std::uint8_t mode, const QString& progress,
-                           void (TvnForm::*step)()) {
-  TProgressScope shown(FWindows, progress);
-  while (FLogix && FViewMode == mode) {
-    const int before = FLogix->NotePos();
-    const TZIP note = FLogix->NoteZIP();
-    (this->*step)();
-    if (FViewMode == mode && FLogix->NotePos() == before && SameZIP(FLogix->NoteZIP(), note)) {
-      break;
+void TvnForm::RepeatInView(std::uint8_t mode, const QString& progress, TViewStep step) {
+  TBatchRefusals refusals(FDialogs);
+  {
+    TProgressScope shown(FWindows, progress);
+    while (FLogix && FViewMode == mode) {
+      const int before = FLogix->NotePos();
+      const TZIP note = FLogix->NoteZIP();
+      if (!(this->*step)(&refusals)) break;
+      if (FViewMode == mode && FLogix->NotePos() == before && SameZIP(FLogix->NoteZIP(), note)) {
+        break;
+      }
     }
   }
+  refusals.Report();
 }
 
 void TvnForm::PostponeAllReminders() {

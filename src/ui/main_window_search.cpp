@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "ui/list_frame.h"
+#include "ui/qt_text.h"
 #include "ui/main_window.h"
 #include "ui/ui_texts.h"
 #include "ui/window_dialogs.h"
@@ -41,6 +42,7 @@ void TvnForm::ChooseSelection() {
     SetActiveFrame(FListFrame);
     ShowPlace(FLogix->GetParentFolder(note));
     SelectNote(note);
+    TellHiddenFound(*found);
     return;
   }
   if (pocket.Count() > 0 &&
@@ -59,6 +61,26 @@ void TvnForm::ChooseSelection() {
   RefreshPlaceNode(PocketZIP);
   SetActiveFrame(FListFrame);
   ShowPlace(PocketZIP);
+  TellHiddenFound(*found);
+}
+
+// Found notes that are marked deleted are not listed while deleted notes
+// are hidden (the sort settings); the user is told how many of the count
+// he saw are not in the list, and why.
+void TvnForm::TellHiddenFound(TZIPList& found) {
+  TZIPList shown;
+  shown.AddList(&FLogix->NoteList());
+  std::unordered_set<std::uint64_t> listed;
+  for (const TZIP& z : shown.GetZIPs()) listed.insert(ZIPKey(z));
+  int hidden = 0;
+  for (const TZIP& z : found.GetZIPs()) hidden += listed.contains(ZIPKey(z)) ? 0 : 1;
+  if (hidden == 0 || InterfaceSettings().MinimalDialogs) return;
+  const int count = found.Count();
+  const std::string text = Cp("Обнаружено заметок: ") + std::to_string(count) +
+                           Cp(", в списке показано: ") + std::to_string(count - hidden) +
+                           Cp(".\r\n") + Cp(ui_msg::kHiddenFoundText);
+  FDialogs.MessageBox(Cp(ui_msg::kNothingFound.title), text, TMsgIcon::Information,
+                      TMsgButtons::Ok);
 }
 
 }  // namespace pelinor

@@ -117,7 +117,7 @@ void TvnForm::SortSettings() {
     record->ShowBuried = show_buried;
   }
   if (FActiveFrame == FTreeFrame) {
-    ScanTree();
+    ResortTree();
   } else {
     FTreeScanned = false;
   }

@@ -9,6 +9,7 @@
 #include "ui/main_window.h"
 #include "ui/tree_frame.h"
 #include "ui/ui_texts.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor {
@@ -29,11 +30,6 @@ constexpr std::int64_t kProgressStep = 512;
 }  // namespace
 
 void TvnForm::ResetSizeWarning() { g_size_warned = false; }
-
-bool TvnForm::FocusIn(const QWidget* widget) const {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus != nullptr && focus == widget;
-}
 
 // The sorted sub-folders and then the sorted notes of a place, as the tree
 // shows them.
@@ -84,7 +80,7 @@ void TvnForm::ScanTree() {
 // that scans fast gets none, since the size alone says nothing about speed.
 void TvnForm::SizeCheck(std::size_t entries, qint64 elapsed_ms) {
   if (g_size_warned) return;
-  const std::string site(kWebSite);
+  const std::string site = WebSite();
   if (entries > kHugeBase && elapsed_ms > kVerySlowScanMs) {
     g_size_warned = true;
     FDialogs.MessageBox(Cp(ui_msg::kHugeBaseTitle), Cp(ui_msg::kHugeBaseText) + site,
@@ -111,6 +107,34 @@ void TvnForm::ReconcileNode(const QModelIndex& node, bool recursive) {
   for (const QModelIndex& child : children) {
     if (model.ZipOf(child).CellType == kCellFolder) ReconcileNode(child, true);
   }
+}
+
+// A new sort order keeps the tree as the user left it: the children of the
+// roots and folders shown open are put in the new order in place (the
+// others when they are opened), instead of a new scan that would close
+// every folder.
+void TvnForm::ResortTree() {
+  if (!FTreeScanned) return;
+  TTreeModel& model = FTreeFrame->Model();
+  model.MarkAllUnsorted();
+  for (int row = 0; row < model.rowCount(); ++row) ResortShown(model.index(row, 0));
+}
+
+// Puts the children of an open node in the sort order when they are not in
+// it, then does the same below them.
+void TvnForm::ResortShown(const QModelIndex& node) {
+  if (!FLogix || !FTreeFrame->Tree()->isExpanded(node)) return;
+  TTreeModel& model = FTreeFrame->Model();
+  if (model.Unsorted(node)) {
+    model.SetSorted(node);
+    const bool in_pocket = SameZIP(model.ZipOf(model.parent(node)), PocketZIP);
+    // Another set of children (deleted notes shown or hidden now) is
+    // brought in step node by node.
+    if (!in_pocket && !model.Reorder(node, TreeChildren(model.ZipOf(node)))) {
+      ReconcileNode(node, false);
+    }
+  }
+  for (int row = 0; row < model.rowCount(node); ++row) ResortShown(model.index(row, 0, node));
 }
 
 void TvnForm::RefreshTreeNode(const TZIP& place) {

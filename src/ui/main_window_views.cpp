@@ -100,7 +100,9 @@ bool TvnForm::AskRecycle() {
 void TvnForm::UpdateCaption() {
   QString file = QFileInfo(QString::fromStdString(FDataPath)).fileName();
   if (file.size() > 12) file = QStringLiteral("...") + file.left(12);
-  QString title = QStringLiteral("Pelinor (") + file + QStringLiteral(") : ") +
+  // Before a base is open (the start's file dialog) there is no name to show.
+  QString title = (FLogix ? QStringLiteral("Pelinor (") + file + QStringLiteral(") : ")
+                          : QStringLiteral("Pelinor : ")) +
                   FromBase(FormatLongDateTime(Now()));
   if (FRemindersWaiting > 0) title += QStringLiteral(" - ") + RemindersWaitingText(FRemindersWaiting);
   setWindowTitle(title);

@@ -18,7 +18,7 @@ constexpr int kMaxFieldChars = 90;
 
 }  // namespace
 
-TNameEditForm::TNameEditForm(QWidget* parent) : QDialog(parent, kDialogWithoutSystemButtons) {
+TNameEditForm::TNameEditForm(QWidget* parent) : QDialog(parent, kSmallDialogFlags) {
   setObjectName("NameEditForm");
   setWindowTitle(QString::fromUtf8("Ввод имени"));
   auto* layout = new QVBoxLayout(this);

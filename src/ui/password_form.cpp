@@ -35,7 +35,7 @@ QString DefaultCaption() { return QString::fromUtf8("Введите пароль
 }  // namespace
 
 TAskPasswordForm::TAskPasswordForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, kSmallDialogFlags),
       FMaskEdit(new QLineEdit(this)) {
   setObjectName("AskPasswordForm");
   setWindowTitle(DefaultCaption());

@@ -19,7 +19,7 @@ constexpr TRadioChoice kChoices[] = {
 }  // namespace
 
 TPrintMasterForm::TPrintMasterForm(QWidget* parent)
-    : QDialog(parent, kDialogWithoutSystemButtons) {
+    : QDialog(parent, kSmallDialogFlags) {
   setObjectName("PrintMasterForm");
   setWindowTitle(QString::fromUtf8("Печать"));
   auto* layout = new QVBoxLayout(this);
@@ -37,6 +37,8 @@ TPrintMasterForm::TPrintMasterForm(QWidget* parent)
 int TPrintMasterForm::Execute(const QString& caption, const QString& prompt) {
   setWindowTitle(caption);
   prompt_->setText(prompt);
+  // The arrow keys move from the choice that stands.
+  choices_->checkedButton()->setFocus();
   if (exec() != QDialog::Accepted) return kPrintCancelled;
   return choices_->checkedId();
 }

@@ -39,7 +39,7 @@ QString TimeText(platform::TDateTime time) { return FromBase(FormatNoteTimeWithW
 
 TPropertiesEditorForm::TPropertiesEditorForm(TUserDialogs& dialogs, TSetDateForm& date_form,
                                              QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, kSmallDialogFlags),
       FDialogs(dialogs),
       FDateForm(date_form) {
   setObjectName("PropertiesEditorForm");

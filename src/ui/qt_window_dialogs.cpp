@@ -7,6 +7,8 @@
 
 #include "ui/confirm_dialog.h"
 #include "ui/date_dialog.h"
+#include "ui/file_dialogs.h"
+#include "ui/help_window.h"
 #include "ui/history_dialog.h"
 #include "ui/import_confirm_dialog.h"
 #include "ui/import_dialog.h"
@@ -21,27 +23,6 @@
 #include "ui/splash_form.h"
 
 namespace pelinor {
-namespace {
-
-// A file dialog that also takes the name of a file not there yet (a new
-// base is made by naming it; an export creates its file).
-QString ChooseFile(const QString& title, const QString& folder, const QString& filters,
-                   const QString& suffix) {
-  QFileDialog dialog(nullptr, title, folder, filters);
-  dialog.setObjectName(QStringLiteral("OpenDialog"));
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setDefaultSuffix(suffix);
-  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Открыть"));
-  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
-  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
-  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файлов:"));
-  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
-}
-
-}  // namespace
 
 TQtWindowDialogs::TQtWindowDialogs(TUserDialogs& dialogs)
     : FConfirm(std::make_unique<TNoteEventConfirmForm>()),
@@ -115,15 +96,17 @@ bool TQtWindowDialogs::AskPassword(const QString& caption, QString& password) {
   return FPassword->Execute(caption, password);
 }
 
-QString TQtWindowDialogs::ChooseBaseFile(const QString& title, const QString& folder) {
-  return ChooseFile(title, folder,
-                    QStringLiteral("Pelinor Data (*.esf *.ESF);;Pelinor BackUp (*.BAK.* *.bak.*)"),
-                    QStringLiteral("esf"));
+QString TQtWindowDialogs::ChooseBaseFile(const QString& title, const QString& proposed) {
+  return RunFileDialog(*NewBaseFileDialog(title, proposed));
 }
 
 QString TQtWindowDialogs::ChooseExportFile(const QString& folder) {
-  return ChooseFile(QStringLiteral("Выбор файла для экспорта"), folder,
-                    QStringLiteral("Text files (*.txt);;Any files (*)"), QStringLiteral("txt"));
+  return RunFileDialog(*NewExportFileDialog(folder));
+}
+
+void TQtWindowDialogs::ShowHelpPage(const QString& path) {
+  if (!FHelp) FHelp = std::make_unique<THelpWindow>();
+  FHelp->ShowPage(path);
 }
 
 void TQtWindowDialogs::ShowProgress(const QString& what) { FProgress->ShowProgress(what); }

@@ -22,6 +22,7 @@ class TPropertiesEditorForm;
 class TSetDateForm;
 class TSortSettingsForm;
 class TTreeLoadForm;
+class THelpWindow;
 
 class TQtWindowDialogs : public TWindowDialogs {
  public:
@@ -43,12 +44,13 @@ class TQtWindowDialogs : public TWindowDialogs {
       const std::function<void(std::int64_t, std::int64_t)>& progress) override;
   bool ShowSplash(const QString& path) override;
   bool AskPassword(const QString& caption, QString& password) override;
-  QString ChooseBaseFile(const QString& title, const QString& folder) override;
+  QString ChooseBaseFile(const QString& title, const QString& proposed) override;
   QString ChooseExportFile(const QString& folder) override;
   void ShowProgress(const QString& what) override;
   void SetProgress(qint64 done, qint64 total) override;
   void HideProgress() override;
   bool OpenExternally(const QString& target) override;
+  void ShowHelpPage(const QString& path) override;
   TTreeLoadForm* CancellableProgress() override { return FProgress.get(); }
 
   // The forms the import and the whole-base copy use too.
@@ -71,6 +73,7 @@ class TQtWindowDialogs : public TWindowDialogs {
   std::unique_ptr<TSplashForm> FSplash;
   std::unique_ptr<TChooseSelectionForm> FSearch;
   std::unique_ptr<TAskPasswordForm> FPassword;
+  std::unique_ptr<THelpWindow> FHelp;  // made when first needed
 };
 
 }  // namespace pelinor

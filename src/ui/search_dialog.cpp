@@ -43,7 +43,7 @@ void SetBold(QPushButton& button, bool bold) {
 
 TChooseSelectionForm::TChooseSelectionForm(TUserDialogs& dialogs, TSetDateForm& date_form,
                                            QWidget* parent)
-    : QDialog(parent), FDialogs(dialogs), FDateForm(date_form) {
+    : QDialog(parent, kSmallDialogFlags), FDialogs(dialogs), FDateForm(date_form) {
   setObjectName("ChooseSelectionForm");
   setWindowTitle(U8("Поиск (выборка) заметок"));
 

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "logic/logic_texts.h"
+#include "ui/dialog_parts.h"
 #include "ui/qt_text.h"
 
 namespace pelinor {
@@ -64,12 +65,15 @@ QString MinToTrayHint(bool tray_available) {
 }
 
 TMainSetForm::TMainSetForm(TUserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), user_font_(FromQFont(font(), 0, kCyrillicCharset)) {
+    : QDialog(parent, kSmallDialogFlags),
+      dialogs_(dialogs),
+      user_font_(FromQFont(font(), 0, kCyrillicCharset)) {
   setObjectName(QStringLiteral("MainSetForm"));
   setWindowTitle(Text("Параметры программы"));
   choose_font = [this](QFont& chosen) {
     bool ok = false;
-    const QFont picked = QFontDialog::getFont(&ok, chosen, this, Text("Шрифт"));
+    // Qt's own dialog with its own title ("Выбор шрифта" in Russian).
+    const QFont picked = QFontDialog::getFont(&ok, chosen, this);
     if (ok) chosen = picked;
     return ok;
   };

@@ -31,7 +31,7 @@ QCheckBox* AddCheckBox(QWidget* parent, QBoxLayout& layout, const char* name, co
 }  // namespace
 
 TSortSettingsForm::TSortSettingsForm(QWidget* parent)
-    : QDialog(parent, kDialogWithoutSystemButtons) {
+    : QDialog(parent, kSmallDialogFlags) {
   setObjectName("SortSettingsForm");
   setWindowTitle(QString::fromUtf8("Параметры сортировки"));
   auto* layout = new QVBoxLayout(this);

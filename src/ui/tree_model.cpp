@@ -235,6 +235,51 @@ std::vector<QModelIndex> TTreeModel::SetChildren(const QModelIndex& parent,
   return result;
 }
 
+bool TTreeModel::Reorder(const QModelIndex& parent, const std::vector<TZIP>& wanted) {
+  std::vector<int>& children = ChildrenOf(NodeOf(parent));
+  if (wanted.size() != children.size()) return false;
+  std::unordered_map<std::uint64_t, int> node_of;
+  node_of.reserve(children.size());
+  for (const int child : children) node_of.emplace(Key(FNodes[static_cast<std::size_t>(child)].Zip), child);
+  std::vector<int> order;
+  order.reserve(wanted.size());
+  for (const TZIP& z : wanted) {
+    const auto found = node_of.find(Key(z));
+    if (found == node_of.end()) return false;
+    order.push_back(found->second);
+    node_of.erase(found);  // each node once
+  }
+  if (order == children) return true;
+  const QList<QPersistentModelIndex> parents{QPersistentModelIndex(parent)};
+  emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  children = std::move(order);
+  for (std::size_t row = 0; row < children.size(); ++row) {
+    FNodes[static_cast<std::size_t>(children[row])].Row = static_cast<int>(row);
+  }
+  // An index names its node, which keeps its id; only its row is new.
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before) after.push_back(IndexOf(NodeOf(index)));
+  changePersistentIndexList(before, after);
+  emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
+  return true;
+}
+
+void TTreeModel::MarkAllUnsorted() {
+  for (TNode& node : FNodes) node.Unsorted = !node.Children.empty();
+}
+
+bool TTreeModel::Unsorted(const QModelIndex& node) const {
+  const int n = NodeOf(node);
+  return n >= 0 && FNodes[static_cast<std::size_t>(n)].Unsorted;
+}
+
+void TTreeModel::SetSorted(const QModelIndex& node) {
+  const int n = NodeOf(node);
+  if (n >= 0) FNodes[static_cast<std::size_t>(n)].Unsorted = false;
+}
+
 TZIP TTreeModel::ZipOf(const QModelIndex& node) const {
   const int n = NodeOf(node);
   return n < 0 ? _NoZIP : FNodes[static_cast<std::size_t>(n)].Zip;

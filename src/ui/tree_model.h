@@ -42,6 +42,18 @@ class TTreeModel : public QAbstractItemModel {
   // object is gone are removed, missing ones added, the others kept (with
   // their own children). Returns the kept and added children.
   std::vector<QModelIndex> SetChildren(const QModelIndex& parent, const std::vector<TZIP>& wanted);
+  // Puts parent's children in the order of wanted, which must hold exactly
+  // the objects they show: the nodes stay (with what the view keeps of
+  // them: expanded, selected, current), only their rows change. False, and
+  // nothing changed, when wanted holds other objects.
+  bool Reorder(const QModelIndex& parent, const std::vector<TZIP>& wanted);
+
+  // Nodes whose children are to be put in the sort order again before they
+  // are shown (a new order is applied to the shown nodes at once and to the
+  // others when they are opened).
+  void MarkAllUnsorted();
+  bool Unsorted(const QModelIndex& node) const;
+  void SetSorted(const QModelIndex& node);
 
   TZIP ZipOf(const QModelIndex& node) const;
   bool IsRootNode(const QModelIndex& node) const;
@@ -53,6 +65,7 @@ class TTreeModel : public QAbstractItemModel {
     int Parent = -1;  // -1: a root
     int Row = 0;
     std::vector<int> Children;
+    bool Unsorted = false;
     // What the node shows, read on first need.
     mutable bool Loaded = false;
     mutable QString Text;

@@ -8,11 +8,6 @@
 
 namespace pelinor {
 
-// The maker's web site: the last item of the help menu and the addresses in
-// the messages that send the user there.
-inline constexpr std::string_view kWebSite = "http://pelinor.example.org/";
-inline constexpr std::string_view kWebSiteMirror = "http://www.pelinor.example.org/";
-
 struct TToolButtonText {
   const char* name;
   const char* glyph;
@@ -104,10 +99,13 @@ inline constexpr std::string_view kHelpMissingText =
     "каталоге\r\nHELP рядом с программой. Если это не так,\r\nобратитесь на сайт ";
 inline constexpr std::string_view kHelpMissingTail =
     ",\r\nна котором располагается бесплатная вер-\r\nсия программы \"Pelinor!\"";
+// Only the web site needs the desktop's opener: the help pages then open
+// in the program's own window.
 inline constexpr TMessage kHelpFailed{
     "Ошибка вызова помощи",
-    "Не удается запустить программу просмотра\r\nпомощи. Возможная причина - на "
-    "компьютере\r\nне установлен Internet Explorer."};
+    "Не удается открыть сайт программы. Возможная\r\nпричина - на компьютере не установлен "
+    "веб-браузер\r\nили программа, которой рабочий стол открывает\r\nадреса "
+    "(xdg-open из пакета xdg-utils)."};
 
 inline constexpr TMessage kPrintAmbiguous{
     "Объект печати определен неоднозначно",
@@ -175,6 +173,11 @@ inline constexpr TMessage kOneFound{
     "Поиск завершен",
     "Обнаружена одна заметка с требуемыми параметрами.\r\nДобавить ее в карман ?"};
 inline constexpr std::string_view kSeveralFoundTitle = "Обнаружено заметок: ";
+// After the count of found notes and of those listed.
+inline constexpr std::string_view kHiddenFoundText =
+    "Остальные найденные заметки помечены удаленными,\r\nа удаленные заметки сейчас не "
+    "показываются.\r\nПоказать их: \"Настройки\" - \"Вид и сортировка ...\" -\r\n"
+    "\"Показывать удаленные заметки\".";
 inline constexpr std::string_view kSeveralFoundText =
     "Обнаружено несколько заметок с требуемыми\r\nпараметрами, все они будут добавлены в "
     "карман.\r\nВ данный момент в кармане присутствует другое\r\nсодержимое, очистить карман от "
@@ -190,6 +193,9 @@ inline constexpr TMessage kCannotStart{
 inline constexpr std::string_view kCannotStartLine = "Программе не удается открыть базу данных.\r\n";
 
 // Whole bases.
+inline constexpr TMessage kBaseOpenHere{
+    "База данных уже открыта",
+    "Выбранная база данных уже открыта в этом окне.\r\nВыберите другой файл."};
 inline constexpr TMessage kCannotOpenBase{
     "Открыть файл невозможно",
     "Файл открыт другой программой, либо не\r\nявляется базой данных или разрушен"};

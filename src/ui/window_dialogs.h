@@ -57,9 +57,10 @@ class TWindowDialogs {
   // The password prompt: what was typed (upper case), false when cancelled.
   virtual bool AskPassword(const QString& caption, QString& password) = 0;
 
-  // A base file to open (title given), starting in folder; a name that does
-  // not exist yet is accepted. Empty when cancelled.
-  virtual QString ChooseBaseFile(const QString& title, const QString& folder) = 0;
+  // A base file to open (title given), starting in the folder of proposed
+  // (a folder, or a file whose name is filled in); a name that does not
+  // exist yet is accepted. Empty when cancelled.
+  virtual QString ChooseBaseFile(const QString& title, const QString& proposed) = 0;
   // A text file for the export, starting in folder; empty when cancelled.
   virtual QString ChooseExportFile(const QString& folder) = 0;
 
@@ -69,8 +70,11 @@ class TWindowDialogs {
   virtual void SetProgress(qint64 done, qint64 total) = 0;
   virtual void HideProgress() = 0;
 
-  // Opens a file or an address with the desktop's opener; false on failure.
+  // Opens a file or an address with the desktop's opener; false on failure
+  // (the desktop has none).
   virtual bool OpenExternally(const QString& target) = 0;
+  // Shows a help page (a file) in the program's own help window.
+  virtual void ShowHelpPage(const QString& path) = 0;
 
   // The progress window itself, for the one wait the user may cancel (the
   // download of an update); null where there is none.

@@ -102,11 +102,9 @@ TEST_F(OpenTest, WrongPasswordIsRefusedAndNoBackupIsWritten) {
   EXPECT_FALSE(fs.exists(kAlone));
   EXPECT_EQ(fs.bytes(kBase), before);
 
-  // Case matters; the right one opens and the backup follows.
-  dialogs.ExpectPassword("Right");
-  dialogs.Expect("Пароль неверен");
-  EXPECT_THROW(Open(WithBackup()), EAccessDenied);
-  dialogs.ExpectPassword("right");
+  // The right one opens (in capitals too, as the window's prompt sends it)
+  // and the backup follows.
+  dialogs.ExpectPassword("RIGHT");
   Open(WithBackup());
   EXPECT_EQ(fs.bytes(kAlone), before);
 }
@@ -179,7 +177,7 @@ TEST_F(OpenTest, KnownTopicsAreTheDistinctTopicsOfAllNotes) {
 // The opening walks the notes folder by folder, from the last to the
 // first, whatever order they were made in; a note that cannot be read is
 // told once and the others still count.
-TEST_F(OpenTest, TheOpeningWalkKeepsItsOrderAndTellsOneUnreadableNote) {
+TEST_F(OpenTest, TheOpeningWalkKeepsItsOrderAndTellsTheUnreadableNotesOnce) {
   Open();
   const TZIP a = Folder(Root(), "A");
   const TZIP b = Folder(Root(), "B");
@@ -192,8 +190,10 @@ TEST_F(OpenTest, TheOpeningWalkKeepsItsOrderAndTellsOneUnreadableNote) {
     if (topic.size() == 1) unreadable.push_back(note);
   }
   for (const TZIP& note : unreadable) DamageNoteRecord(note);
-  dialogs.Expect("Ошибка ядра программы");
+  dialogs.Expect("База данных повреждена");
   Open();
+  EXPECT_NE(dialogs.shown.back().text.find("нарушенными данными - 2."), std::string::npos)
+      << dialogs.shown.back().text;
   std::vector<std::string> topics;
   for (const std::string& t : logix->KnownTopics()) topics.push_back(U(t));
   EXPECT_EQ(topics, (std::vector<std::string>{"b2", "b1", "a2", "a1"}));
@@ -381,6 +381,43 @@ TEST_F(OpenTest, ABaseThatMayNotBeWrittenIsToldAsReadOnly) {
       EXPECT_EQ(U(e.what()), std::string(msg::kBaseReadOnly));
     }
   }
+}
+
+}  // namespace
+}  // namespace pelinor::testing
+
+namespace pelinor::testing {
+namespace {
+
+// A base with 20 KB of its middle lost (zeroed, as a failing disk or a
+// broken copy leaves it): the opening tells the damage once, with the
+// number of objects it could not read and the way on, instead of a box for
+// every damaged record and a kernel error after them.
+TEST_F(OpenTest, ADamagedBaseIsToldOnceWithTheCountAndTheWayOn) {
+  Open();
+  for (int i = 0; i < 100; ++i) {
+    Note(Root(), "note " + std::to_string(i));
+    logix->SetNoteText(std::string(300, 't'));
+    ASSERT_TRUE(logix->SaveNote());
+  }
+  logix.reset();
+  std::vector<std::uint8_t>& bytes = fs.bytes(kBase);
+  ASSERT_GT(bytes.size(), 60000u);
+  std::fill(bytes.begin() + 40000, bytes.begin() + 60000, std::uint8_t{0});
+
+  TUserHooksScope hooks(dialogs);  // the notices reach the user, as in the program
+  dialogs.Expect("База данных повреждена");
+  Open();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const std::string& text = dialogs.shown.back().text;
+  EXPECT_NE(text.find("pelinor-cli check \"" + std::string(kBase) + "\""), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(".bak"), std::string::npos) << text;
+  const std::size_t at = text.find("нарушенными данными - ");
+  ASSERT_NE(at, std::string::npos) << text;
+  const int count = std::stoi(text.substr(at + std::string("нарушенными данными - ").size()));
+  EXPECT_GT(count, 10);
+  EXPECT_LE(count, 100);
 }
 
 }  // namespace

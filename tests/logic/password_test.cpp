@@ -53,6 +53,37 @@ TEST_F(PasswordTest, StoredPasswordIsReadBackAndRemovedByEmpty) {
   EXPECT_EQ(dialogs.password_prompts, 0);
 }
 
+// The window sends capitals; the command-line tool sends what the file
+// holds. Either opens a base whatever case its password was given in.
+TEST_F(PasswordTest, LettersOfThePasswordCompareWithoutRegardToCase) {
+  const struct {
+    const char* kept;
+    const char* typed;
+    bool opens;
+  } cases[] = {{"тайна-7x", "ТАЙНА-7X", true},
+               {"ТАЙНА-7X", "тайна-7x", true},
+               {"ЁЛКА", "ёлка", true},
+               {"тайна", "тайна2", false},
+               {"тайна", "тайно", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kept) + " / " + c.typed);
+    Open();
+    logix->SetPassword(W(c.kept));
+    dialogs.ExpectPassword(W(c.typed));
+    if (c.opens) {
+      Open();
+      EXPECT_EQ(logix->GetPassword(), W(c.kept));  // kept as it was given
+    } else {
+      dialogs.Expect("Пароль неверен");
+      logix.reset();
+      EXPECT_THROW(TGUILogix(kBase, "", false, dialogs, {}, NoBackup(), fs), EAccessDenied);
+      dialogs.ExpectPassword(W(c.kept));
+      Open();
+    }
+    logix->SetPassword("");
+  }
+}
+
 TEST_F(PasswordTest, FailedWriteIsReportedAndKeepsTheOldPassword) {
   {
     platform::FaultFileSystem faulty(fs);

@@ -270,5 +270,14 @@ TEST_F(LogicCommandsTest, PasswordEncryptsChangesAndRemoves) {
   EXPECT_EQ(ReadFile(Path("base.esf")), before);
 }
 
+// The window keeps a typed password in capitals; the tool takes the same
+// word in small letters, as the window's prompt does.
+TEST_F(LogicCommandsTest, PasswordInSmallLettersOpensABaseTheWindowProtected) {
+  WriteFile("window", "ТАЙНА-7SEZAM\n");
+  WriteFile("typed", "тайна-7sezam\n");
+  ASSERT_EQ(Run("create " + Base() + " --password-file '" + Path("window") + "' --no-encrypt"), 0) << err_;
+  EXPECT_EQ(Run("tree " + Base() + " --password-file '" + Path("typed") + "'"), 0) << err_;
+}
+
 }  // namespace
 }  // namespace pelinor

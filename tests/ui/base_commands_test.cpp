@@ -167,7 +167,10 @@ TEST_F(BaseCommandsTest, PrintingAFolderFromTheTreeIsAmbiguousButThePocketIsNot)
   Trigger("ActionPrintMaster");
 }
 
-TEST_F(BaseCommandsTest, ImportFromAProtectedBaseAsksItsPassword) {
+// The pocket is cleared before the other base is read, also when its
+// password turns out wrong.
+TEST_F(BaseCommandsTest, ImportFromAProtectedBaseAsksItsPasswordAndClearsThePocket) {
+  const TZIP mine = Note(Root(), "Моя");
   Start();
   const std::string other_path = (dir.path() + "/other.esf").toStdString();
   {
@@ -177,11 +180,51 @@ TEST_F(BaseCommandsTest, ImportFromAProtectedBaseAsksItsPassword) {
     TGUILogix other(other_path, "", true, other_dialogs, TSettingsRec{}, options);
     other.SetPassword(W("ДРУГОЙ"));
   }
+  L().Pocket().Add(mine);
+  Trigger("ActionLookPocket");
+  ASSERT_EQ(window->ListFrame()->Model().rowCount(), 2);  // ".." and the note
   windows.base_files.push_back(QString::fromStdString(other_path));
   dialogs.ExpectPassword(W("ЧУЖОЙ"));
   dialogs.Expect("Пароль неверен");
   Trigger("ActionImportBase");
   EXPECT_EQ(L().Pocket().Count(), 0);
+  EXPECT_EQ(window->ListFrame()->Model().rowCount(), 1);  // the pocket shown is empty
+}
+
+// After a synchronisation the pocket shown lists what it holds now (here
+// nothing: the other base brought no change), at once.
+TEST_F(BaseCommandsTest, ThePocketShownIsListedAnewAfterASynchronisation) {
+  const TZIP mine = Note(Root(), "Моя");
+  Start();
+  const std::string other_path = (dir.path() + "/other.esf").toStdString();
+  {
+    TInterfaceSettings options;
+    options.BackupAtOpen = false;
+    TScriptedDialogs other_dialogs;
+    TGUILogix other(other_path, "", true, other_dialogs, TSettingsRec{}, options);
+  }
+  L().Pocket().Add(mine);
+  Trigger("ActionLookPocket");
+  ASSERT_EQ(window->ListFrame()->Model().rowCount(), 2);
+  windows.base_files.push_back(QString::fromStdString(other_path));
+  Trigger("ActionImportBase");
+  EXPECT_EQ(L().Pocket().Count(), 0);
+  EXPECT_EQ(window->ListFrame()->Model().rowCount(), 1);  // only ".."
+  EXPECT_LT(window->ListFrame()->Model().RowOf(mine), 0);
+  EXPECT_EQ(L().NoteList().Count(), 0);
+}
+
+// The base open here, chosen again, is said to be open here, not "open in
+// another program or damaged".
+TEST_F(BaseCommandsTest, TheBaseOpenHereIsSaidToBeOpenHere) {
+  Start();
+  for (const char* action : {"ActionChangeDB", "ActionImportBase"}) {
+    SCOPED_TRACE(action);
+    windows.base_files.push_back(dir.path() + "/./notes.esf");
+    dialogs.Expect("База данных уже открыта");
+    Trigger(action);
+    EXPECT_EQ(window->DataPath(), base);
+  }
 }
 
 }  // namespace

@@ -9,22 +9,29 @@
 namespace pelinor::testing {
 namespace {
 
-TEST(ConfirmDialog, EachButtonGivesItsAnswerAndEscapeCountsAsYes) {
+// Closed without a button, the save question keeps the typed text ("Да")
+// and the bury question buries nothing ("Нет").
+TEST(ConfirmDialog, EachButtonGivesItsAnswerAndEscapeIsTheHarmlessOne) {
   TNoteEventConfirmForm form;
   const struct {
+    bool bury;
     const char* button;  // nullptr: closed with Esc
     std::uint8_t answer;
-  } cases[] = {{"NoBtn", kAnswerNo},
-               {nullptr, kAnswerYes},  // after a "Нет", so the answer is preset again
-               {"AlwaysBtn", kAnswerAlways},
-               {"YesBtn", kAnswerYes}};
+  } cases[] = {{false, "NoBtn", kAnswerNo},
+               {false, nullptr, kAnswerYes},  // after a "Нет", so the answer is preset again
+               {false, "AlwaysBtn", kAnswerAlways},
+               {false, "YesBtn", kAnswerYes},
+               {true, "YesBtn", kAnswerYes},
+               {true, nullptr, kAnswerNo},  // after a "Да"
+               {true, "AlwaysBtn", kAnswerAlways},
+               {true, nullptr, kAnswerNo}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.button != nullptr ? c.button : "Esc");
+    SCOPED_TRACE(std::string(c.bury ? "bury " : "save ") + (c.button != nullptr ? c.button : "Esc"));
     WhenModal(form, [&] {
       if (c.button != nullptr) Click(form, c.button);
       else form.reject();
     });
-    EXPECT_EQ(form.AskSave(), c.answer);
+    EXPECT_EQ(c.bury ? form.AskBury() : form.AskSave(), c.answer);
   }
 }
 

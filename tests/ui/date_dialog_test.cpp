@@ -2,7 +2,9 @@
 // buttons hand back.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QtTest/QTest>
 #include <QClipboard>
 #include <QPushButton>
 
@@ -98,6 +100,43 @@ TEST_F(DateDialog, CancelAndCloseLeaveTheDateAndReminderButtonAccepts) {
                 Click(form, c.button);
               }),
               c.accepted);
+    EXPECT_DOUBLE_EQ(date, c.accepted ? encode_date_time(2026, 5, 27, 8, 0) : start);
+  }
+}
+
+// The calendar keeps Enter and double clicks from the dialog's buttons;
+// each takes the day where the mode takes one and closes the view only.
+TEST_F(DateDialog, EnterKeypadEnterAndDoubleClickTakeTheDay) {
+  const TDateTime start = encode_date_time(2026, 5, 20, 8, 0);
+  const struct {
+    const char* how;
+    std::uint8_t mode;
+    bool accepted;
+  } cases[] = {{"Return", kDateExact, true},        {"keypad Enter", kDateExact, true},
+               {"double click", kDateExact, true},  {"Return", kDateCalendar, true},
+               {"Return", kDateViewOnly, false},    {"double click", kDateViewOnly, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " in mode " + std::to_string(c.mode));
+    TDateTime date = start;
+    bool closed = false;
+    EXPECT_EQ(Run(date, c.mode, [&] {
+                Calendar().setSelectedDate(QDate(2026, 5, 27));
+                auto* days = Calendar().findChild<QAbstractItemView*>();
+                ASSERT_NE(days, nullptr);
+                if (std::string(c.how) == "Return") {
+                  QTest::keyClick(days, Qt::Key_Return);
+                } else if (std::string(c.how) == "keypad Enter") {
+                  QTest::keyClick(days, Qt::Key_Enter, Qt::KeypadModifier);
+                } else {
+                  const QRect cell = days->visualRect(days->currentIndex());
+                  QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, cell.center());
+                  QTest::mouseDClick(days->viewport(), Qt::LeftButton, {}, cell.center());
+                }
+                closed = !form.isVisible();
+                if (!closed) form.reject();
+              }),
+              c.accepted);
+    EXPECT_TRUE(closed);
     EXPECT_DOUBLE_EQ(date, c.accepted ? encode_date_time(2026, 5, 27, 8, 0) : start);
   }
 }

@@ -11,6 +11,8 @@
 #include "main_window_fixture.h"
 #include "platform/fault_file_system.h"
 #include "ui/qt_text.h"
+#include "ui/tree_frame.h"
+#include "ui/update_config.h"
 #include "ui/window_dialogs.h"
 
 namespace pelinor::testing {
@@ -155,6 +157,34 @@ TEST_F(MainWindowTest, EnterInAOneLineFieldSavesAndIsSwallowed) {
   NameEdit()->insert(Q("Н"));
   QTest::keyClick(NameEdit(), Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(W("НПервая"), L().GetObjectName(L().NoteZIP()));
+}
+
+// The note text keeps Tab as a character and has a keyboard way out;
+// showing a frame by its key puts the keyboard there.
+TEST_F(MainWindowTest, CtrlTabLeavesTheTextAndTheFrameKeysMoveTheFocus) {
+  const TZIP note = Note(Root(), "Одна");
+  Start();
+  window->SelectNote(note);
+  Focus(Memo());
+  QTest::keyClick(Memo(), Qt::Key_Tab);
+  EXPECT_EQ(Memo()->toPlainText(), Q("\t"));
+  EXPECT_EQ(QApplication::focusWidget(), Memo());
+  QTest::keyClick(Memo(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), List());
+  EXPECT_EQ(Memo()->toPlainText(), Q("\t"));
+  QTest::keyClick(List(), Qt::Key_Backtab, Qt::ShiftModifier);  // back into the text
+  EXPECT_EQ(QApplication::focusWidget(), Memo());
+  QTest::keyClick(Memo(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_NE(QApplication::focusWidget(), Memo());
+  EXPECT_TRUE(Memo()->placeholderText().contains(Q("Ctrl+Tab")));
+
+  Focus(Memo());
+  Trigger("ActionActivateTree");
+  EXPECT_EQ(QApplication::focusWidget(), window->TreeFrame()->Tree());
+  Focus(Memo());
+  Trigger("ActionActivateList");
+  EXPECT_EQ(QApplication::focusWidget(), List());
+  EXPECT_TRUE(Enabled("ActionCreateFolder"));  // the list's commands work at once
 }
 
 TEST_F(MainWindowTest, NumericPadPlusAndMinusPageThroughTheNotes) {
@@ -381,6 +411,8 @@ TEST_F(MainWindowTest, CharactersOutsideTheCodePageAreNamedBeforeSaving) {
 
   dialogs.Expect("Сохранение заметки", TMsgAnswer::Yes);
   Trigger("ActionSaveNote");
+  // The editor shows what was stored, not what was typed.
+  EXPECT_EQ(Memo()->toPlainText(), Q("улыбка ? и ?"));
   L().GoToNote(0);
   L().GetNoteTexts(note, text, name, topic, participants);
   EXPECT_EQ(text, W("улыбка ? и ?"));
@@ -469,12 +501,19 @@ TEST_F(MainWindowTest, HelpPagesOpenOrSayWhyNot) {
   page.close();
   Trigger("ActionHlpGeneral");
   EXPECT_EQ(windows.opened.back(), dir.path() + "/help/General Help.html");
+  EXPECT_TRUE(windows.help_pages.empty());
+  // A desktop without an opener: the page shows in the program's own window.
   windows.open_result = false;
-  dialogs.Expect("Ошибка вызова помощи");
   Trigger("ActionHlpGeneral");
+  EXPECT_EQ(windows.help_pages, std::vector<QString>{dir.path() + "/help/General Help.html"});
+  // The web site needs the opener; the message says what is missing.
+  dialogs.Expect("Ошибка вызова помощи");
+  Trigger("ActionHlpOurSite");
+  EXPECT_NE(dialogs.shown.back().text.find("веб-браузер"), std::string::npos);
+  EXPECT_EQ(dialogs.shown.back().text.find("Internet Explorer"), std::string::npos);
   windows.open_result = true;
   Trigger("ActionHlpOurSite");  // the site needs no file
-  EXPECT_EQ(windows.opened.back(), Q("http://pelinor.example.org/"));
+  EXPECT_EQ(windows.opened.back(), QString::fromStdString(WebSite()));
   qunsetenv("PELINOR_DATA_DIR");
 }
 

@@ -32,11 +32,17 @@ class TScriptedWindows : public TWindowDialogs {
   std::deque<std::optional<std::vector<TZIP>>> selections;  // nothing = cancel
   QStringList splash_paths;
   bool open_result = true;
+  // Runs while the output choice is shown, as a real dialog does things
+  // to the focus of the window below it.
+  std::function<void()> while_choosing;
+  std::function<void()> while_choosing_base;
 
   std::vector<std::uint8_t> date_modes;
   std::vector<QString> progress;  // every line the progress window showed
   int progress_depth = 0;
   std::vector<QString> opened;    // what went to the desktop's opener
+  std::vector<QString> help_pages;  // what the program's own help window showed
+  std::vector<QString> base_file_proposals;  // where each base file dialog started
   std::vector<std::pair<QString, QString>> name_prompts;
 
   template <typename Q>
@@ -75,7 +81,10 @@ class TScriptedWindows : public TWindowDialogs {
     auto edit = Next(sorts, "sort");
     return edit && edit(sort_by, descending, show_buried);
   }
-  int ChooseOutput(const QString&, const QString&) override { return Next(outputs, "output"); }
+  int ChooseOutput(const QString&, const QString&) override {
+    if (while_choosing) while_choosing();
+    return Next(outputs, "output");
+  }
   bool EditName(const QString& caption, const QString& prompt, QString& text) override {
     name_prompts.emplace_back(caption, prompt + " | " + text);
     const auto answer = Next(names, "name");
@@ -107,7 +116,9 @@ class TScriptedWindows : public TWindowDialogs {
     password = *answer;
     return true;
   }
-  QString ChooseBaseFile(const QString&, const QString&) override {
+  QString ChooseBaseFile(const QString&, const QString& proposed) override {
+    base_file_proposals.push_back(proposed);
+    if (while_choosing_base) while_choosing_base();
     return Next(base_files, "base file");
   }
   QString ChooseExportFile(const QString&) override { return Next(export_files, "export file"); }
@@ -121,6 +132,7 @@ class TScriptedWindows : public TWindowDialogs {
     opened.push_back(target);
     return open_result;
   }
+  void ShowHelpPage(const QString& path) override { help_pages.push_back(path); }
 
   void VerifyDone() {
     EXPECT_TRUE(saves.empty() && buries.empty() && properties.empty() && dates.empty() &&

@@ -60,7 +60,7 @@ TEST(SortDialog, ShowsTheValuesItIsGiven) {
     EXPECT_EQ(Child<QRadioButton>(d, "RadioButton7")->text(), QString::fromUtf8("НЕ сортировать"));
     EXPECT_TRUE(Child<QCheckBox>(d, "CheckBox1")->isChecked());
     EXPECT_FALSE(Child<QCheckBox>(d, "CheckBox2")->isChecked());
-    EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     Click(d, "CancelBtn");
   });
   form.Execute(sort_by, descending, show_buried);

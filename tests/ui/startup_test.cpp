@@ -3,6 +3,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/fault_file_system.h"
+#include "ui/data_files.h"
 
 namespace pelinor::testing {
 namespace {
@@ -65,6 +66,24 @@ TEST_F(StartupTest, AMissingLastBaseGoesStraightToTheFileDialog) {
   EXPECT_EQ(window->DataPath(), base);
 }
 
+// The first start proposes the default base in the user's data folder with
+// its name filled in; the caption never shows an empty name.
+TEST_F(StartupTest, TheFirstStartProposesTheDefaultBaseFilledIn) {
+  settings.General.DefaultDataPath = TSettingsRec{}.DefaultDataPath;
+  const QString proposed = UserDataDir() + QStringLiteral("/Pel!.esf");
+  QString title_meanwhile;
+  windows.while_choosing_base = [&] { title_meanwhile = window->windowTitle(); };
+  windows.base_files.push_back(proposed);  // "Открыть" at once
+  dialogs.ExpectConfirmCreate(true);
+  Launch(false);
+  ASSERT_EQ(windows.base_file_proposals, std::vector<QString>{proposed});
+  EXPECT_EQ(window->DataPath(), proposed.toStdString());
+  EXPECT_FALSE(title_meanwhile.contains(QStringLiteral("()"))) << title_meanwhile.toStdString();
+  EXPECT_TRUE(title_meanwhile.startsWith(QStringLiteral("Pelinor : ")))
+      << title_meanwhile.toStdString();
+  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Pelinor (Pel!.esf) : ")));
+}
+
 TEST_F(StartupTest, CancellingTheFileDialogEndsTheProgramAndKeepsTheProposal) {
   const std::string gone = (dir.path() + "/gone.esf").toStdString();
   settings.General.DefaultDataPath = gone;
@@ -105,6 +124,37 @@ TEST_F(StartupTest, AWrongPasswordThenTheRightOne) {
   Launch(true);
   ASSERT_NE(window->Logix(), nullptr);
   EXPECT_EQ(L().GetPassword(), W("ТАЙНА"));
+}
+
+// A base with part of it lost opens with one message for the whole start:
+// the opening's reading, the first view and the list it draws.
+TEST_F(StartupTest, ADamagedBaseIsToldOnceAtTheStart) {
+  {
+    TInterfaceSettings options;
+    options.BackupAtOpen = false;
+    TGUILogix build(base, "", false, dialogs, TSettingsRec{}, options);
+    const TZIP root = build.GetRootFolder();
+    for (int i = 0; i < 100; ++i) {
+      auto list = build.GetFolderContents(root, kKindNotes);
+      build.SetNoteList(*list, root);
+      build.NewNote(_NoZIP);
+      build.SetNoteName("note " + std::to_string(i));
+      build.SetNoteText(std::string(300, 't'));
+      ASSERT_TRUE(build.SaveNote());
+    }
+  }
+  QFile file(QString::fromStdString(base));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_GT(file.size(), 60000);
+  file.seek(40000);
+  file.write(QByteArray(20000, '\0'));
+  file.close();
+  dialogs.Expect("База данных повреждена");
+  Launch(true);
+  ASSERT_NE(window->Logix(), nullptr);
+  QApplication::processEvents();  // the list draws its rows
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown.back().text.find("pelinor-cli check"), std::string::npos);
 }
 
 TEST_F(StartupTest, ABaseOpenInAnotherProgramSaysSo) {

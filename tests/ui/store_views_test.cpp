@@ -1,8 +1,10 @@
 // The tree frame, the reminder and deletion-queue views and the pocket,
 // driven through the main window's actions with scripted dialogs.
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
 
 #include "main_window_fixture.h"
 #include "ui/recycle_frame.h"
@@ -54,6 +56,45 @@ TEST_F(StoreViewsTest, TheTreeShowsFourRootsAndThePocketWithoutFolderContent) {
   EXPECT_EQ(ChildTexts(RootNode(2)), QStringList{Q("Работа")});
   EXPECT_EQ(Tree().rowCount(Tree().index(0, 0, RootNode(2))), 0);
   EXPECT_EQ(ChildTexts(RootNode(0)), QStringList{});
+}
+
+// A new sort order keeps the tree as it was left: open folders stay open
+// and the selection stays, their children take the new order at once, and
+// a closed folder's children take it when it is opened.
+TEST_F(StoreViewsTest, SortingAgainKeepsTheTreeOpenAndSortsInPlace) {
+  settings.General.SortBy = kSortNameTopic;
+  const TZIP a = Folder(Root(), "А папка");
+  const TZIP b = Folder(Root(), "Б папка");
+  for (const TZIP& folder : {a, b}) {
+    Note(folder, "1 первая", 1);
+    Note(folder, "2 вторая", 4);
+    Note(folder, "3 третья", 2);
+  }
+  Start();
+  Trigger("ActionActivateTree");
+  QTreeView* view = window->TreeFrame()->Tree();
+  QAbstractItemModelTester tester(&Tree(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  const QModelIndex folder_b = Tree().NodesOf(b).front();
+  view->expand(folder_b);
+  const QModelIndex selected = Tree().index(1, 0, folder_b);
+  view->setCurrentIndex(selected);
+  ASSERT_EQ(ChildTexts(folder_b), (QStringList{Q("1 первая"), Q("2 вторая"), Q("3 третья")}));
+
+  windows.sorts.push_back([](std::uint8_t& sort_by, bool&, bool&) {
+    sort_by = kSortCategoryName;
+    return true;
+  });
+  Trigger("ActionSortSettings");
+  EXPECT_TRUE(view->isExpanded(RootNode(1)));
+  EXPECT_TRUE(view->isExpanded(Tree().NodesOf(b).front()));
+  // By category, the most important first.
+  EXPECT_EQ(ChildTexts(Tree().NodesOf(b).front()),
+            (QStringList{Q("2 вторая"), Q("3 третья"), Q("1 первая")}));
+  EXPECT_EQ(view->currentIndex().data().toString(), Q("2 вторая"));  // the same node
+  // The closed folder takes the new order when it is opened.
+  const QModelIndex folder_a = Tree().NodesOf(a).front();
+  view->expand(folder_a);
+  EXPECT_EQ(ChildTexts(folder_a), (QStringList{Q("2 вторая"), Q("3 третья"), Q("1 первая")}));
 }
 
 TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
@@ -139,6 +180,44 @@ TEST_F(StoreViewsTest, YesForAllPostponesEveryReminderAndEndsInTheStore) {
   EXPECT_EQ(window->ViewMode(), kStoreView);
   for (const TZIP& z : {a, b}) EXPECT_DOUBLE_EQ(L().GetNoteProperties(z).Reminder, now + 7);
   EXPECT_EQ(windows.progress.back(), Q("по изменению параметров заметок"));
+}
+
+// Notes whose expiry comes before the new reminder cannot be postponed:
+// "for all" asks once whether to skip them or stop, and says at the end how
+// many it left and why; the skipped ones stay due.
+TEST_F(StoreViewsTest, YesForAllAsksOnceAboutNotesItCannotPostpone) {
+  for (const bool skip : {true, false}) {
+    SCOPED_TRACE(skip ? "skip them" : "stop");
+    window.reset();
+    base = (dir.path() + (skip ? "/skip.esf" : "/stop.esf")).toStdString();
+    std::vector<TZIP> notes;
+    for (const char* name : {"А", "Б", "В", "Г", "Д"}) notes.push_back(Note(Root(), name));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      TNoteProperties p = Build().GetNoteProperties(notes[i]);
+      p.Reminder = platform::now() - 1;
+      if (i != 1) p.Expiry = platform::now() + 2;  // earlier than a week ahead
+      Build().SetNoteProperties(notes[i], p);
+    }
+    dialogs.Expect("Напоминания", TMsgAnswer::Yes);
+    Start();
+    ASSERT_EQ(L().ReminderList().Count(), 5);
+    dialogs.Expect("Неверное время напоминания", skip ? TMsgAnswer::Yes : TMsgAnswer::No);
+    if (skip) dialogs.Expect("Заметки оставлены без изменений");
+    Click(window->ReminderFrame()->ReminderYesAllBtn);  // a week
+    if (skip) {
+      EXPECT_EQ(window->ViewMode(), kStoreView);
+      EXPECT_NE(dialogs.shown.back().text.find("Оставлено без изменений заметок: 4"),
+                std::string::npos)
+          << dialogs.shown.back().text;
+      EXPECT_EQ(L().ReminderList().Count(), 4);  // still due
+      EXPECT_DOUBLE_EQ(L().GetNoteProperties(notes[1]).Reminder, now + 7);
+    } else {
+      // Stopped at the first such note, in the view.
+      EXPECT_EQ(window->ViewMode(), kReminderView);
+      EXPECT_GE(L().ReminderList().Count(), 4);
+      EXPECT_EQ(windows.progress_depth, 0);
+    }
+  }
 }
 
 TEST_F(StoreViewsTest, LeavingTheQueueBuriesWhatIsLeftOnlyWhenAsked) {
@@ -273,6 +352,34 @@ TEST_F(StoreViewsTest, SearchResultsGoIntoThePocketOnceInTheFoundOrder) {
   EXPECT_TRUE(SameZIP(pocket.GetZIPs()[2], a));
   EXPECT_TRUE(SameZIP(L().PlaceZIP(), PocketZIP));
   EXPECT_EQ(windows.progress.back(), Q("по поиску заметок"));
+}
+
+// Found notes marked deleted are not listed while deleted notes are
+// hidden; the count the user is given says how many are listed.
+TEST_F(StoreViewsTest, FoundNotesThatAreHiddenAreCountedApart) {
+  const TZIP a = Note(Root(), "А");
+  const TZIP b = Note(Root(), "Б");
+  const TZIP gone = Note(Root(), "В");
+  Build().BuryObject(gone);
+  settings.General.ShowBuried = false;
+  Start();
+  L().Pocket().Add(a);
+  windows.selections.push_back(std::vector<TZIP>{a, b, gone});
+  dialogs.Expect("Обнаружено заметок: 3", TMsgAnswer::Yes);
+  dialogs.Expect("Поиск завершен");
+  Trigger("ActionChooseSelection");
+  EXPECT_EQ(L().NoteList().Count(), 2);
+  EXPECT_NE(dialogs.shown.back().text.find("Обнаружено заметок: 3, в списке показано: 2."),
+            std::string::npos)
+      << dialogs.shown.back().text;
+  EXPECT_NE(dialogs.shown.back().text.find("Показывать удаленные заметки"), std::string::npos);
+
+  // With deleted notes shown nothing more is said.
+  L().Settings().ShowBuried = true;
+  windows.selections.push_back(std::vector<TZIP>{a, b, gone});
+  dialogs.Expect("Обнаружено заметок: 3", TMsgAnswer::Yes);
+  Trigger("ActionChooseSelection");
+  EXPECT_EQ(L().NoteList().Count(), 3);
 }
 
 TEST_F(StoreViewsTest, OneFoundNoteOpensInItsFolderWhateverTheAnswer) {

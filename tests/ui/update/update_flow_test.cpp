@@ -174,6 +174,21 @@ TEST_F(UpdateFlowTest, CacheFolderThatCannotBeMadeGivesTheWriteError) {
   EXPECT_TRUE(opened_.empty());
 }
 
+// The cause is said in Russian, not in the network layer's words.
+TEST_F(UpdateFlowTest, AConnectionRefusedIsToldInRussian) {
+  std::string url;
+  {
+    ScriptedHttpServer gone;
+    url = gone.Url("/pelinor.deb");
+  }  // its port is closed again: the connection is refused
+  dialogs_.Expect("Операция не выполнена");
+  EXPECT_EQ(Run(url), TResult::Failed);
+  dialogs_.VerifyDone();
+  EXPECT_NE(LastText().find("Причина: сервер отказал в соединении"), std::string::npos)
+      << LastText();
+  EXPECT_EQ(LastText().find("WSA Error"), std::string::npos) << LastText();
+}
+
 TEST_F(UpdateFlowTest, OnlyPlainHttpAddressesAreTried) {
   dialogs_.Expect("Операция не выполнена");
   EXPECT_EQ(Run("https://pelinor.example.org/pelinor.deb"), TResult::Failed);
