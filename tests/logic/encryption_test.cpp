@@ -10,11 +10,13 @@
 #include <iterator>
 
 #include "logic/base_protection.h"
+#include "logic/damage_tally.h"
 #include "logic/transfer_dialogs.h"
 #include "logic_fixture.h"
 #include "objectstore/qerno_cell_store.h"
 #include "objectstore/sealed_testing.h"
 #include "objectstore/store_check.h"
+#include "platform/cp1251.h"
 #include "platform/fault_file_system.h"
 #include "storage/rollback_journal.h"
 
@@ -215,16 +217,18 @@ TEST_F(EncryptionTest, AFailedChangeLeavesTheBaseAsItWas) {
 }
 
 // A dialogs object for damaged bases: the password is always right, and
-// every damaged-data notice and message is counted.
+// every damaged-data notice and message is counted; the one message that
+// tells the damage met while a base is opened counts as a notice.
 class CountingDialogs : public TUserDialogs {
  public:
   TMsgAnswer MessageBox(const std::string&, const std::string&, TMsgIcon, TMsgButtons buttons) override {
     ++messages;
     return DeclineOf(buttons);
   }
-  TMsgAnswer PathMessageBox(const std::string&, const std::string&, const std::string&, TMsgIcon,
+  TMsgAnswer PathMessageBox(const std::string& title, const std::string&, const std::string&, TMsgIcon,
                             TMsgButtons buttons) override {
     ++messages;
+    if (title == platform::utf8_to_cp1251("База данных повреждена")) ++damaged;
     return DeclineOf(buttons);
   }
   std::string AskPassword() override { return "RIGHT"; }
@@ -258,20 +262,23 @@ TEST_F(EncryptionTest, TamperingWithAnyCellIsToldAsDamage) {
     }
     CountingDialogs damaged;
     TUserHooksScope hooks(damaged);
+    // The window opens a base inside a command, whose tally tells the
+    // damage met once the command is over, also when the opening failed.
+    TDamageTally command(damaged);
+    bool opened_other_contents = false, unnoticed = false, refused = false;
     try {
       TGUILogix opened(kBase, "", false, damaged, TSettingsRec{}, NoBackup(), fs);
-      const std::string read = Contents(opened);
-      if (read != before) {
-        EXPECT_GT(damaged.damaged, 0) << "other contents read without a word";
-      }
+      opened_other_contents = Contents(opened) != before;
       // What the window does not read (an attachment list, say), the check
       // of the whole store finds.
-      const std::vector<std::string> findings = CheckObjectStore(*opened.Projector());
-      EXPECT_TRUE(damaged.damaged > 0 || !findings.empty()) << "the change went unnoticed";
+      unnoticed = CheckObjectStore(*opened.Projector()).empty();
     } catch (const ELogixOpenError&) {
       // The global record, the root folder or the seal header.
-      EXPECT_GT(damaged.damaged, 0);
+      refused = true;
     }
+    command.Finish(kBase);
+    if (opened_other_contents || refused) EXPECT_GT(damaged.damaged, 0) << "not told as damage";
+    EXPECT_TRUE(damaged.damaged > 0 || !unnoticed) << "the change went unnoticed";
   }
 }
 
