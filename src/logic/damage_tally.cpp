@@ -27,11 +27,7 @@ TDamageTally::TDamageTally(TUserDialogs& dialogs, TMode mode)
 TDamageTally::~TDamageTally() {
   if (!FCounting) return;
   Stop();
-  if (FOuter != nullptr) {
-    FOuter->FNotices += FNotices;
-    FOuter->FUnreadable += FUnreadable;
-    FOuter->FFailedReads += FFailedReads;
-  }
+  HandOn();
 }
 
 bool TDamageTally::CountUnreadable(int notes) {
@@ -52,15 +48,18 @@ void TDamageTally::Stop() {
   g_innermost = FOuter;
 }
 
+bool TDamageTally::HandOn() {
+  if (FOuter == nullptr) return false;
+  FOuter->FNotices += FNotices;
+  FOuter->FUnreadable += FUnreadable;
+  FOuter->FFailedReads += FFailedReads;
+  return true;
+}
+
 void TDamageTally::Finish(const std::string& path) {
   if (!FCounting) return;
   Stop();
-  if (FOuter != nullptr) {
-    FOuter->FNotices += FNotices;
-    FOuter->FUnreadable += FUnreadable;
-    FOuter->FFailedReads += FFailedReads;
-    return;
-  }
+  if (HandOn()) return;
   if (Objects() == 0 || FMode == TMode::Quiet) return;
   FDialogs.PathMessageBox(Cp(kTitle), Cp(kCountLine) + std::to_string(Objects()) + Cp(kWayOn),
                           path, TMsgIcon::Error, TMsgButtons::Ok);

@@ -47,6 +47,8 @@ class TDamageTally {
 
  private:
   void Stop();
+  // Adds the counts to the outer tally; false for the outermost.
+  bool HandOn();
 
   TUserDialogs& FDialogs;
   TMode FMode;
