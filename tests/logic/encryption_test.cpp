@@ -277,7 +277,9 @@ TEST_F(EncryptionTest, TamperingWithAnyCellIsToldAsDamage) {
       refused = true;
     }
     command.Finish(kBase);
-    if (opened_other_contents || refused) EXPECT_GT(damaged.damaged, 0) << "not told as damage";
+    if (opened_other_contents || refused) {
+      EXPECT_GT(damaged.damaged, 0) << "not told as damage";
+    }
     EXPECT_TRUE(damaged.damaged > 0 || !unnoticed) << "the change went unnoticed";
   }
 }
