@@ -5,6 +5,7 @@
 #include "objectstore/messages.h"
 #include "ui/main_window.h"
 #include "ui/object_icons.h"
+#include "ui/password_form.h"
 #include "ui/qt_text.h"
 #include "ui/qt_translations.h"
 #include "ui/qt_transfer_dialogs.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     QString typed;
     if (!windows.AskPassword(pelinor::FromBase(caption), typed)) return false;
     password = pelinor::ToBase(typed);
+    pelinor::WipeTyped(typed);
     return true;
   });
   pelinor::TQtTransferDialogs transfer(dialogs, windows.NameForm(), windows.ImportForm(),

@@ -6,6 +6,7 @@
 #include "logic/import_notes.h"
 #include "ui/list_frame.h"
 #include "ui/main_window.h"
+#include "ui/password_form.h"
 #include "ui/qt_text.h"
 #include "ui/tree_frame.h"
 #include "ui/ui_texts.h"
@@ -82,11 +83,15 @@ void TvnForm::SqueezeBase() {
   {
     TProgressScope progress(FWindows, QStringLiteral("по очистке хранилища заметок"));
     FProgramSettings.General = FLogix->Settings();
+    // An encrypted base is squeezed and opened again with its key, without
+    // asking the password twice more.
+    const std::shared_ptr<const TSealKey> key = FLogix->SealKey();
     FLogix.reset();
-    squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs);
+    squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs, platform::posix_file_system(), key);
     try {
       FLogix = std::make_unique<TGUILogix>(FDataPath, FUserName, false, FDialogs,
-                                           FProgramSettings.General, FProgramSettings.Options);
+                                           FProgramSettings.General, FProgramSettings.Options,
+                                           platform::posix_file_system(), TOpenLists::Build, key);
     } catch (const std::exception&) {
       FLogix.reset();
     }
@@ -151,16 +156,31 @@ void TvnForm::ImportBase() {
 void TvnForm::SetPassword() {
   if (!FLogix) return;
   QString first, second;
-  if (!FWindows.AskPassword(QStringLiteral("Введите пароль"), first)) return;
-  if (!FWindows.AskPassword(QStringLiteral("Подтвердите пароль"), second)) return;
-  if (first != second) {
-    Show(FDialogs, ui_msg::kPasswordMismatch, TMsgIcon::Warning);
+  const bool typed = FWindows.AskPassword(QStringLiteral("Введите пароль"), first) &&
+                     FWindows.AskPassword(QStringLiteral("Подтвердите пароль"), second);
+  const bool same = first == second;
+  std::string password = ToBase(first);
+  WipeTyped(first);
+  WipeTyped(second);
+  if (!typed || !same) {
+    WipeSecret(password);
+    if (typed) Show(FDialogs, ui_msg::kPasswordMismatch, TMsgIcon::Warning);
     return;
   }
-  if (first.isEmpty()) {
+  TProtection protection = TProtection::None;
+  if (password.empty()) {
     Show(FDialogs, ui_msg::kEmptyPasswordRemoves, TMsgIcon::Information);
+  } else {
+    protection = Show(FDialogs, msg::kAskEncrypt, TMsgIcon::Question, TMsgButtons::YesNo) == TMsgAnswer::Yes
+                     ? TProtection::Encrypted
+                     : TProtection::Scrambled;
   }
-  FLogix->SetPassword(ToBase(first));
+  {
+    // Encrypting a base, or opening it up, writes it anew.
+    TProgressScope progress(FWindows, QStringLiteral("по смене пароля базы"));
+    FLogix->SetPassword(password, protection);
+  }
+  WipeSecret(password);
 }
 
 void TvnForm::RemovePassword() {
