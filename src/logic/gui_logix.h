@@ -56,6 +56,7 @@ struct TPrintFont;
 class TPrintCanvas;
 class TTransferDialogs;
 class TStagedBackup;
+struct TNewProtection;
 
 // A note's times, schedule and category as the windows see them: the
 // schedule's Reminder, Expiry and Category (TNoteSchedule of the object
@@ -327,6 +328,7 @@ class TGUILogix {
   void ReopenBase(const std::string& path);
   void CheckPassword();
   void Reprotect(TProtection protection, const std::string& password);
+  void SealOpeningBackup(const TNewProtection& protection);
 
   void LoadNote(const TZIP& z);
   bool FieldsFitBase(const std::string& name2);
@@ -360,6 +362,10 @@ class TGUILogix {
   TUserDialogs& FDialogs;
   platform::FileSystem& FFileSystem;
   std::shared_ptr<const TSealKey> FSealKey;  // null: the base is not encrypted
+  // The backup this opening made (empty when none) and the key it is
+  // sealed with (null: not encrypted).
+  std::string FOpeningBackup;
+  std::shared_ptr<const TSealKey> FOpeningBackupKey;
   std::unique_ptr<TProjector> FProjector;
   int FNotePos = -1;
   TZIP FPlaceZIP;

@@ -59,8 +59,12 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
 
   if (lists == TOpenLists::Build) ReadListsAndTopics();
   // Last, so that the disk writes the copy while the notes are read.
-  if (backup_failed || (staged.Taken() && !staged.Publish())) {
+  const bool taken = staged.Taken();
+  if (backup_failed || (taken && !staged.Publish())) {
     Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  } else if (taken) {
+    FOpeningBackup = backup_name;
+    FOpeningBackupKey = FSealKey;
   }
   if (!set_aside.empty()) {
     FDialogs.PathMessageBox(Cp(msg::kJournalSetAside.title), Cp(msg::kJournalSetAside.text), set_aside,

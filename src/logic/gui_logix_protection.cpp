@@ -22,8 +22,10 @@ void TGUILogix::Reprotect(TProtection protection, const std::string& password) {
   FProjector.reset();
   const TFreshResult result = ChangeProtection(FFileSystem, path, FSealKey, target);
   WipeSecret(target.Password);
-  if (result == TFreshResult::Done || result == TFreshResult::Unsynced) FSealKey = target.Key;
+  const bool changed = result == TFreshResult::Done || result == TFreshResult::Unsynced;
+  if (changed) FSealKey = target.Key;
   ReopenBase(path);
+  if (changed && target.Kind == TProtection::Encrypted) SealOpeningBackup(target);
   switch (result) {
     case TFreshResult::Done:
       break;
@@ -38,6 +40,22 @@ void TGUILogix::Reprotect(TProtection protection, const std::string& password) {
       Show(FDialogs, msg::kProtectionFailed, TMsgIcon::Error);
       break;
   }
+}
+
+// The backup this opening made holds the notes as they were when the base
+// was opened: it is sealed with the new key as well, so that encrypting
+// leaves no readable copy the program made in this session. Backups of
+// earlier openings are the user's to delete (the question says so).
+void TGUILogix::SealOpeningBackup(const TNewProtection& protection) {
+  if (FOpeningBackup.empty() || !FFileSystem.exists(FOpeningBackup)) return;
+  const TFreshResult result =
+      ChangeProtection(FFileSystem, FOpeningBackup, FOpeningBackupKey, protection);
+  if (result == TFreshResult::Done || result == TFreshResult::Unsynced) {
+    FOpeningBackupKey = protection.Key;
+    return;
+  }
+  FDialogs.PathMessageBox(Cp(msg::kBackupNotSealed.title), Cp(msg::kBackupNotSealed.text),
+                          FOpeningBackup, TMsgIcon::Warning, TMsgButtons::Ok);
 }
 
 }  // namespace pelinor

@@ -435,5 +435,39 @@ TEST_F(NoPlaintextTest, NoFileBesideAnEncryptedBaseShowsAWordOfItsNotes) {
   EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
 }
 
+// Encrypting a plain base seals the backup its opening made too; that
+// backup then opens with the new password and holds the notes as they were.
+TEST_F(NoPlaintextTest, EncryptingSealsTheBackupOfItsOpening) {
+  PasswordDialogs dialogs;
+  TInterfaceSettings options, no_backup;
+  options.BackupAtOpen = true;
+  no_backup.BackupAtOpen = false;
+  {
+    TGUILogix made(path_, "", true, dialogs, TSettingsRec{}, no_backup);
+    Save(made, "ZEBRAname", "ZEBRAtext of a plain note");
+  }
+  {
+    TGUILogix l(path_, "", false, dialogs, TSettingsRec{}, options);
+    ASSERT_EQ(Showing("the backup of a plain base").size(), 2u);
+    l.SetPassword("RIGHT", TProtection::Encrypted);
+    EXPECT_TRUE(l.Encrypted());
+  }
+  EXPECT_EQ(Showing("encrypting a plain base"), std::vector<std::string>{});
+  EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
+
+  std::vector<std::string> backups;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    if (entry.path().string() != path_) backups.push_back(entry.path().string());
+  }
+  ASSERT_EQ(backups.size(), 1u);
+  TGUILogix backup(backups[0], "", false, dialogs, TSettingsRec{}, no_backup);
+  EXPECT_TRUE(backup.Encrypted());
+  std::string text, name, topic, participants;
+  auto notes = backup.GetFolderContents(backup.GetRootFolder(), kKindNotes);
+  ASSERT_EQ(notes->Count(), 1);
+  backup.GetNoteTexts(notes->GetZIPs()[0], text, name, topic, participants);
+  EXPECT_EQ(name, "ZEBRAname");
+}
+
 }  // namespace
 }  // namespace pelinor::testing
