@@ -96,6 +96,7 @@ class TCountingStore final : public TCellStore {
     ++writes;
     Timed([&] { store_.WriteCell(keys, ref, buffer, size); });
   }
+  void ForEachCell(const TCellVisitor& visit) override { store_.ForEachCell(visit); }
   std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override { return store_.OpenCellFile(keys); }
   void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) override {
     store_.SaveCellFile(keys, buffer, size);

@@ -108,21 +108,34 @@ TMsgAnswer TerminalDialogs::Say(const std::string& title, const std::string& tex
   return DeclineOf(buttons);
 }
 
+bool ReadPasswordFile(const std::string& file, std::string& password, std::ostream& err) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err << "pelinor-cli: cannot read the password file " << file << '\n';
+    return false;
+  }
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  password = platform::utf8_to_cp1251(line);
+  WipeSecret(line);
+  return true;
+}
+
 std::string TerminalDialogs::AskPassword() {
   std::string password;
   if (!password_file_.empty()) {
-    std::ifstream in(password_file_, std::ios::binary);
-    if (!in) {
-      err_ << "pelinor-cli: cannot read the password file " << password_file_ << '\n';
-      return {};
-    }
-    std::getline(in, password);
-    if (!password.empty() && password.back() == '\r') password.pop_back();
-  } else if (!ReadPasswordFromTerminal(password)) {
+    ReadPasswordFile(password_file_, password, err_);
+    return password;
+  }
+  if (!ReadPasswordFromTerminal(password)) {
     err_ << "pelinor-cli: the base has a password; give it with --password-file\n";
+    WipeSecret(password);
     return {};
   }
-  return platform::utf8_to_cp1251(password);
+  std::string converted = platform::utf8_to_cp1251(password);
+  WipeSecret(password);
+  return converted;
 }
 
 bool TerminalDialogs::ConfirmCreate(const std::string&) { return false; }

@@ -53,6 +53,11 @@ class TerminalDialogs : public TUserDialogs {
   int failures_ = 0;
 };
 
+// Reads a password from the first line of a file (a CR before the line's
+// end is dropped) and converts it to 1251; false, with a message, when the
+// file cannot be read.
+bool ReadPasswordFile(const std::string& file, std::string& password, std::ostream& err);
+
 // Opens an existing base (or creates a new one) through the logic; nullptr
 // after a message when it cannot. A backup is taken only when asked for; a
 // command that needs neither the reminder list, the deletion queue nor the

@@ -25,7 +25,8 @@ struct Command {
   int (*run)(CommandArgs args, std::ostream& out, std::ostream& err);
 };
 
-// check BASE: verifies the database file and lists what is damaged.
+// check BASE [--password-file F]: verifies the database file and lists
+// what is damaged; an encrypted base's objects are checked with its password.
 int RunCheck(CommandArgs args, std::ostream& out, std::ostream& err);
 
 // Commands on a base through the logic; errors go to err with status 1.
@@ -41,5 +42,6 @@ int RunExport(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunSync(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunImport(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunExportMarkdown(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunPassword(CommandArgs args, std::ostream& out, std::ostream& err);
 
 }  // namespace pelinor::cli

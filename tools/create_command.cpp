@@ -4,10 +4,16 @@
 namespace pelinor::cli {
 
 int RunCreate(CommandArgs args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> rest;
+  bool no_encrypt = false;
+  for (const std::string& a : args) {
+    if (a == "--no-encrypt") no_encrypt = true;
+    else rest.push_back(a);
+  }
   ParsedArgs parsed;
-  if (!ParseArgs(args, {"--password-file"}, parsed, err)) return kExitError;
+  if (!ParseArgs(rest, {"--password-file"}, parsed, err)) return kExitError;
   if (parsed.positional.size() != 1) {
-    err << "Usage: pelinor-cli create BASE [--password-file F]\n";
+    err << "Usage: pelinor-cli create BASE [--password-file F [--no-encrypt]]\n";
     return kExitError;
   }
   const std::string& path = parsed.positional[0];
@@ -20,12 +26,13 @@ int RunCreate(CommandArgs args, std::ostream& out, std::ostream& err) {
   auto logix = OpenBase(path, true, false, dialogs, err, TOpenLists::Skip);
   if (!logix || dialogs.failures() > 0) return kExitError;
   if (with_password) {
-    const std::string password = dialogs.AskPassword();
+    std::string password = dialogs.AskPassword();
     if (password.empty()) {
       err << "pelinor-cli: the password file holds no password\n";
       return kExitError;
     }
-    logix->SetPassword(password);
+    logix->SetPassword(password, no_encrypt ? TProtection::Scrambled : TProtection::Encrypted);
+    WipeSecret(password);
     if (dialogs.failures() > 0) return kExitError;
   }
   out << "Created " << path << '\n';

@@ -12,9 +12,11 @@ namespace pelinor::cli {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"check", "BASE", "check the database file BASE and list any damage", RunCheck},
-    {"create", "BASE [--password-file F]",
+    {"check", "BASE [--password-file F]", "check the database file BASE and list any damage", RunCheck},
+    {"create", "BASE [--password-file F\n           [--no-encrypt]]",
      "create a new empty base (refuses an existing file), with the password in F", RunCreate},
+    {"password", "BASE --new-password-file F\n           [--no-encrypt]",
+     "set the password in F (empty: remove it); encrypts unless --no-encrypt", RunPassword},
     {"tree", "BASE", "list the folders and notes, indented", RunTree},
     {"show", "BASE NOTE-PATH", "show one note, e.g. \"A\\B\\name\"", RunShow},
     {"add-folder", "BASE PATH", "add the folder PATH, e.g. \"A\\B\"", RunAddFolder},
@@ -53,7 +55,9 @@ void PrintUsage(std::ostream& out) {
   }
   out << "\n"
          "A base with a password asks for it on the terminal; every command that\n"
-         "opens a base also takes --password-file F. Folder and note paths are\n"
+         "opens a base also takes --password-file F (check needs it for an\n"
+         "encrypted base). An encrypted base cannot be read without its password:\n"
+         "a forgotten password loses its notes. Folder and note paths are\n"
          "written with backslashes. Text is UTF-8.\n"
          "\n"
          "Exit status of check: 0 the file is sound, 1 damage found, 2 wrong\n"

@@ -9,6 +9,7 @@
 #include "ui/common/qt_translations.h"
 #include "ui/bridges/qt_transfer_dialogs.h"
 #include "ui/bridges/qt_user_dialogs.h"
+#include "ui/dialogs/password_form.h"
 #include "ui/dialogs/qt_window_dialogs.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     QString typed;
     if (!windows.AskPassword(pelinor::FromBase(caption), typed)) return false;
     password = pelinor::ToBase(typed);
+    pelinor::WipeTyped(typed);
     return true;
   });
   pelinor::TQtTransferDialogs transfer(dialogs, windows.NameForm(), windows.ImportForm(),

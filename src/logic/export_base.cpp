@@ -57,18 +57,8 @@ void TGUILogix::ExportBase(const std::string& file_name, const std::string& user
     if (error != 0) Show(FDialogs, error == EWOULDBLOCK ? msg::kCopyTargetInUse : msg::kCopyFailed, TMsgIcon::Error);
   }
 
-  // The base is opened again, never created anew: a vanished file leaves
-  // the logic object without a base.
-  const std::string path = SubstituteUserName(file_name, user_name);
-  try {
-    if (FFileSystem.exists(path)) {
-      FProjector = std::make_unique<TProjector>(path, std::string(), false, FFileSystem);
-    }
-  } catch (const std::exception&) {
-    FProjector.reset();
-  }
-  if (FProjector && !FProjector->ErrorText().empty()) FProjector.reset();
-  if (!FProjector) throw ELogixOpenError(Cp(msg::kOpenFailed));
+  // An encrypted base opens with the key it was open with.
+  ReopenBase(SubstituteUserName(file_name, user_name));
 }
 
 }  // namespace pelinor

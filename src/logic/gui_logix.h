@@ -26,6 +26,7 @@
 //   gui_logix_open.cpp    opening, the backup at opening, known topics
 //   gui_logix_errors.cpp  CheckError
 //   password.cpp          password scrambling and storage
+//   gui_logix_protection.cpp  encrypting a base and opening it up again
 //   gui_logix_notes.cpp   edit buffer, note properties, reminder and expiry
 //   gui_logix_places.cpp  list navigation, burying, folders, places, pocket
 //   gui_logix_lists.cpp   reminder list, deletion queue
@@ -42,6 +43,7 @@
 
 #include "logic/coming_reminders.h"
 #include "logic/logic_texts.h"
+#include "logic/sealed_bases.h"
 #include "logic/settings.h"
 #include "logic/user_dialogs.h"
 #include "objectstore/projector.h"
@@ -54,6 +56,7 @@ struct TPrintFont;
 class TPrintCanvas;
 class TTransferDialogs;
 class TStagedBackup;
+struct TNewProtection;
 
 // A note's times, schedule and category as the windows see them: the
 // schedule's Reminder, Expiry and Category (TNoteSchedule of the object
@@ -163,12 +166,15 @@ class TGUILogix {
   // ELogixOpenError with msg::kBaseInUse, whenever the opening meets it,
   // with no message shown before; a base that may not be written (a
   // read-only file or disk) raises it with msg::kBaseReadOnly. A backup that
-  // fails is told only once the base is open.
+  // fails is told only once the base is open. An encrypted base asks its
+  // password (and checks the key it makes) before anything of the notes is
+  // read, unless key, the key it was last open with, still fits it.
   TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
             TUserDialogs& dialogs, const TSettingsRec& settings = {},
             const TInterfaceSettings& options = {},
             platform::FileSystem& fs = platform::posix_file_system(),
-            TOpenLists lists = TOpenLists::Build);
+            TOpenLists lists = TOpenLists::Build,
+            const std::shared_ptr<const TSealKey>& key = nullptr);
   ~TGUILogix();
   TGUILogix(const TGUILogix&) = delete;
   TGUILogix& operator=(const TGUILogix&) = delete;
@@ -177,9 +183,23 @@ class TGUILogix {
   // base is open).
   bool CheckError();
 
-  // The password: empty removes it.
-  void SetPassword(const std::string& password);
+  // The password: empty removes it. A base that is not encrypted keeps a
+  // scrambled password in place, as it always did (protection Scrambled);
+  // Encrypted seals its contents with a key made from the password. Every
+  // change to, from or between encryptions writes the base anew beside it
+  // and reopens it (base_protection.h): the edited note and the lists stay
+  // as they are; a failure is told and leaves the base as it was. Raises
+  // ELogixOpenError, leaving the object without a base, when the base cannot
+  // be opened again afterwards.
+  void SetPassword(const std::string& password, TProtection protection = TProtection::Scrambled);
+  // The scrambled password; empty when there is none (an encrypted base
+  // keeps none: its key checks the password).
   std::string GetPassword();
+  // Whether the base's contents are sealed.
+  bool Encrypted() const { return FSealKey != nullptr; }
+  // The key of an encrypted base (null for another), for the commands that
+  // close the base and open it again: the squeeze.
+  const std::shared_ptr<const TSealKey>& SealKey() const { return FSealKey; }
 
   // The distinct topics of the notes of the base, collected at opening.
   const std::vector<std::string>& KnownTopics() const { return FKnownTopics; }
@@ -335,7 +355,15 @@ class TGUILogix {
  private:
   void RefuseWhatCannotBeOpened(const std::string& path);
   std::string FinishInterruptedChange(const std::string& file_name);
+  // Opens the projector (asking the password of an encrypted base, or using
+  // FSealKey when it fits); raises ELogixOpenError or EAccessDenied.
+  void OpenProjector(const std::string& path, bool create_new);
+  // Opens the base again after a command that closed it; raises
+  // ELogixOpenError when it cannot, leaving the object without a base.
+  void ReopenBase(const std::string& path);
   void CheckPassword();
+  void Reprotect(TProtection protection, const std::string& password);
+  void SealOpeningBackup(const TNewProtection& protection);
 
   void LoadNote(const TZIP& z);
   bool FieldsFitBase(const std::string& name2);
@@ -368,6 +396,11 @@ class TGUILogix {
 
   TUserDialogs& FDialogs;
   platform::FileSystem& FFileSystem;
+  std::shared_ptr<const TSealKey> FSealKey;  // null: the base is not encrypted
+  // The backup this opening made (empty when none) and the key it is
+  // sealed with (null: not encrypted).
+  std::string FOpeningBackup;
+  std::shared_ptr<const TSealKey> FOpeningBackupKey;
   std::unique_ptr<TProjector> FProjector;
   int FNotePos = -1;
   TZIP FPlaceZIP;
@@ -402,6 +435,9 @@ std::string DecodePassword(const std::string& s1, const std::string& s2, const s
                            const std::string& s4);
 // The password of the base open in projector; empty when it has none.
 std::string ReadPassword(TProjector& projector);
+// Stores password scrambled in projector's base, in one change; false when
+// that failed (nothing is told).
+bool StoreScrambledPassword(TProjector& projector, const std::string& password);
 // Whether a typed password opens a base that keeps `kept`. Letters compare
 // without regard to case (code page 1251): the window's prompt turns what
 // is typed into capitals, so a password given in small letters elsewhere
@@ -411,9 +447,12 @@ bool PasswordMatches(const std::string& typed, const std::string& kept);
 
 // Copies everything alive of the base file_name into a fresh file of the same
 // name; the old file stays behind as a dated backup. Called while no logic
-// object is open on the file; true when the squeeze completed.
+// object is open on the file; true when the squeeze completed. An encrypted
+// base stays encrypted with the same key: key, when it fits, else the key
+// of the password asked through dialogs.
 bool SqueezeBase(const std::string& file_name, const std::string& user_name,
-                 TUserDialogs& dialogs, platform::FileSystem& fs = platform::posix_file_system());
+                 TUserDialogs& dialogs, platform::FileSystem& fs = platform::posix_file_system(),
+                 const std::shared_ptr<const TSealKey>& key = nullptr);
 
 // Whether another program holds the base open (so it cannot be opened for
 // writing here). A missing or unreadable file is not "in use".

@@ -34,8 +34,8 @@ ELogixOpenError OpenError(int os_error) {
 TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name, bool create_new,
                      TUserDialogs& dialogs, const TSettingsRec& settings,
                      const TInterfaceSettings& options, platform::FileSystem& fs,
-                     TOpenLists lists)
-    : FDialogs(dialogs), FFileSystem(fs), FOwnSettings(settings), FOwnOptions(options) {
+                     TOpenLists lists, const std::shared_ptr<const TSealKey>& key)
+    : FDialogs(dialogs), FFileSystem(fs), FSealKey(key), FOwnSettings(settings), FOwnOptions(options) {
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
   RefuseWhatCannotBeOpened(path);
@@ -53,23 +53,18 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   const bool backup_failed = FOptions->BackupAtOpen && FFileSystem.exists(path) &&
                              staged.Take(path) == TStagedBackup::kFailed;
 
-  try {
-    FProjector = std::make_unique<TProjector>(path, std::string(), create_new, FFileSystem);
-  } catch (const EBankError& e) {
-    throw OpenError(e.OsError());
-  } catch (const std::exception&) {
-    throw ELogixOpenError(Cp(msg::kOpenFailed));
-  }
-  if (!FProjector->ErrorText().empty()) {
-    FProjector.reset();
-    throw ELogixOpenError(Cp(msg::kOpenFailed));
-  }
-  CheckPassword();
+  OpenProjector(path, create_new);
+  // An encrypted base was let in by its key; another may keep a password.
+  if (!FSealKey) CheckPassword();
 
   if (lists == TOpenLists::Build) ReadListsAndTopics();
   // Last, so that the disk writes the copy while the notes are read.
-  if (backup_failed || (staged.Taken() && !staged.Publish())) {
+  const bool taken = staged.Taken();
+  if (backup_failed || (taken && !staged.Publish())) {
     Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+  } else if (taken) {
+    FOpeningBackup = backup_name;
+    FOpeningBackupKey = FSealKey;
   }
   if (!set_aside.empty()) {
     FDialogs.PathMessageBox(Cp(msg::kJournalSetAside.title), Cp(msg::kJournalSetAside.text), set_aside,
@@ -107,6 +102,45 @@ std::string TGUILogix::FinishInterruptedChange(const std::string& file_name) {
   } catch (const std::exception&) {
   }
   return set_aside;
+}
+
+// Nothing of the notes is read before an encrypted base's key was checked.
+void TGUILogix::OpenProjector(const std::string& path, bool create_new) {
+  TUnseal outcome = TUnseal::Plain;
+  try {
+    FProjector = OpenBaseProjector(path, create_new, FFileSystem, FDialogs, FSealKey, outcome);
+  } catch (const EBankError& e) {
+    throw OpenError(e.OsError());
+  } catch (const std::exception&) {
+    throw ELogixOpenError(Cp(msg::kOpenFailed));
+  }
+  switch (outcome) {
+    case TUnseal::NoPassword:
+    case TUnseal::WrongPassword:
+      Show(FDialogs, msg::kWrongPassword, TMsgIcon::Warning);
+      throw EAccessDenied(std::string(msg::kAccessDenied));
+    case TUnseal::Damaged:
+      FDialogs.DamagedData(Cp(msg::kSealHeaderDamaged), DamagedDataCaption());
+      throw ELogixOpenError(Cp(msg::kOpenFailed));
+    case TUnseal::Plain:
+    case TUnseal::Unsealed:
+      break;
+  }
+  if (!FProjector->ErrorText().empty()) {
+    FProjector.reset();
+    throw ELogixOpenError(Cp(msg::kOpenFailed));
+  }
+}
+
+void TGUILogix::ReopenBase(const std::string& path) {
+  FProjector.reset();
+  try {
+    // Never created anew: a vanished file leaves the object without a base.
+    if (FFileSystem.exists(path)) OpenProjector(path, false);
+  } catch (const std::exception&) {
+    FProjector.reset();
+  }
+  if (!FProjector) throw ELogixOpenError(Cp(msg::kOpenFailed));
 }
 
 void TGUILogix::CheckPassword() {

@@ -292,13 +292,20 @@ std::unique_ptr<TProjector> OpenOtherBase(const std::string& path, const std::st
                                           TUserDialogs& dialogs, TOtherBaseFailure& failure) {
   failure = TOtherBaseFailure::CannotOpen;
   std::unique_ptr<TProjector> other;
+  // An encrypted base asks its password before anything of it is read; its
+  // key lives as long as its projector.
+  std::shared_ptr<const TSealKey> key;
+  TUnseal outcome = TUnseal::Plain;
   try {
-    other = std::make_unique<TProjector>(path, user_name, false);
+    other = OpenBaseProjector(SubstituteUserName(path, user_name), false, platform::posix_file_system(),
+                              dialogs, key, outcome);
   } catch (const std::exception&) {
     return nullptr;
   }
-  if (!other->ErrorText().empty()) return nullptr;
-  const std::string password = ReadPassword(*other);
+  if (outcome == TUnseal::NoPassword) failure = TOtherBaseFailure::NoPassword;
+  if (outcome == TUnseal::WrongPassword) failure = TOtherBaseFailure::WrongPassword;
+  if (!other || !other->ErrorText().empty()) return nullptr;
+  const std::string password = key ? std::string() : ReadPassword(*other);
   if (!password.empty()) {
     const std::string answer = dialogs.AskPassword();
     if (answer.empty()) {

@@ -75,21 +75,32 @@ std::string DecodePassword(const std::string& s1, const std::string& s2, const s
   return CutSuffix(std::string_view(plain).substr(kPrefixKey.size()));
 }
 
-void TGUILogix::SetPassword(const std::string& password) {
-  if (!FProjector) return;
+bool StoreScrambledPassword(TProjector& projector, const std::string& password) {
   const std::array<std::string, 4> s = EncodePassword(password);
   // The four copies change together or not at all. A failed commit has
   // closed the transaction already; the rollback then does nothing.
-  bool stored = FProjector->BeginTransaction();
+  bool stored = projector.BeginTransaction();
   if (stored) {
-    FProjector->SetNames(PasswordZIP, s[0], s[1]);
-    if (FProjector->ErrorText().empty()) FProjector->SetTopic(PasswordZIP, s[2], s[3]);
-    stored = FProjector->ErrorText().empty() && FProjector->CommitTransaction();
+    projector.SetNames(PasswordZIP, s[0], s[1]);
+    if (projector.ErrorText().empty()) projector.SetTopic(PasswordZIP, s[2], s[3]);
+    stored = projector.ErrorText().empty() && projector.CommitTransaction();
   }
-  if (!stored) {
-    FProjector->RollbackTransaction();
-    Show(FDialogs, msg::kPasswordNotSaved, TMsgIcon::Error);
+  if (!stored) projector.RollbackTransaction();
+  return stored;
+}
+
+// A base that is not encrypted, and stays so, keeps its password where it
+// always did; every change to or from encryption makes a new file.
+void TGUILogix::SetPassword(const std::string& password, TProtection protection) {
+  if (!FProjector) return;
+  static const std::string kNoPassword;
+  if (password.empty()) protection = TProtection::None;
+  const std::string& kept = protection == TProtection::None ? kNoPassword : password;
+  if (!FSealKey && protection != TProtection::Encrypted) {
+    if (!StoreScrambledPassword(*FProjector, kept)) Show(FDialogs, msg::kPasswordNotSaved, TMsgIcon::Error);
+    return;
   }
+  Reprotect(protection, kept);
 }
 
 bool PasswordMatches(const std::string& typed, const std::string& kept) {

@@ -1,17 +1,17 @@
 // Squeezing a base: everything alive is copied into a fresh file, which then
 // takes the old name; a copy of the old file stays behind as a dated backup.
 // The fresh file is built beside the base and renamed over it only when it
-// is complete, so a squeeze that fails or is cut off by a crash leaves the
-// base as it was, never half copied.
-#include <cerrno>
+// is complete (fresh_base.h), so a squeeze that fails or is cut off by a
+// crash leaves the base as it was, never half copied. An encrypted base
+// stays encrypted: the fresh file gets its seal header and key.
+#include <stdexcept>
 #include <unordered_map>
 
 #include "logic/backup_files.h"
+#include "logic/fresh_base.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 #include "platform/file_copy.h"
-#include "platform/held_file_system.h"
-#include "storage/rollback_journal.h"
 
 namespace pelinor {
 namespace {
@@ -184,90 +184,72 @@ bool CopyBase(TProjector& src, TProjector& dst, TUserDialogs& dialogs) {
   return true;
 }
 
-}  // namespace
+// The fresh base of a squeeze: encrypted with the key of the base when
+// that is, plain otherwise.
+std::unique_ptr<TProjector> OpenFreshBase(platform::FileSystem& fs, const std::string& fresh,
+                                          const std::shared_ptr<const TSealKey>& key,
+                                          const TSealHeader& header) {
+  if (!key) return std::make_unique<TProjector>(fresh, std::string(), true, fs);
+  return std::make_unique<TProjector>(CreateSealedBase(fresh, fs, header, key), fresh);
+}
 
-namespace {
-
-// Removes a fresh file left by an earlier squeeze, and its journal; a
-// symbolic link under either name goes itself, so that the fresh base is
-// never written where one leads.
-void RemoveFreshFile(platform::FileSystem& fs, const std::string& fresh) {
-  fs.remove(fresh);
-  fs.remove(JournalPath(fresh));
+// Copies the base at path (opened through held) into the fresh file.
+bool CopyIntoFresh(platform::FileSystem& held, platform::FileSystem& fs, const std::string& path,
+                   const std::string& fresh, std::shared_ptr<const TSealKey> key, TUserDialogs& dialogs) {
+  TUnseal outcome = TUnseal::Plain;
+  TSealHeader header;
+  std::unique_ptr<TProjector> src = OpenBaseProjector(path, false, held, dialogs, key, outcome, &header);
+  if (outcome == TUnseal::NoPassword || outcome == TUnseal::WrongPassword) {
+    Show(dialogs, msg::kWrongPassword, TMsgIcon::Warning);
+    return false;
+  }
+  if (!src) throw std::runtime_error("the base cannot be opened");
+  std::unique_ptr<TProjector> dst = OpenFreshBase(fs, fresh, key, header);
+  return CopyBase(*src, *dst, dialogs);
 }
 
 }  // namespace
 
 bool SqueezeBase(const std::string& file_name, const std::string& user_name,
-                 TUserDialogs& dialogs, platform::FileSystem& fs) {
+                 TUserDialogs& dialogs, platform::FileSystem& fs,
+                 const std::shared_ptr<const TSealKey>& key) {
   const std::string path = SubstituteUserName(file_name, user_name);
-  const std::string fresh = path + ".squeeze";
   if (!fs.exists(path)) {  // nothing to squeeze, and nothing to back up
     Show(dialogs, msg::kBackupFailed, TMsgIcon::Warning);
     return false;
   }
-  // The base stays locked against every other writer from before it is
-  // read until the fresh file has taken its name: a change made in between
-  // would go into the old file and be lost with it.
-  platform::HeldFileSystem held(fs);
-  if (const int error = held.hold(path)) {
-    Show(dialogs, error == EWOULDBLOCK ? msg::kBaseBusy : msg::kSqueezeFailed, TMsgIcon::Warning);
-    return false;
-  }
-  try {
-    // A change interrupted by a crash is finished first, so the copy reads
-    // the base as its last complete change left it.
-    RecoverInterruptedCommit(held, path, held.held());
-  } catch (const std::exception&) {
-    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
-    return false;
-  }
   std::string backup;
-  if (!ChooseSqueezeBackup(fs, path, platform::now(), backup)) {
-    Show(dialogs, msg::kTooManyBackups, TMsgIcon::Warning);
-    return false;
-  }
-  RemoveFreshFile(fs, fresh);
-  bool copied = false;
-  try {
-    TProjector src(path, std::string(), false, held);
-    TProjector dst(fresh, std::string(), true, fs);
-    copied = CopyBase(src, dst, dialogs);
-  } catch (const std::exception&) {
-    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
-  }
-  if (!copied) {
-    RemoveFreshFile(fs, fresh);
-    return false;
-  }
-  // The fresh base reaches the disk before its name replaces the old one,
-  // whatever the write-through option says: a squeeze runs rarely, and a
-  // power cut after the rename must not leave half a base under the name.
-  if (platform::sync_file(fs, fresh) != 0) {
-    RemoveFreshFile(fs, fresh);
-    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
-    return false;
-  }
-  // The old base is kept as the backup before the fresh one replaces it; a
-  // rename over the old name is atomic, so the name always holds a whole base.
-  if (platform::copy_file(held, path, backup) != 0) {
-    RemoveFreshFile(fs, fresh);
+  TFreshBaseSteps steps;
+  steps.build = [&](platform::FileSystem& held, const std::string& fresh) {
+    if (!ChooseSqueezeBackup(fs, path, platform::now(), backup)) {
+      Show(dialogs, msg::kTooManyBackups, TMsgIcon::Warning);
+      return false;
+    }
+    return CopyIntoFresh(held, fs, path, fresh, key, dialogs);
+  };
+  // The old base is kept as the backup before the fresh one replaces it.
+  steps.before_rename = [&](platform::FileSystem& held) {
+    if (platform::copy_file(held, path, backup) == 0) return true;
     Show(dialogs, msg::kBackupFailed, TMsgIcon::Warning);
     return false;
+  };
+  switch (ReplaceWithFreshBase(fs, path, path + ".squeeze", steps)) {
+    case TFreshResult::Done:
+      return true;
+    case TFreshResult::Busy:
+      Show(dialogs, msg::kBaseBusy, TMsgIcon::Warning);
+      break;
+    // After a failed sync of the folder a power cut may leave the old base
+    // or the new one under the name (both whole; the old data is in the
+    // backup either way): the squeeze is reported failed.
+    case TFreshResult::Failed:
+    case TFreshResult::Unsynced:
+      Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
+      break;
+    case TFreshResult::Told:
+      break;
   }
-  if (fs.rename(fresh, path) != 0) {
-    RemoveFreshFile(fs, fresh);
-    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
-    return false;
-  }
-  // Makes the rename durable. Should the folder fail to sync, the squeeze
-  // is reported failed: after a power cut the name may hold the old base or
-  // the new one (both whole, and the old data is in the backup either way).
-  if (fs.sync_dir(path) != 0) {
-    Show(dialogs, msg::kSqueezeFailed, TMsgIcon::Warning);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace pelinor

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 namespace pelinor {
 
 using TCellKeys = std::span<const std::uint32_t>;
+// One cell of a walk over a whole store: its path and its content.
+using TCellVisitor = std::function<void(TCellKeys keys, const std::vector<std::uint8_t>& content)>;
 
 class TCellStore {
  public:
@@ -31,6 +34,9 @@ class TCellStore {
 
   // A hint: most cells are about to be read (a store may prepare for it).
   virtual void PrepareToReadAll() {}
+  // Hands every cell to visit, with its path and content, parents before
+  // children; raises what reading raises (a damaged store).
+  virtual void ForEachCell(const TCellVisitor& visit) = 0;
 
   virtual std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) = 0;
   virtual void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) = 0;

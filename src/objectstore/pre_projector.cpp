@@ -30,7 +30,8 @@ std::string SubstituteUserName(const std::string& file_name, const std::string& 
   return result.append(file_name, from);
 }
 
-TPreProjector::TPreProjector(std::unique_ptr<TCellStore> store) : FDB(std::move(store)) {
+TPreProjector::TPreProjector(std::unique_ptr<TCellStore> store, const std::string& file_name)
+    : FDB(std::move(store)), FFileName(file_name) {
   OpenProject();
 }
 

@@ -36,6 +36,11 @@ class EProjectOpenError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// Raised by the constructor that takes a file name for an encrypted base.
+class ESealedBaseError : public EProjectOpenError {
+ public:
+  using EProjectOpenError::EProjectOpenError;
+};
 
 struct TAttachment {
   std::uint8_t Kind = 2;
@@ -90,12 +95,15 @@ class TPreProjector {
   // Opens the base FileName ("<username>" replaced by UserName), creating it
   // when missing: without CreateIfMissing the confirm-create hook is asked
   // first. Raises EProjectOpenError (message of 30040) when the hook refuses,
-  // and the engine's exceptions when the file cannot be opened.
+  // ESealedBaseError for an encrypted base (which needs its key: open its
+  // store with OpenBaseFile and TSealedCellStore), and the engine's
+  // exceptions when the file cannot be opened.
   TPreProjector(const std::string& file_name, const std::string& user_name,
                 bool create_if_missing,
                 platform::FileSystem& fs = platform::posix_file_system());
-  // Works on a store that is already open.
-  explicit TPreProjector(std::unique_ptr<TCellStore> store);
+  // Works on a store that is already open; file_name is the base's, for
+  // the reports.
+  explicit TPreProjector(std::unique_ptr<TCellStore> store, const std::string& file_name = {});
   virtual ~TPreProjector();
   TPreProjector(const TPreProjector&) = delete;
   TPreProjector& operator=(const TPreProjector&) = delete;
@@ -231,6 +239,14 @@ class TPreProjector {
   std::string FFileName;
   TError FErrors;
 };
+
+// Opens the engine's store of the base file file_name, creating the file
+// when missing: without create_if_missing the confirm-create hook is asked
+// first, and EProjectOpenError (message of 30040) raised when it refuses.
+// The store is plain: an encrypted base's cells come out sealed
+// (ReadSealHeader tells whether it is one).
+std::unique_ptr<TCellStore> OpenBaseFile(const std::string& file_name, bool create_if_missing,
+                                         platform::FileSystem& fs = platform::posix_file_system());
 
 // Whether SetSchedule takes this schedule.
 bool ScheduleAllowed(const TNoteSchedule& schedule);

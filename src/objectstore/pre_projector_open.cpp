@@ -4,6 +4,7 @@
 #include "objectstore/hooks.h"
 #include "objectstore/pre_projector.h"
 #include "objectstore/qerno_cell_store.h"
+#include "objectstore/sealed_cell_store.h"
 
 namespace pelinor {
 namespace {
@@ -14,21 +15,30 @@ std::string FolderOf(const std::string& file_name) {
   return slash == std::string::npos ? std::string() : file_name.substr(0, slash + 1);
 }
 
-std::unique_ptr<TCellStore> OpenStore(const std::string& file_name, bool create_if_missing,
-                                      platform::FileSystem& fs) {
+// The store of a base that is not encrypted: read as plain, an encrypted
+// base's cells would pass for damaged sections.
+std::unique_ptr<TCellStore> OpenPlainStore(const std::string& file_name, bool create_if_missing,
+                                           platform::FileSystem& fs) {
+  std::unique_ptr<TCellStore> store = OpenBaseFile(file_name, create_if_missing, fs);
+  if (ReadSealHeader(*store)) throw ESealedBaseError("The base \"" + file_name + "\" is encrypted");
+  return store;
+}
+
+}  // namespace
+
+std::unique_ptr<TCellStore> OpenBaseFile(const std::string& file_name, bool create_if_missing,
+                                         platform::FileSystem& fs) {
   if (!fs.exists(file_name) && !create_if_missing && !CallConfirmCreateHook(file_name)) {
     throw EProjectOpenError(GetMessage(err::kCreateFailed));
   }
   return std::make_unique<TQernoCellStore>(file_name, FolderOf(file_name), fs);
 }
 
-}  // namespace
-
 TPreProjector::TPreProjector(const std::string& file_name, const std::string& user_name,
                              bool create_if_missing, platform::FileSystem& fs)
     : FUserName(user_name), FFileName(SubstituteUserName(file_name, user_name)) {
   try {
-    FDB = OpenStore(FFileName, create_if_missing, fs);
+    FDB = OpenPlainStore(FFileName, create_if_missing, fs);
   } catch (...) {
     FErrors.Add(err::kCreateFailed);
     throw;

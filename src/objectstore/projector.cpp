@@ -14,7 +14,8 @@ TProjector::TProjector(const std::string& file_name, const std::string& user_nam
   InitErrorText();
 }
 
-TProjector::TProjector(std::unique_ptr<TCellStore> store) : TPreProjector(std::move(store)) {
+TProjector::TProjector(std::unique_ptr<TCellStore> store, const std::string& file_name)
+    : TPreProjector(std::move(store), file_name) {
   InitErrorText();
 }
 

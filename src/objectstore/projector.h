@@ -29,7 +29,7 @@ class TProjector : public TPreProjector {
  public:
   TProjector(const std::string& file_name, const std::string& user_name, bool create_if_missing,
              platform::FileSystem& fs = platform::posix_file_system());
-  explicit TProjector(std::unique_ptr<TCellStore> store);
+  explicit TProjector(std::unique_ptr<TCellStore> store, const std::string& file_name = {});
 
   const std::string& ErrorText() const { return FErrorText; }
   const TEngineFailure& EngineFailure() const { return FFailure; }

@@ -23,6 +23,7 @@ class TQernoCellStore final : public TCellStore {
   void WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer,
                  std::uint32_t size) override;
   void PrepareToReadAll() override;
+  void ForEachCell(const TCellVisitor& visit) override { db_->ForEachCell(visit); }
   std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override;
   void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) override;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "storage/cell_index.h"
 #include "storage/esf_bank.h"
@@ -244,6 +245,55 @@ void TQernoDB::WriteCellContent(TCellPath path, TCellRef& ref, const void* buffe
 void TQernoDB::PrepareToReadAll() {
   Guard guard(lock_);
   index_->Reserve(bank_->HandleManager().EntryCount());
+}
+
+void TQernoDB::ForEachCell(const TCellVisitor& visit) {
+  Guard guard(lock_);
+  ReturnToLastCommit();
+  const TAtomHandle root = bank_->GetRoot();
+  if (root.IsNull()) return;
+  const std::uint32_t index_root = bank_->OwnIndex(bank_->GetLink(root, 1));
+  if (index_root == 0) return;
+  // Depth first without recursion: each level keeps the next sibling to
+  // read and the keys its list has shown so far.
+  struct Level {
+    std::uint32_t next;
+    std::unordered_set<std::uint32_t> keys;
+  };
+  std::vector<Level> levels;
+  std::vector<std::uint32_t> path;
+  std::vector<std::uint8_t> content;
+  // One bit per handle: a node reached twice means links that loop or
+  // cross between lists.
+  std::vector<bool> seen(std::size_t{bank_->HandleManager().EntryCount()} + 1);
+  const auto reach = [&](std::uint32_t node) {
+    if (node >= seen.size()) RaiseDamaged("cell node " + std::to_string(node) + " is no handle of the base", node);
+    if (seen[node]) RaiseDamaged("cell node " + std::to_string(node) + " is reached twice", node);
+    seen[node] = true;
+  };
+  reach(index_root);
+  levels.push_back({bank_->OwnIndex(bank_->PeekAtom(MakeHandle(index_root)).Links[0]), {}});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    const std::uint32_t node = level.next;
+    if (node == 0) {
+      levels.pop_back();
+      if (!path.empty()) path.pop_back();
+      continue;
+    }
+    reach(node);
+    const TAtomView view = bank_->PeekAtom(MakeHandle(node));
+    if (view.Length < 4) RaiseDamaged("cell node " + std::to_string(node) + " has no key", node);
+    level.next = bank_->OwnIndex(view.Links[3]);
+    if (!level.keys.insert(view.Key).second) continue;
+    path.push_back(view.Key);
+    const std::uint32_t first_child = bank_->OwnIndex(view.Links[0]);
+    if (view.Length > 4 || first_child == 0) {
+      bank_->ReadAtomBody(MakeHandle(node), 4, content);
+      visit(path, content);
+    }
+    levels.push_back({first_child, {}});
+  }
 }
 
 std::string TQernoDB::CellFileName(TCellPath path) const {

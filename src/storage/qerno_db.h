@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -26,6 +27,8 @@ struct TCellRef {
 };
 
 using TCellPath = std::span<const std::uint32_t>;
+// One cell of a walk over the whole base: its path and its content.
+using TCellVisitor = std::function<void(TCellPath path, const std::vector<std::uint8_t>& content)>;
 
 class TQernoDB {
  public:
@@ -79,6 +82,13 @@ class TQernoDB {
   TAtomHandle FindCellAtom(TCellPath path, bool create_missing, std::uint32_t leaf_size = 0);
   // The caller is about to read most cells of the base.
   void PrepareToReadAll();
+  // Hands every cell of the base to visit, parents before children and
+  // siblings in the order they were made. A cell is a node with content or
+  // without children (the nodes above a path's cell hold nothing); a key
+  // that repeats among siblings is reached by no path and is left out, as
+  // ReadCell finds only the first. Raises a damage error for a tree that
+  // loops or a node without a key.
+  void ForEachCell(const TCellVisitor& visit);
 
   TESFBank& Bank() { return *bank_; }
   const std::string& CellFolder() const { return cell_folder_; }

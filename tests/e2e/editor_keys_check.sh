@@ -49,6 +49,19 @@ never_window() { # pattern seconds what
 }
 gone() { ! xdotool search --name "$1" >/dev/null 2>&1; }
 wait_gone() { wait_until 10 "the window \"$1\" stayed open" gone "$1"; }
+# Closes a dialog one way until it is gone: on a loaded machine a key or a
+# close request can come before the dialog is ready for it, and a person
+# then presses again.
+close_until_gone() { # pattern, dialog, command...
+  local pattern=$1 dialog=$2
+  shift 2
+  for _ in 1 2 3; do
+    activate "$dialog"
+    "$@"
+    for _ in $(seq 30); do gone "$pattern" && return 0; sleep 0.1; done
+  done
+  fail "the window \"$pattern\" stayed open"
+}
 # Opens the note menu with the mouse, or with Alt when given "alt".
 open_note_menu() {
   if [ "${1:-}" = alt ]; then
@@ -101,13 +114,11 @@ for how in mouse alt; do
   open_note_menu "$how"
   xdotool key Up Return                  # the last item: "Удалить / восстановить"
   question=$(wait_window "^Удаление$")   # disabled, it would be "Параметры заметки"
-  activate "$question"
-  if [ "$how" = mouse ]; then
-    xdotool key Escape                   # Esc: nothing is buried
-  else
-    "$close_window" "$question"          # closed by the window manager's way
+  if [ "$how" = mouse ]; then             # Esc: nothing is buried
+    close_until_gone "^Удаление$" "$question" xdotool key Escape
+  else                                   # closed by the window manager's way
+    close_until_gone "^Удаление$" "$question" "$close_window" "$question"
   fi
-  wait_gone "^Удаление$"
 done
 
 # --- The date dialog takes the day on Enter, keypad Enter, double click ---
@@ -138,9 +149,7 @@ xdotool key ctrl+s
 sleep 0.3
 xdotool key ctrl+Tab F7                  # F7 (a new folder) works in the list only
 names=$(wait_window "^Ввод имени$")
-activate "$names"
-xdotool key Escape
-wait_gone "^Ввод имени$"
+close_until_gone "^Ввод имени$" "$names" xdotool key Escape
 for frame in ctrl+l ctrl+t; do
   click_at "${text_at[@]}"
   xdotool key "$frame" F7

@@ -11,6 +11,7 @@
 #include "journal_recovery.h"
 #include "note_file_decoding.h"
 #include "paged_list_decoding.h"
+#include "sealed_decoding.h"
 #include "section_decoding.h"
 #include "walk_base.h"
 #include "walk_http.h"
@@ -70,5 +71,11 @@ TEST(FuzzCorpus, EveryKeptMarkdownNoteComesBackTheSame) {
 TEST(FuzzCorpus, EveryKeptCherryTreeXmlIsReadByTheRules) {
   ForEachKeptInput("corpus_cherry", [](const Input& bytes) {
     EXPECT_EQ(pelinor::fuzz::DecodeCherryXmlInput(bytes.data(), bytes.size()), "");
+  });
+}
+
+TEST(FuzzCorpus, EveryKeptSealedRecordDecodesByTheRules) {
+  ForEachKeptInput("corpus_sealed", [](const Input& bytes) {
+    EXPECT_EQ(pelinor::fuzz::DecodeSealed(bytes.data(), bytes.size()), "");
   });
 }

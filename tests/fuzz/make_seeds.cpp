@@ -3,8 +3,9 @@
 // (DIR/corpus_journal) and section bodies of every kind
 // (DIR/corpus_sections, the decoder's number first) and long ZIP lists,
 // their directory and pages (DIR/corpus_paged), Markdown notes as the
-// export and other programs write them (DIR/corpus_markdown) and CherryTree
-// XML (DIR/corpus_cherry).
+// export and other programs write them (DIR/corpus_markdown), CherryTree
+// XML (DIR/corpus_cherry), and sealed records and seal headers made with
+// the fuzz key (DIR/corpus_sealed).
 // Usage: make_fuzz_seeds DIR   (normally tests/fuzz)
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,9 @@
 #include "objectstore/projector.h"
 #include "objectstore/section_bodies.h"
 #include "objectstore/section_head.h"
+#include "objectstore/sealed_cell_store.h"
 #include "platform/memory_file_system.h"
+#include "sealed_decoding.h"
 #include "storage/rollback_journal.h"
 
 using namespace pelinor;
@@ -202,13 +205,46 @@ void WriteCherryXml(const std::string& dir) {
            "<table char_offset=\"99\"><row><cell>c</cell></row></table></node>");
 }
 
+// A sealed record at a place, in the input form of the sealed check.
+void SaveRecord(const std::string& dir, const std::string& name, std::vector<std::uint32_t> keys,
+                const std::string& content) {
+  std::vector<std::uint8_t> bytes{0, static_cast<std::uint8_t>(keys.size())};
+  for (std::uint32_t key : keys) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(key >> (8 * i)));
+  }
+  const std::vector<std::uint8_t> sealed =
+      SealRecord(*fuzz::FuzzKey(), SealPlace(TSealedPlace::Cell, keys),
+                 {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
+  bytes.insert(bytes.end(), sealed.begin(), sealed.end());
+  SaveBytes(dir + "/seed-" + name, bytes);
+}
+
+void SaveHeader(const std::string& dir, const std::string& name, const TSealHeader& header) {
+  std::vector<std::uint8_t> bytes{1};
+  const std::vector<std::uint8_t> encoded = EncodeSealHeader(header);
+  bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  SaveBytes(dir + "/seed-" + name, bytes);
+}
+
+void WriteSealed(const std::string& dir) {
+  SaveRecord(dir, "note-text", {1, 9, 0, 6}, "\x01text of a note");
+  SaveRecord(dir, "empty", {2, 0, 0, 200}, "");
+  SaveRecord(dir, "one-key", {7}, std::string(300, 'x'));
+  TSealParams params;
+  params.Cost = {1, 8192};
+  params.Salt.fill(0x5A);
+  SaveHeader(dir, "header", MakeSealHeader(params, *fuzz::FuzzKey()));
+  params.Cost = {3, 256u << 20};
+  SaveHeader(dir, "header-moderate", MakeSealHeader(params, *fuzz::FuzzKey()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string dir = argv[1];
   for (const char* corpus : {"/corpus", "/corpus_journal", "/corpus_sections", "/corpus_paged", "/corpus_markdown",
-                             "/corpus_cherry"}) {
+                             "/corpus_cherry", "/corpus_sealed"}) {
     std::filesystem::create_directories(dir + corpus);
   }
   WriteBases(dir + "/corpus");
@@ -217,5 +253,6 @@ int main(int argc, char** argv) {
   WritePagedLists(dir + "/corpus_paged");
   WriteMarkdownNotes(dir + "/corpus_markdown");
   WriteCherryXml(dir + "/corpus_cherry");
+  WriteSealed(dir + "/corpus_sealed");
   return 0;
 }

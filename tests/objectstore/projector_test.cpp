@@ -670,6 +670,7 @@ class TFailingStore final : public TCellStore {
     if (fail_writes && --writes_left < 0) throw EBankError("write failed");
     store_->WriteCell(keys, ref, buffer, size);
   }
+  void ForEachCell(const TCellVisitor& visit) override { store_->ForEachCell(visit); }
   std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override { return store_->OpenCellFile(keys); }
   void SaveCellFile(TCellKeys keys, const void* buffer, std::uint32_t size) override {
     store_->SaveCellFile(keys, buffer, size);

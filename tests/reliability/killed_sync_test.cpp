@@ -1,5 +1,6 @@
 // pelinor-cli sync BASE OTHER --add-new, killed with SIGKILL at random
-// moments while it brings 2,000 notes into a fresh base: after every kill
+// moments while it brings 2,000 notes into a fresh base (both plain, or both
+// encrypted): after every kill
 // each note of the base is a whole note of OTHER, and the sync run again to
 // its end leaves every note of OTHER exactly once.
 #include <gtest/gtest.h>
@@ -11,15 +12,19 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <thread>
 
 #include "objectstore/projector.h"
+#include "objectstore/sealed_testing.h"
 #include "platform/cp1251.h"
 #include "storage/integrity_check.h"
 
 using namespace pelinor;
+using pelinor::testing::OpenTestProjector;
+using pelinor::testing::TSealing;
 
 namespace {
 
@@ -40,8 +45,9 @@ std::string Describe(TProjector& p, const TZIP& z) {
 }
 
 // Every note of the base below the root, counted by its line.
-std::map<std::string, int> NotesOf(const std::string& path) {
-  TProjector p(path, "", false);
+std::map<std::string, int> NotesOf(TSealing sealing, const std::string& path) {
+  auto opened = OpenTestProjector(sealing, path, platform::posix_file_system(), "");
+  TProjector& p = *opened;
   TZIP root;
   p.GetRootZIP(root);
   std::map<std::string, int> notes;
@@ -50,8 +56,9 @@ std::map<std::string, int> NotesOf(const std::string& path) {
   return notes;
 }
 
-void MakeOther(const std::string& path) {
-  TProjector p(path, "", true);
+void MakeOther(TSealing sealing, const std::string& path) {
+  auto opened = OpenTestProjector(sealing, path, platform::posix_file_system(), "");
+  TProjector& p = *opened;
   TZIP root;
   p.GetRootZIP(root);
   for (int i = 1; i <= kNotes; ++i) {
@@ -68,14 +75,25 @@ void MakeOther(const std::string& path) {
   }
 }
 
-// Starts the sync; returns the child's pid.
-pid_t StartSync(const std::string& base, const std::string& other) {
+// Starts the sync (with the password of encrypted bases in password_file,
+// or none); returns the child's pid.
+pid_t StartSync(const std::string& base, const std::string& other, const std::string& password_file) {
+  std::vector<std::string> args{PELINOR_CLI_PATH, "sync", base, other, "--add-new"};
+  if (!password_file.empty()) {
+    for (const char* option : {"--password-file", "--other-password-file"}) {
+      args.push_back(option);
+      args.push_back(password_file);
+    }
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execl(PELINOR_CLI_PATH, PELINOR_CLI_PATH, "sync", base.c_str(), other.c_str(), "--add-new", nullptr);
+    execv(PELINOR_CLI_PATH, argv.data());
     _exit(127);
   }
   return child;
@@ -87,37 +105,48 @@ int Wait(pid_t child) {
   return status;
 }
 
+class KilledSyncTest : public ::testing::TestWithParam<TSealing> {};
+
+INSTANTIATE_TEST_SUITE_P(Bases, KilledSyncTest, ::testing::Values(TSealing::Plain, TSealing::Encrypted),
+                         [](const auto& info) { return pelinor::testing::SealingName(info.param); });
+
 }  // namespace
 
-TEST(KilledSyncTest, LeavesWholeNotesAndTheNextSyncCompletesWithoutDoubles) {
+TEST_P(KilledSyncTest, LeavesWholeNotesAndTheNextSyncCompletesWithoutDoubles) {
+  const TSealing sealing = GetParam();
   const auto dir = std::filesystem::temp_directory_path() / ("pelinor_killed_sync_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string other = (dir / "other.esf").string(), base = (dir / "base.esf").string();
-  MakeOther(other);
-  const std::map<std::string, int> expected = NotesOf(other);
+  std::string password_file;
+  if (sealing == TSealing::Encrypted) {
+    password_file = (dir / "pw").string();
+    std::ofstream(password_file) << pelinor::testing::kTestPassword << "\n";
+  }
+  MakeOther(sealing, other);
+  const std::map<std::string, int> expected = NotesOf(sealing, other);
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(kNotes));
-  { TProjector fresh(base, "", true); }
+  OpenTestProjector(sealing, base, platform::posix_file_system(), "");
 
   // How long a whole run takes, on a copy, so the kills fall inside one.
   const std::string probe = (dir / "probe.esf").string();
   std::filesystem::copy_file(base, probe);
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(WEXITSTATUS(Wait(StartSync(probe, other))), 0);
+  ASSERT_EQ(WEXITSTATUS(Wait(StartSync(probe, other, password_file))), 0);
   const auto whole_run = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  ASSERT_EQ(NotesOf(probe), expected);
+  ASSERT_EQ(NotesOf(sealing, probe), expected);
 
   std::mt19937 rng(2000);
   int killed = 0;
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round));
-    const pid_t child = StartSync(base, other);
+    const pid_t child = StartSync(base, other, password_file);
     // Later runs have fewer notes left to add: the kills come earlier.
     std::this_thread::sleep_for(std::chrono::milliseconds(10 + rng() % std::max<long>(1, whole_run.count() / 2)));
     kill(child, SIGKILL);
     killed += WIFSIGNALED(Wait(child));
     // Opening repairs the interrupted change; then each note is whole.
-    const auto notes = NotesOf(base);
+    const auto notes = NotesOf(sealing, base);
     for (const auto& [line, count] : notes) {
       ASSERT_TRUE(expected.count(line)) << "a note that is not one of OTHER's: " << line.substr(0, 120);
       ASSERT_EQ(count, 1) << "a note twice: " << line.substr(0, 120);
@@ -127,7 +156,7 @@ TEST(KilledSyncTest, LeavesWholeNotesAndTheNextSyncCompletesWithoutDoubles) {
   }
   EXPECT_GT(killed, 0) << "every run ended before it was killed";
 
-  ASSERT_EQ(WEXITSTATUS(Wait(StartSync(base, other))), 0);
-  EXPECT_EQ(NotesOf(base), expected);
+  ASSERT_EQ(WEXITSTATUS(Wait(StartSync(base, other, password_file))), 0);
+  EXPECT_EQ(NotesOf(sealing, base), expected);
   std::filesystem::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "objectstore/projector.h"
+#include "objectstore/sealed_testing.h"
 #include "describe_base.h"
 #include "storage/crash_harness.h"
 
@@ -17,12 +18,10 @@ using pelinor::testing::Child;
 using pelinor::testing::Everything;
 using pelinor::testing::kPasswordZIP;
 using pelinor::testing::Root;
+using pelinor::testing::TSealing;
 
 namespace {
 
-std::unique_ptr<TProjector> OpenProjector(platform::FileSystem& fs) {
-  return std::make_unique<TProjector>(CrashHarness::kPath, "user", true, fs);
-}
 
 // Two folders, a note with text in the first, a sub-folder in the second.
 void Lived(TProjector& p) {
@@ -64,32 +63,46 @@ const CrashCase kCases[] = {
      [](TProjector& p) { p.SetSchedule(FirstNote(p), {.Expiry = 47000.5, .Category = 3}); }, Everything},
 };
 
+// The table runs on plain and on encrypted bases.
+class ProjectorCrashSafety : public ::testing::TestWithParam<TSealing> {
+ protected:
+  CrashHarness Harness() {
+    return CrashHarness([sealing = GetParam(), key = pelinor::testing::TestKey()](platform::FileSystem& fs) {
+      if (sealing == TSealing::Encrypted) return pelinor::testing::OpenSealedProjector(CrashHarness::kPath, fs, key);
+      return std::make_unique<TProjector>(CrashHarness::kPath, "user", true, fs);
+    });
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Bases, ProjectorCrashSafety, ::testing::Values(TSealing::Plain, TSealing::Encrypted),
+                         [](const auto& info) { return pelinor::testing::SealingName(info.param); });
+
 }  // namespace
 
-TEST(ProjectorCrashSafety, EveryCrashPointLeavesTheObjectsBeforeOrAfter) {
+TEST_P(ProjectorCrashSafety, EveryCrashPointLeavesTheObjectsBeforeOrAfter) {
   for (const CrashCase& c : kCases) {
-    CrashHarness(OpenProjector).Run(c, Fault::Crash);
+    Harness().Run(c, Fault::Crash);
     if (HasFailure()) return;
   }
 }
 
-TEST(ProjectorCrashSafety, EveryFailedWriteIsReportedAndUndoneOrHarmless) {
+TEST_P(ProjectorCrashSafety, EveryFailedWriteIsReportedAndUndoneOrHarmless) {
   for (const CrashCase& c : kCases) {
-    CrashHarness(OpenProjector).Run(c, Fault::Failure);
+    Harness().Run(c, Fault::Failure);
     if (HasFailure()) return;
   }
 }
 
-TEST(ProjectorCrashSafety, PowerCutsWithWriteThroughLeaveTheObjectsBeforeOrAfter) {
+TEST_P(ProjectorCrashSafety, PowerCutsWithWriteThroughLeaveTheObjectsBeforeOrAfter) {
   for (const CrashCase& c : kCases) {
-    CrashHarness(OpenProjector).Run(c, Fault::PowerCut);
+    Harness().Run(c, Fault::PowerCut);
     if (HasFailure()) return;
   }
 }
 
-TEST(ProjectorCrashSafety, EveryFailedSyncIsReportedAndUndone) {
+TEST_P(ProjectorCrashSafety, EveryFailedSyncIsReportedAndUndone) {
   for (const CrashCase& c : kCases) {
-    CrashHarness(OpenProjector).Run(c, Fault::SyncFailure);
+    Harness().Run(c, Fault::SyncFailure);
     if (HasFailure()) return;
   }
 }
@@ -98,10 +111,10 @@ TEST(ProjectorCrashSafety, EveryFailedSyncIsReportedAndUndone) {
 // base's new bytes, so a power cut can lose the last change and can leave
 // a damaged base; with a rollback journal only the flushes of write-through
 // order them. This prints what the cuts leave, for the record.
-TEST(ProjectorCrashSafety, WhatPowerCutsLeaveWithoutWriteThrough) {
+TEST_P(ProjectorCrashSafety, WhatPowerCutsLeaveWithoutWriteThrough) {
   pelinor::testing::PowerCutOutcomes total;
   for (const CrashCase& c : kCases) {
-    const auto o = CrashHarness(OpenProjector).Survey(c);
+    const auto o = Harness().Survey(c);
     std::printf("%-36s before %4d  after %4d  partial %4d  damaged %4d\n", c.name.c_str(), o.before,
                 o.after, o.partial, o.damaged);
     total.before += o.before, total.after += o.after, total.partial += o.partial, total.damaged += o.damaged;

@@ -1,5 +1,6 @@
 // Dialogs that answer every question of the logic without a person, for the
-// crash tables: messages are counted, questions answered No, the transfer
+// crash tables: messages are counted, questions answered No, a password
+// prompt answered with password, the transfer
 // dialogs accept (keep the proposed name, replace, add every new note) and
 // take no matching decision.
 #pragma once
@@ -21,10 +22,11 @@ class QuietDialogs : public TUserDialogs {
                             TMsgIcon icon, TMsgButtons buttons) override {
     return MessageBox(title, text, icon, buttons);
   }
-  std::string AskPassword() override { return {}; }
+  std::string AskPassword() override { return password; }
   bool ConfirmCreate(const std::string&) override { return true; }
   void DamagedData(const std::string&, const std::string&) override { ++messages; }
   int messages = 0;
+  std::string password;  // the answer to a password prompt
 };
 
 class QuietTransfer : public TTransferDialogs {

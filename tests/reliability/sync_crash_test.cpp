@@ -9,12 +9,14 @@
 #include <sstream>
 
 #include "logic/import_notes.h"
+#include "objectstore/sealed_testing.h"
 #include "platform/memory_file_system.h"
 #include "quiet_dialogs.h"
 #include "storage/crash_harness.h"
 
 using namespace pelinor;
 using pelinor::testing::Fault;
+using pelinor::testing::TSealing;
 
 namespace {
 
@@ -55,12 +57,20 @@ void Write(TProjector& p, const Note& n) {
   p.SetTimes(z, n.created, n.modified, 0);
 }
 
-std::unique_ptr<SyncingBase> Open(platform::FileSystem& fs) {
-  auto base = std::make_unique<SyncingBase>();
-  base->other = std::make_unique<TProjector>("/other.esf", "", true, base->other_files);
-  for (const Note* n : {&kKept, &kNewer, &kNew1, &kNew2}) Write(*base->other, *n);
-  base->current = std::make_unique<TProjector>(CrashHarness::kPath, "", true, fs);
-  return base;
+// Both bases kept as sealing says; encrypted ones each with a key of its
+// own.
+CrashHarness::Opener Opener(TSealing sealing) {
+  return [sealing](platform::FileSystem& fs) {
+    static const auto other_key = pelinor::testing::TestKey(1), current_key = pelinor::testing::TestKey(0);
+    auto base = std::make_unique<SyncingBase>();
+    const bool sealed = sealing == TSealing::Encrypted;
+    base->other = sealed ? pelinor::testing::OpenSealedProjector("/other.esf", base->other_files, other_key)
+                         : std::make_unique<TProjector>("/other.esf", "", true, base->other_files);
+    for (const Note* n : {&kKept, &kNewer, &kNew1, &kNew2}) Write(*base->other, *n);
+    base->current = sealed ? pelinor::testing::OpenSealedProjector(CrashHarness::kPath, fs, current_key)
+                           : std::make_unique<TProjector>(CrashHarness::kPath, "", true, fs);
+    return base;
+  };
 }
 
 std::string Time(TDateTime t) {
@@ -131,16 +141,21 @@ const CrashCase kSync{"sync: one note updated, two added",
                       false,
                       WholeNotes};
 
+class SyncCrashSafety : public ::testing::TestWithParam<TSealing> {};
+
+INSTANTIATE_TEST_SUITE_P(Bases, SyncCrashSafety, ::testing::Values(TSealing::Plain, TSealing::Encrypted),
+                         [](const auto& info) { return pelinor::testing::SealingName(info.param); });
+
 }  // namespace
 
-TEST(SyncCrashSafety, CrashedAtEveryWriteLeavesWholeNotes) {
-  CrashHarness(Open).Run(kSync, Fault::Crash);
+TEST_P(SyncCrashSafety, CrashedAtEveryWriteLeavesWholeNotes) {
+  CrashHarness(Opener(GetParam())).Run(kSync, Fault::Crash);
 }
 
-TEST(SyncCrashSafety, AFailedWriteLeavesWholeNotes) {
-  CrashHarness(Open).Run(kSync, Fault::Failure);
+TEST_P(SyncCrashSafety, AFailedWriteLeavesWholeNotes) {
+  CrashHarness(Opener(GetParam())).Run(kSync, Fault::Failure);
 }
 
-TEST(SyncCrashSafety, PowerCutsWithWriteThroughLeaveWholeNotes) {
-  CrashHarness(Open).Run(kSync, Fault::PowerCut);
+TEST_P(SyncCrashSafety, PowerCutsWithWriteThroughLeaveWholeNotes) {
+  CrashHarness(Opener(GetParam())).Run(kSync, Fault::PowerCut);
 }

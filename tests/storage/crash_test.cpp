@@ -7,15 +7,18 @@
 #include <iterator>
 
 #include "crash_harness.h"
+#include "objectstore/qerno_cell_store.h"
+#include "objectstore/sealed_testing.h"
 #include "storage/media_bank.h"
 #include "storage/esf_bank.h"
 #include "storage/qerno_db.h"
 #include "storage/rollback_journal.h"
 
 using namespace pelinor;
-using CrashCase = pelinor::testing::CrashCase<TQernoDB>;
-using CrashHarness = pelinor::testing::CrashHarness<TQernoDB>;
+using CrashCase = pelinor::testing::CrashCase<TCellStore>;
+using CrashHarness = pelinor::testing::CrashHarness<TCellStore>;
 using pelinor::testing::Fault;
+using pelinor::testing::TSealing;
 
 namespace {
 
@@ -33,28 +36,40 @@ std::string Get(TQernoDB& db, Path path) {
   return ref.Atom == 0 ? "<none>" : std::string(content.begin(), content.end());
 }
 
+void Put(TCellStore& store, Path path, const std::string& content) {
+  std::uint32_t ref = 0;
+  store.WriteCell(path, ref, content.data(), static_cast<std::uint32_t>(content.size()));
+}
+
+std::string Get(TCellStore& store, Path path) {
+  std::uint32_t ref = 0;
+  std::vector<std::uint8_t> content;
+  store.ReadCell(path, ref, content);
+  return ref == 0 ? "<none>" : std::string(content.begin(), content.end());
+}
+
 const std::vector<Path> kCells = {{1, 1, 0, 0}, {1, 1, 0, 4}, {1, 2, 0, 0}, {2, 7, 0, 1}, {3, 3, 3, 3}};
 
-std::string AllCells(TQernoDB& db) {
+std::string AllCells(TCellStore& store) {
   std::string s;
-  for (const Path& p : kCells) s += Get(db, p) + "|";
+  for (const Path& p : kCells) s += Get(store, p) + "|";
   return s;
 }
 
-void Lived(TQernoDB& db) {
-  Put(db, kCells[0], "root table");
-  Put(db, kCells[1], "note body of some length");
-  Put(db, kCells[2], "other");
+void Lived(TCellStore& store) {
+  Put(store, kCells[0], "root table");
+  Put(store, kCells[1], "note body of some length");
+  Put(store, kCells[2], "other");
 }
 
 const CrashCase kCases[] = {
-    {"first cell of an empty base", [](TQernoDB&) {}, [](TQernoDB& db) { Put(db, kCells[0], "hello"); },
+    {"first cell of an empty base", [](TCellStore&) {}, [](TCellStore& db) { Put(db, kCells[0], "hello"); },
      AllCells},
-    {"new cell under new nodes", Lived, [](TQernoDB& db) { Put(db, kCells[3], "a new object"); }, AllCells},
+    {"new cell under new nodes", Lived, [](TCellStore& db) { Put(db, kCells[3], "a new object"); }, AllCells},
     {"longer content moves the record", Lived,
-     [](TQernoDB& db) { Put(db, kCells[1], std::string(3000, 'z')); }, AllCells},
+     [](TCellStore& db) { Put(db, kCells[1], std::string(3000, 'z')); }, AllCells},
     {"several cells in one transaction", Lived,
-     [](TQernoDB& db) {
+     [](TCellStore& db) {
        db.BeginTransaction();
        Put(db, kCells[0], "changed");
        Put(db, kCells[4], "added");
@@ -65,7 +80,7 @@ const CrashCase kCases[] = {
      },
      AllCells},
     {"rolled-back transaction with new nodes", Lived,
-     [](TQernoDB& db) {
+     [](TCellStore& db) {
        db.BeginTransaction();
        Put(db, kCells[3], "gone again");
        Put(db, kCells[0], "gone too");
@@ -74,27 +89,42 @@ const CrashCase kCases[] = {
      AllCells, false},
 };
 
-std::unique_ptr<TQernoDB> OpenDb(platform::FileSystem& fs) {
-  return std::make_unique<TQernoDB>(CrashHarness::kPath, "/crash", fs);
-}
+// The table runs on the engine's cells as they are and as an encrypted
+// base seals them: the engine journals whatever bytes it is given.
+class CrashSafetyTable : public ::testing::TestWithParam<TSealing> {
+ protected:
+  CrashHarness Harness() {
+    if (GetParam() == TSealing::Plain) {
+      return CrashHarness([](platform::FileSystem& fs) -> std::unique_ptr<TCellStore> {
+        return std::make_unique<TQernoCellStore>(CrashHarness::kPath, "/crash", fs);
+      });
+    }
+    return CrashHarness([key = pelinor::testing::TestKey()](platform::FileSystem& fs) {
+      return pelinor::testing::OpenSealedStore(CrashHarness::kPath, fs, key);
+    });
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Bases, CrashSafetyTable, ::testing::Values(TSealing::Plain, TSealing::Encrypted),
+                         [](const auto& info) { return pelinor::testing::SealingName(info.param); });
 
 }  // namespace
 
-TEST(CrashSafety, EveryCrashPointLeavesTheStateBeforeOrAfter) {
-  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, Fault::Crash);
+TEST_P(CrashSafetyTable, EveryCrashPointLeavesTheStateBeforeOrAfter) {
+  for (const CrashCase& c : kCases) Harness().Run(c, Fault::Crash);
 }
 
-TEST(CrashSafety, EveryFailedWriteIsReportedAndUndoneOrHarmless) {
-  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, Fault::Failure);
+TEST_P(CrashSafetyTable, EveryFailedWriteIsReportedAndUndoneOrHarmless) {
+  for (const CrashCase& c : kCases) Harness().Run(c, Fault::Failure);
 }
 
-TEST(CrashSafety, PowerCutsWithWriteThroughLeaveTheStateBeforeOrAfter) {
-  for (const CrashCase& c : kCases) CrashHarness(OpenDb).Run(c, Fault::PowerCut);
+TEST_P(CrashSafetyTable, PowerCutsWithWriteThroughLeaveTheStateBeforeOrAfter) {
+  for (const CrashCase& c : kCases) Harness().Run(c, Fault::PowerCut);
 }
 
-TEST(CrashSafety, EveryFailedSyncIsReportedAndUndone) {
+TEST_P(CrashSafetyTable, EveryFailedSyncIsReportedAndUndone) {
   for (const CrashCase& c : kCases) {
-    if (c.changes_state) CrashHarness(OpenDb).Run(c, Fault::SyncFailure);
+    if (c.changes_state) Harness().Run(c, Fault::SyncFailure);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "cell_damage.h"
 #include "platform/fault_file_system.h"
 #include "platform/memory_file_system.h"
 #include "storage/esf_bank.h"
@@ -246,4 +247,39 @@ TEST_F(QernoDbTest, CellFileNames) {
   std::vector<std::uint8_t> back = db_->OpenCellFile(path);
   EXPECT_EQ(std::string(back.begin(), back.end()), "body");
   EXPECT_THROW(db_->OpenCellFile(std::vector<std::uint32_t>{2}), EBankError);
+}
+
+// A walk over the whole base hands out every cell once, parents before
+// children and siblings as made, with an empty cell too; the nodes above a
+// path's cell are no cells.
+TEST_F(QernoDbTest, AWalkHandsOutEveryCellOnceInTreeOrder) {
+  Open();
+  Write({2, 7, 0, 1}, "seven");
+  Write({1, 5, 0, 0}, "five");
+  Write({1, 5, 0, 4}, "");
+  Write({2, 3}, "short path");
+  Write({2, 7, 0, 0}, "seven root");
+  std::vector<std::string> seen;
+  db_->ForEachCell([&](TCellPath path, const std::vector<std::uint8_t>& content) {
+    std::string line;
+    for (std::uint32_t key : path) line += std::to_string(key) + ".";
+    seen.push_back(line + "=" + std::string(content.begin(), content.end()));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"2.7.0.1.=seven", "2.7.0.0.=seven root", "2.3.=short path",
+                                            "1.5.0.0.=five", "1.5.0.4.="}));
+}
+
+TEST_F(QernoDbTest, AWalkOverATreeThatLoopsIsDamageNotEndless) {
+  Open();
+  Write({1, 1, 0, 0}, "one");
+  Write({1, 2, 0, 0}, "two");
+  const std::uint32_t first[] = {1, 1};
+  const std::uint32_t notes[] = {1};
+  const TAtomHandle first_object = db_->FindCellAtom(first, false);
+  const TAtomHandle notes_node = db_->FindCellAtom(notes, false);
+  db_.reset();
+  // The first object's next sibling made to lead back up to its parent.
+  pelinor::testing::CrossSiblingLink(fs_.bytes(kPath), first_object, notes_node);
+  Open();
+  EXPECT_THROW(db_->ForEachCell([](TCellPath, const std::vector<std::uint8_t>&) {}), EESFError);
 }

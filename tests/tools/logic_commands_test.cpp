@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli_runner.h"
+#include "objectstore/sealed_testing.h"
+#include "platform/cp1251.h"
 #include "platform/file_system.h"
 
 namespace pelinor {
@@ -19,8 +21,32 @@ class LogicCommandsTest : public pelinor::testing::CliTest {
   std::string Base() const { return Q("base.esf"); }
 };
 
-TEST_F(LogicCommandsTest, BuildShowAndListABase) {
-  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+// Every command on a plain base and on an encrypted one (given its
+// password in a file): the same output.
+class EveryCommandTest : public LogicCommandsTest,
+                         public ::testing::WithParamInterface<pelinor::testing::TSealing> {
+ protected:
+  bool Encrypted() const { return GetParam() == pelinor::testing::TSealing::Encrypted; }
+  // The base, and the password file an encrypted one needs.
+  std::string Base() const { return Q("base.esf") + (Encrypted() ? " --password-file " + Q("pw") : ""); }
+  // An encrypted base is made here, at the quick cost of the tests (one
+  // made by the tool costs half a second at every opening).
+  void Create() {
+    if (!Encrypted()) {
+      ASSERT_EQ(Run("create " + Base()), 0) << err_;
+      return;
+    }
+    WriteFile("pw", std::string(pelinor::testing::kTestPassword) + "\n");
+    pelinor::testing::OpenSealedProjector(Path("base.esf"), platform::posix_file_system());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Bases, EveryCommandTest,
+                         ::testing::Values(pelinor::testing::TSealing::Plain, pelinor::testing::TSealing::Encrypted),
+                         [](const auto& info) { return pelinor::testing::SealingName(info.param); });
+
+TEST_P(EveryCommandTest, BuildShowAndListABase) {
+  Create();
   ASSERT_EQ(Run("add-folder " + Base() + " 'Работа'"), 0) << err_;
   ASSERT_EQ(Run("add-folder " + Base() + " 'Работа\\Проекты'"), 0) << err_;
   WriteFile("text.txt", "первая строка\nвторая\n");
@@ -55,9 +81,17 @@ TEST_F(LogicCommandsTest, BuildShowAndListABase) {
   EXPECT_EQ(out_, "06.05.2021 07:08:00  Старое\n");
 
   ASSERT_EQ(Run("squeeze " + Base()), 0) << err_;
-  ASSERT_EQ(Run("check " + Base()), 0) << out_;
+  ASSERT_EQ(Run("check " + Base()), 0) << out_ << err_;
   ASSERT_EQ(Run("tree " + Base()), 0) << err_;
   EXPECT_NE(out_.find("      План  [3 важная]\n"), std::string::npos) << out_;
+  if (!Encrypted()) return;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    if (entry.path().filename().string().rfind("base.esf", 0) != 0) continue;
+    EXPECT_EQ(ReadFile(entry.path()).find("первая"), std::string::npos) << entry.path();
+    EXPECT_EQ(ReadFile(entry.path()).find(platform::utf8_to_cp1251("первая")), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(Run("tree " + Q("base.esf")), 1);
+  EXPECT_NE(err_.find("--password-file"), std::string::npos) << err_;
 }
 
 TEST_F(LogicCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
@@ -184,7 +218,7 @@ TEST_F(LogicCommandsTest, AWriteTheFileSystemRefusesIsToldNotAborted) {
 TEST_F(LogicCommandsTest, PasswordComesFromAFile) {
   WriteFile("pw", "тайна\n");
   WriteFile("wrong", "тайна2\n");
-  ASSERT_EQ(Run("create " + Base() + " --password-file '" + Path("pw") + "'"), 0) << err_;
+  ASSERT_EQ(Run("create " + Base() + " --password-file '" + Path("pw") + "' --no-encrypt"), 0) << err_;
   EXPECT_EQ(Run("tree " + Base() + " --password-file '" + Path("pw") + "'"), 0) << err_;
   EXPECT_EQ(Run("tree " + Base() + " --password-file '" + Path("wrong") + "'"), 1);
   EXPECT_NE(err_.find("Пароль неверен"), std::string::npos) << err_;
@@ -195,12 +229,53 @@ TEST_F(LogicCommandsTest, PasswordComesFromAFile) {
   EXPECT_EQ(Run("tree " + Base() + " --password-file '" + Path("wrong") + "'"), 1);
 }
 
+// password sets, changes and removes a password, encrypting unless told
+// not to; the current password comes from --password-file. The tool makes
+// keys at the cost of new bases: each opening here costs half a second.
+TEST_F(LogicCommandsTest, PasswordEncryptsChangesAndRemoves) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name 'Zebra' --text 'ZEBRA in the clear'"), 0) << err_;
+  WriteFile("pw", "тайна\n");
+  WriteFile("other", "Другой\n");
+  WriteFile("empty", "");
+  const std::string pw = " --password-file " + Q("pw");
+
+  ASSERT_EQ(Run("password " + Base() + " --new-password-file " + Q("pw")), 0) << err_;
+  EXPECT_NE(out_.find("Encrypted"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("not encrypted"), std::string::npos) << "the old backups are not mentioned: " << out_;
+  EXPECT_EQ(ReadFile(Path("base.esf")).find("ZEBRA"), std::string::npos);
+  EXPECT_EQ(Run("tree " + Base()), 1);
+  // A password typed in capitals makes the same key.
+  WriteFile("capitals", "ТАЙНА\n");
+  ASSERT_EQ(Run("tree " + Base() + " --password-file " + Q("capitals")), 0) << err_;
+  EXPECT_EQ(out_, "\\\n  Zebra  [2 обычная]\n");
+
+  ASSERT_EQ(Run("password " + Base() + pw + " --new-password-file " + Q("other") + " --no-encrypt"), 0) << err_;
+  EXPECT_NE(out_.find("(not encrypted)"), std::string::npos) << out_;
+  EXPECT_NE(ReadFile(Path("base.esf")).find("ZEBRA"), std::string::npos);
+  EXPECT_EQ(Run("tree " + Base() + pw), 1);
+  ASSERT_EQ(Run("tree " + Base() + " --password-file " + Q("other")), 0) << err_;
+
+  ASSERT_EQ(Run("password " + Base() + " --password-file " + Q("other") + " --new-password-file " + Q("empty")), 0)
+      << err_;
+  EXPECT_NE(out_.find("Removed"), std::string::npos) << out_;
+  ASSERT_EQ(Run("tree " + Base()), 0) << err_;
+
+  // A new password that cannot be read changes nothing.
+  const std::string before = ReadFile(Path("base.esf"));
+  EXPECT_EQ(Run("password " + Base() + " --new-password-file " + Q("missing")), 1);
+  EXPECT_NE(err_.find("cannot read the password file"), std::string::npos) << err_;
+  EXPECT_EQ(Run("password " + Base()), 1);
+  EXPECT_NE(err_.find("Usage"), std::string::npos) << err_;
+  EXPECT_EQ(ReadFile(Path("base.esf")), before);
+}
+
 // The window keeps a typed password in capitals; the tool takes the same
 // word in small letters, as the window's prompt does.
 TEST_F(LogicCommandsTest, PasswordInSmallLettersOpensABaseTheWindowProtected) {
   WriteFile("window", "ТАЙНА-7SEZAM\n");
   WriteFile("typed", "тайна-7sezam\n");
-  ASSERT_EQ(Run("create " + Base() + " --password-file '" + Path("window") + "'"), 0) << err_;
+  ASSERT_EQ(Run("create " + Base() + " --password-file '" + Path("window") + "' --no-encrypt"), 0) << err_;
   EXPECT_EQ(Run("tree " + Base() + " --password-file '" + Path("typed") + "'"), 0) << err_;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "objectstore/projector.h"
+#include "objectstore/qerno_cell_store.h"
+#include "objectstore/sealed_testing.h"
 #include "platform/fault_file_system.h"
 #include "storage/qerno_db.h"
 
@@ -80,6 +82,7 @@ TEST_F(PelinorCliTest, UsageAndWrongArguments) {
       {"frobnicate", 2, "unknown command \"frobnicate\""},
       {"check", 2, "Usage: pelinor-cli check BASE"},
       {"check a b", 2, "Usage: pelinor-cli check BASE"},
+      {"check a --password-file", 2, "needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -122,6 +125,53 @@ TEST_F(PelinorCliTest, CheckOpensOnlyRegularFiles) {
     SCOPED_TRACE(path.string());
     EXPECT_EQ(Run("check '" + path.string() + "'"), 2) << output_;
     EXPECT_NE(output_.find("it is not a regular file"), std::string::npos) << output_;
+  }
+}
+
+// An encrypted base is checked with its password: without it or with a
+// wrong one the tool cannot check the notes (status 2); with it, a changed
+// byte of any sealed cell, or of the seal header, is damage (status 1).
+TEST_F(PelinorCliTest, CheckOfAnEncryptedBaseNeedsItsPasswordAndFindsTampering) {
+  const std::string sealed = (dir_ / "sealed.esf").string();
+  const fs::path pw = dir_ / "pw", wrong = dir_ / "wrong";
+  std::ofstream(pw) << testing::kTestPassword << "\n";
+  std::ofstream(wrong) << "not it\n";
+  std::vector<std::vector<std::uint32_t>> cells;
+  {
+    auto p = testing::OpenSealedProjector(sealed, platform::posix_file_system());
+    TZIP root, note;
+    p->GetRootZIP(root);
+    p->CreateNote(root, _NoZIP, "name", note);
+    p->SetNoteText(note, 1, "text");
+    static_cast<TSealedCellStore*>(p->Store())->Plain().ForEachCell(
+        [&](TCellKeys keys, const std::vector<std::uint8_t>&) { cells.emplace_back(keys.begin(), keys.end()); });
+  }
+  const std::string base = "'" + sealed + "'";
+  const std::string with_password = base + " --password-file '" + pw.string() + "'";
+  EXPECT_EQ(Run("check " + base), 2) << output_;
+  EXPECT_NE(output_.find("--password-file"), std::string::npos) << output_;
+  EXPECT_EQ(Run("check " + base + " --password-file '" + wrong.string() + "'"), 2) << output_;
+  EXPECT_NE(output_.find("wrong password"), std::string::npos) << output_;
+  EXPECT_EQ(Run("check " + with_password), 0) << output_;
+
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<std::uint8_t> pristine = bytes(sealed);
+  for (const auto& keys : cells) {
+    SCOPED_TRACE(::testing::PrintToString(keys));
+    {
+      TQernoCellStore plain(sealed, "", platform::posix_file_system());
+      std::uint32_t ref = 0;
+      std::vector<std::uint8_t> content;
+      plain.ReadCell(keys, ref, content);
+      content[content.size() / 3] ^= 0x04;
+      plain.WriteCell(keys, ref, content.data(), static_cast<std::uint32_t>(content.size()));
+    }
+    EXPECT_EQ(Run("check " + with_password), 1) << output_;
+    std::ofstream(sealed, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(pristine.data()), static_cast<std::streamsize>(pristine.size()));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "../storage/cell_damage.h"
 #include "cli_runner.h"
+#include "objectstore/sealed_testing.h"
 #include "objectstore/zip.h"
 #include "platform/cp1251.h"
 #include "storage/esf_bank.h"
@@ -74,6 +75,31 @@ TEST_F(TransferCommandsTest, SyncFromADamagedBaseSaysSo) {
   EXPECT_NE(err_.find(Path("other.esf") + " is damaged"), std::string::npos) << err_;
   EXPECT_NE(err_.find("Импорт выполнен не полностью"), std::string::npos) << err_;
   EXPECT_EQ(Run("check " + Q("base.esf")), 0) << out_;
+}
+
+// Synchronisation from an encrypted base asks its own password, and the
+// export to text of an encrypted base writes its notes as the user chose.
+TEST_F(TransferCommandsTest, SyncAndExportWorkWithEncryptedBases) {
+  WriteFile("pw", std::string(pelinor::testing::kTestPassword) + "\n");
+  WriteFile("wrong", "wrong\n");
+  {
+    auto other = pelinor::testing::OpenSealedProjector(Path("other.esf"), platform::posix_file_system());
+    TZIP root, note;
+    other->GetRootZIP(root);
+    other->CreateNote(root, _NoZIP, platform::utf8_to_cp1251("Тайная"), note);
+    other->SetNoteText(note, 1, platform::utf8_to_cp1251("шифр"));
+  }
+  const std::string sync = "sync " + Q("base.esf") + " " + Q("other.esf") + " --add-new";
+  EXPECT_EQ(Run(sync), 1);
+  EXPECT_NE(err_.find("--other-password-file"), std::string::npos) << err_;
+  EXPECT_EQ(Run(sync + " --other-password-file " + Q("wrong")), 1);
+  EXPECT_NE(err_.find("wrong password"), std::string::npos) << err_;
+  ASSERT_EQ(Run(sync + " --other-password-file " + Q("pw")), 0) << err_;
+  EXPECT_NE(out_.find("Added: 1\n"), std::string::npos) << out_;
+
+  ASSERT_EQ(Run("export " + Q("other.esf") + " " + Q("out.txt") + " --password-file " + Q("pw")), 0) << err_;
+  EXPECT_NE(ReadFile(Path("out.txt")).find(platform::utf8_to_cp1251("шифр")), std::string::npos);
+  EXPECT_EQ(ReadFile(Path("other.esf")).find(platform::utf8_to_cp1251("шифр")), std::string::npos);
 }
 
 }  // namespace

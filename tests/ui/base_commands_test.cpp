@@ -4,6 +4,7 @@
 
 #include "logic/import_notes.h"
 #include "main_window_fixture.h"
+#include "objectstore/sealed_testing.h"
 #include "ui/main_window/commands.h"
 #include "ui/views/tree_frame.h"
 #include "ui/dialogs/window_dialogs.h"
@@ -30,9 +31,12 @@ TEST_F(BaseCommandsTest, PasswordIsSetOnlyWhenConfirmedAndEmptyRemovesIt) {
   Trigger(cmd::kSetPassword);
   EXPECT_EQ(L().GetPassword(), "");
 
+  // Not encrypted: the scrambled password of old.
   windows.passwords = {Q("ТАЙНА"), Q("ТАЙНА")};
+  dialogs.Expect("Шифрование базы", TMsgAnswer::No);
   Trigger(cmd::kSetPassword);
   EXPECT_EQ(L().GetPassword(), W("ТАЙНА"));
+  EXPECT_FALSE(L().Encrypted());
 
   windows.passwords = {Q(""), Q("")};
   dialogs.Expect("Пароль снят");
@@ -46,6 +50,35 @@ TEST_F(BaseCommandsTest, PasswordIsSetOnlyWhenConfirmedAndEmptyRemovesIt) {
   dialogs.Expect("Подтвердите операцию", TMsgAnswer::Yes);
   Trigger(cmd::kRemovePassword);
   EXPECT_EQ(L().GetPassword(), "");
+}
+
+// The question's Yes (its default) encrypts the base; removing the password
+// opens it up again, and a squeeze keeps it encrypted without asking the
+// password again.
+TEST_F(BaseCommandsTest, APasswordEncryptsTheBaseWhenTheUserAgrees) {
+  TQuickSealCost quick;
+  const TZIP note = Note(Root(), "Тайная", 2, "секретный текст");
+  Start();
+  windows.passwords = {Q("ТАЙНА"), Q("ТАЙНА")};
+  dialogs.Expect("Шифрование базы", TMsgAnswer::Yes);
+  Trigger(cmd::kSetPassword);
+  ASSERT_TRUE(L().Encrypted());
+  EXPECT_EQ(L().GetObjectName(note), W("Тайная"));
+  QFile file(QString::fromStdString(base));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains(W("секретный").c_str()));
+  file.close();
+
+  dialogs.Expect("Очистка хранилища заметок", TMsgAnswer::Yes);
+  dialogs.Expect("Операция выполнена успешно");
+  Trigger(cmd::kSqueezeBase);
+  ASSERT_NE(window->Logix(), nullptr);
+  EXPECT_TRUE(L().Encrypted());
+
+  dialogs.Expect("Подтвердите операцию", TMsgAnswer::Yes);
+  Trigger(cmd::kRemovePassword);
+  EXPECT_FALSE(L().Encrypted());
+  EXPECT_EQ(dialogs.password_prompts, 0);
 }
 
 TEST_F(BaseCommandsTest, CreatingOverAnExistingFileIsRefusedAndTheOldBaseStays) {

@@ -65,4 +65,9 @@ bool TAskPasswordForm::Execute(const QString& caption, QString& text) {
   return ok;
 }
 
+void WipeTyped(QString& typed) {
+  typed.fill(QChar(0));
+  typed.clear();
+}
+
 }  // namespace pelinor

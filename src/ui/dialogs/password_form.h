@@ -24,4 +24,8 @@ class TAskPasswordForm : public QDialog {
   QLineEdit* FMaskEdit;
 };
 
+// Overwrites a typed password held in a QString and empties it, once the
+// field it came from has been emptied (so that no other copy shares it).
+void WipeTyped(QString& typed);
+
 }  // namespace pelinor

@@ -7,6 +7,7 @@
 #include "ui/views/list_frame.h"
 #include "ui/main_window/main_window.h"
 #include "ui/common/qt_text.h"
+#include "ui/dialogs/password_form.h"
 #include "ui/views/tree_frame.h"
 #include "ui/common/ui_texts.h"
 #include "ui/dialogs/window_dialogs.h"
@@ -77,11 +78,15 @@ void TvnForm::SqueezeBase() {
   bool squeezed = false;
   {
     TProgressScope progress(FWindows, QStringLiteral("по очистке хранилища заметок"));
+    // An encrypted base is squeezed and opened again with its key, without
+    // asking the password twice more.
+    const std::shared_ptr<const TSealKey> key = FLogix->SealKey();
     FLogix.reset();
-    squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs);
+    squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs, platform::posix_file_system(), key);
     try {
       FLogix = std::make_unique<TGUILogix>(FDataPath, FUserName, false, FDialogs,
-                                           FProgramSettings.General, FProgramSettings.Options);
+                                           FProgramSettings.General, FProgramSettings.Options,
+                                           platform::posix_file_system(), TOpenLists::Build, key);
       FLogix->ShareSettings(FProgramSettings.General, FProgramSettings.Options);
     } catch (const std::exception&) {
       FLogix.reset();
@@ -145,16 +150,31 @@ void TvnForm::ImportBase() {
 void TvnForm::SetPassword() {
   if (!FLogix) return;
   QString first, second;
-  if (!FWindows.AskPassword(QStringLiteral("Введите пароль"), first)) return;
-  if (!FWindows.AskPassword(QStringLiteral("Подтвердите пароль"), second)) return;
-  if (first != second) {
-    Show(FDialogs, ui_msg::kPasswordMismatch, TMsgIcon::Warning);
+  const bool typed = FWindows.AskPassword(QStringLiteral("Введите пароль"), first) &&
+                     FWindows.AskPassword(QStringLiteral("Подтвердите пароль"), second);
+  const bool same = first == second;
+  std::string password = ToBase(first);
+  WipeTyped(first);
+  WipeTyped(second);
+  if (!typed || !same) {
+    WipeSecret(password);
+    if (typed) Show(FDialogs, ui_msg::kPasswordMismatch, TMsgIcon::Warning);
     return;
   }
-  if (first.isEmpty()) {
+  TProtection protection = TProtection::None;
+  if (password.empty()) {
     Show(FDialogs, ui_msg::kEmptyPasswordRemoves, TMsgIcon::Information);
+  } else {
+    protection = Show(FDialogs, msg::kAskEncrypt, TMsgIcon::Question, TMsgButtons::YesNo) == TMsgAnswer::Yes
+                     ? TProtection::Encrypted
+                     : TProtection::Scrambled;
   }
-  FLogix->SetPassword(ToBase(first));
+  {
+    // Encrypting a base, or opening it up, writes it anew.
+    TProgressScope progress(FWindows, QStringLiteral("по смене пароля базы"));
+    FLogix->SetPassword(password, protection);
+  }
+  WipeSecret(password);
 }
 
 void TvnForm::RemovePassword() {
