@@ -18,7 +18,10 @@ build() { # dir, extra cmake args...
 
 echo "== plain build and tests"
 build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir build/test -j "$jobs"
+ctest --test-dir build/test -j "$jobs" -LE e2e
+# The real-window checks one at a time: they wait on windows, key presses and
+# close requests, which a machine busy with other tests delays.
+ctest --test-dir build/test -L e2e
 
 echo "== install tree and Debian package"
 ./scripts/check-package.sh build/test
@@ -26,8 +29,10 @@ echo "== install tree and Debian package"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DPELINOR_SANITIZE=address,undefined \
   -DPELINOR_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+ctest --test-dir build/asan -j "$jobs" -LE e2e
+ctest --test-dir build/asan -L e2e
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== ThreadSanitizer (threaded tests)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELINOR_SANITIZE=thread \
