@@ -1,6 +1,7 @@
 #include "objectstore/cell.h"
 
 #include "objectstore/error_codes.h"
+#include "platform/cp1251.h"
 
 namespace pelinor {
 
@@ -42,6 +43,7 @@ void TCell::Settle(TIOController* io, TZIP zip) {
   if (!SameZIP(zip, FZIP)) {
     FTable.Handles.fill(0);
     skipped_ = 0;
+    exact_.Forget();
   }
   TSectionRootClass::Settle(io, zip);
   for (int i = 1; i < kRootSlots; ++i) {
@@ -67,6 +69,7 @@ void TCell::LoadSections(TSectionSet sections, TSectionSet tails) {
     Settle(FIO, FZIP);  // the children take the references just read
   }
   skipped_ = ~sections & kAllSections;
+  exact_.Forget();
   for (int i = 1; i < kRootSlots; ++i) {
     if (skipped_ & SectionBit(i)) continue;
     TSectionClass& child = Child(i);
@@ -130,8 +133,109 @@ void TCell::Save() {
     }
     StoreHandle(saved, FTable);
   }
+  if (!SaveExactTexts()) {
+    FErrors.AddMessage(err::kChildSave, GetMessage(err::kChildSave) + " Own ZIP : " + ZIPToText(FZIP) +
+                                            " exact-text record");
+  }
   StoreHandle(FZIP, FTable);
   TSectionRootClass::Save();
+}
+
+namespace {
+
+int SectionOfField(std::uint8_t field) {
+  switch (static_cast<TExactField>(field)) {
+    case TExactField::FolderName:
+    case TExactField::FolderName2: return 1;
+    case TExactField::NoteName:
+    case TExactField::NoteName2:
+    case TExactField::Topic:
+    case TExactField::Participants: return 4;
+    case TExactField::Text: return 6;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string& TCell::Field(TExactField field) {
+  switch (field) {
+    case TExactField::FolderName: return FFolder.Record().Name;
+    case TExactField::FolderName2: return FFolder.Record().Name2;
+    case TExactField::NoteName: return FNote.Record().Name;
+    case TExactField::NoteName2: return FNote.Record().Name2;
+    case TExactField::Topic: return FNote.Record().Topic;
+    case TExactField::Participants: return FNote.Record().Participants;
+    case TExactField::Text: break;
+  }
+  return FNoteText.TextBody().Text;
+}
+
+TExactTextRecord& TCell::ExactTexts() {
+  if (!exact_.Loaded() && FIO) exact_.Load(*FIO, FZIP);
+  return exact_;
+}
+
+std::string TCell::Utf8Text(TExactField field) {
+  const std::string& value = Field(field);
+  if (value.find('?') != std::string::npos) {
+    const TExactEntry* entry = ExactTexts().Find(field);
+    if (entry && EntryIsCurrent(*entry, value)) return entry->Text;
+  }
+  return platform::cp1251_to_utf8(value);
+}
+
+void TCell::SetUtf8Text(TExactField field, std::string_view text) {
+  std::string rendering = platform::utf8_to_cp1251(text);
+  if (IsValidUtf8(text) && !platform::fits_cp1251(text)) {
+    ExactTexts().Set(field, std::string(text), rendering);
+  } else {
+    ExactTexts().Erase(field);
+  }
+  Field(field) = std::move(rendering);
+}
+
+void TCell::CopyText(TCell& from, TExactField field) {
+  Field(field) = from.Field(field);
+  const std::string& value = Field(field);
+  const TExactEntry* entry =
+      value.find('?') != std::string::npos ? from.ExactTexts().Find(field) : nullptr;
+  if (entry && EntryIsCurrent(*entry, value)) {
+    ExactTexts().Set(field, entry->Text, value);
+  } else {
+    ExactTexts().Erase(field);
+  }
+}
+
+std::vector<TExactEntry> TCell::CurrentExactTexts() {
+  std::vector<TExactEntry> current;
+  // Only a field holding a "?" can be the rendering of an exact text.
+  bool any = false;
+  for (std::uint8_t f = 1; f <= static_cast<std::uint8_t>(TExactField::Text); ++f) {
+    any = any || (FieldKnown(f) && Field(static_cast<TExactField>(f)).find('?') != std::string::npos);
+  }
+  if (!any) return current;
+  for (const TExactEntry& e : ExactTexts().Entries()) {
+    if (FieldKnown(e.Field) && EntryIsCurrent(e, Field(static_cast<TExactField>(e.Field)))) {
+      current.push_back(e);
+    }
+  }
+  return current;
+}
+
+bool TCell::FieldKnown(std::uint8_t field) {
+  const int secta = SectionOfField(field);
+  return secta != 0 && !(skipped_ & SectionBit(secta)) && !Child(secta).LoadFailed();
+}
+
+// An entry whose field was read and no longer holds its rendering was made
+// stale by a reader that knows only 1251: it goes. Entries of fields not
+// read (or of a newer writer) stay as they are.
+bool TCell::SaveExactTexts() {
+  if (!FIO) return true;
+  return exact_.Save(*FIO, FZIP, [this](const TExactEntry& e) {
+    return !FieldKnown(e.Field) || EntryIsCurrent(e, Field(static_cast<TExactField>(e.Field)));
+  });
 }
 
 void TCell::Reload(const TZIP& z, TSectionSet sections) {
