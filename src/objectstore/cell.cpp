@@ -43,7 +43,8 @@ void TCell::Settle(TIOController* io, TZIP zip) {
   if (!SameZIP(zip, FZIP)) {
     FTable.Handles.fill(0);
     skipped_ = 0;
-    exact_.Forget();
+    exact_names_.Forget();
+    exact_text_.Forget();
   }
   TSectionRootClass::Settle(io, zip);
   for (int i = 1; i < kRootSlots; ++i) {
@@ -69,7 +70,8 @@ void TCell::LoadSections(TSectionSet sections, TSectionSet tails) {
     Settle(FIO, FZIP);  // the children take the references just read
   }
   skipped_ = ~sections & kAllSections;
-  exact_.Forget();
+  exact_names_.Forget();
+  exact_text_.Forget();
   for (int i = 1; i < kRootSlots; ++i) {
     if (skipped_ & SectionBit(i)) continue;
     TSectionClass& child = Child(i);
@@ -171,15 +173,31 @@ std::string& TCell::Field(TExactField field) {
   return FNoteText.TextBody().Text;
 }
 
-TExactTextRecord& TCell::ExactTexts() {
-  if (!exact_.Loaded() && FIO) exact_.Load(*FIO, FZIP);
-  return exact_;
+TExactTextRecord& TCell::Group(std::uint8_t field) {
+  return ExactHeadKeyOf(field) == kExactTextKey ? exact_text_ : exact_names_;
+}
+
+TExactTextRecord& TCell::ExactRecord(TExactField field) {
+  TExactTextRecord& group = Group(static_cast<std::uint8_t>(field));
+  if (!group.Loaded() && FIO) group.Load(*FIO, FZIP);
+  return group;
+}
+
+std::string TCell::ExactRecordProblem() {
+  std::string problem;
+  for (TExactField field : {TExactField::NoteName, TExactField::Text}) {
+    const std::string& group = ExactRecord(field).Problem();
+    if (group.empty()) continue;
+    if (!problem.empty()) problem += "; ";
+    problem += (field == TExactField::Text ? "the text's group: " : "the names' group: ") + group;
+  }
+  return problem;
 }
 
 std::string TCell::Utf8Text(TExactField field) {
   const std::string& value = Field(field);
   if (value.find('?') != std::string::npos) {
-    const TExactEntry* entry = ExactTexts().Find(field);
+    const TExactEntry* entry = ExactRecord(field).Find(field);
     if (entry && EntryIsCurrent(*entry, value)) return entry->Text;
   }
   return platform::cp1251_to_utf8(value);
@@ -188,9 +206,9 @@ std::string TCell::Utf8Text(TExactField field) {
 void TCell::SetUtf8Text(TExactField field, std::string_view text) {
   std::string rendering = platform::utf8_to_cp1251(text);
   if (IsValidUtf8(text) && !platform::fits_cp1251(text)) {
-    ExactTexts().Set(field, std::string(text), rendering);
+    ExactRecord(field).Set(field, std::string(text), rendering);
   } else {
-    ExactTexts().Erase(field);
+    ExactRecord(field).Erase(field);
   }
   Field(field) = std::move(rendering);
 }
@@ -199,26 +217,22 @@ void TCell::CopyText(TCell& from, TExactField field) {
   Field(field) = from.Field(field);
   const std::string& value = Field(field);
   const TExactEntry* entry =
-      value.find('?') != std::string::npos ? from.ExactTexts().Find(field) : nullptr;
+      value.find('?') != std::string::npos ? from.ExactRecord(field).Find(field) : nullptr;
   if (entry && EntryIsCurrent(*entry, value)) {
-    ExactTexts().Set(field, entry->Text, value);
+    ExactRecord(field).Set(field, entry->Text, value);
   } else {
-    ExactTexts().Erase(field);
+    ExactRecord(field).Erase(field);
   }
 }
 
 std::vector<TExactEntry> TCell::CurrentExactTexts() {
   std::vector<TExactEntry> current;
-  // Only a field holding a "?" can be the rendering of an exact text.
-  bool any = false;
   for (std::uint8_t f = 1; f <= static_cast<std::uint8_t>(TExactField::Text); ++f) {
-    any = any || (FieldKnown(f) && Field(static_cast<TExactField>(f)).find('?') != std::string::npos);
-  }
-  if (!any) return current;
-  for (const TExactEntry& e : ExactTexts().Entries()) {
-    if (FieldKnown(e.Field) && EntryIsCurrent(e, Field(static_cast<TExactField>(e.Field)))) {
-      current.push_back(e);
-    }
+    const auto field = static_cast<TExactField>(f);
+    // Only a field holding a "?" can be the rendering of an exact text.
+    if (!FieldKnown(f) || Field(field).find('?') == std::string::npos) continue;
+    const TExactEntry* entry = ExactRecord(field).Find(field);
+    if (entry && EntryIsCurrent(*entry, Field(field))) current.push_back(*entry);
   }
   return current;
 }
@@ -233,9 +247,11 @@ bool TCell::FieldKnown(std::uint8_t field) {
 // read (or of a newer writer) stay as they are.
 bool TCell::SaveExactTexts() {
   if (!FIO) return true;
-  return exact_.Save(*FIO, FZIP, [this](const TExactEntry& e) {
+  const auto keep = [this](const TExactEntry& e) {
     return !FieldKnown(e.Field) || EntryIsCurrent(e, Field(static_cast<TExactField>(e.Field)));
-  });
+  };
+  const bool names = exact_names_.Save(*FIO, FZIP, keep);
+  return exact_text_.Save(*FIO, FZIP, keep) && names;
 }
 
 void TCell::Reload(const TZIP& z, TSectionSet sections) {

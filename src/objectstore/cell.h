@@ -80,10 +80,14 @@ class TCell : public TSectionRootClass {
   void SetUtf8Text(TExactField field, std::string_view text);
   // The field and its exact text as they stand in another object.
   void CopyText(TCell& from, TExactField field);
-  // The exact texts that are current, the record read when not yet.
+  // The exact texts that are current. Only the groups of the record with a
+  // field holding a "?" are read.
   std::vector<TExactEntry> CurrentExactTexts();
-  // The record, read when not yet (for the integrity check).
-  TExactTextRecord& ExactTexts();
+  // The group of the record that keeps a field, read when not yet.
+  TExactTextRecord& ExactRecord(TExactField field);
+  // What is wrong with either group of the record as stored, in words;
+  // empty when nothing is (both are read).
+  std::string ExactRecordProblem();
   TZIPList& List(int list);
 
  private:
@@ -93,6 +97,7 @@ class TCell : public TSectionRootClass {
   // tells whether an exact text still holds.
   bool FieldKnown(std::uint8_t field);
   bool SaveExactTexts();
+  TExactTextRecord& Group(std::uint8_t field);
 
   // The parts live inside the cell (cells are made by the thousand); the
   // lists come first, so the sections given them go first.
@@ -106,7 +111,8 @@ class TCell : public TSectionRootClass {
   TSectionNoteAttachClass FAttach;
   // Sections left unread by the last LoadSections (bit 0: the root table).
   TSectionSet skipped_ = 0;
-  TExactTextRecord exact_;
+  TExactTextRecord exact_names_{kExactNamesKey};
+  TExactTextRecord exact_text_{kExactTextKey};
 };
 
 }  // namespace pelinor

@@ -126,7 +126,7 @@ bool EncodeExactRecord(const std::vector<TExactEntry>& entries, std::vector<TByt
   return true;
 }
 
-TBodyStatus DecodeExactRecord(TByteView head, const TExactPartReader& read_part,
+TBodyStatus DecodeExactRecord(std::uint32_t head_key, TByteView head, const TExactPartReader& read_part,
                               std::vector<TExactEntry>& entries, std::size_t& parts,
                               std::string& problem) {
   entries.clear();
@@ -144,7 +144,7 @@ TBodyStatus DecodeExactRecord(TByteView head, const TExactPartReader& read_part,
   TBytes stream(body.begin() + kHeadFixedSize, body.end());
   for (std::size_t part = 1; part <= parts; ++part) {
     TBytes stored;
-    read_part(ExactPartKey(part), stored);
+    read_part(ExactPartKey(head_key, part), stored);
     TByteView slice;
     const std::string name = "part " + std::to_string(part) + " of " + std::to_string(parts);
     if (stored.empty()) {

@@ -5,11 +5,13 @@
 // beside its eight sections. A value 1251 holds has no entry, so a base
 // without such text is written byte for byte as before.
 //
-// The record is stored in cells that only a reader knowing it looks up: the
-// head at the keys CellType, Name, Vers of the object and kExactTextKey, and,
-// when it is longer than one section, parts at ExactPartKey(1..Parts). Each
-// is a stored section (the 23-byte header of every section, type 9,
-// CompatVer and SectaVer 100). Head body:
+// The record is stored in cells that only a reader knowing it looks up, in
+// two groups so that reading a name never reads a long text: the names,
+// topic and participants at the keys CellType, Name, Vers of the object and
+// kExactNamesKey, the note's text at kExactTextKey. Each group is a head
+// and, when it is longer than one section, parts at ExactPartKey(head key,
+// 1..Parts). Each cell is a stored section (the 23-byte header of every
+// section, type 9, CompatVer and SectaVer 100). Head body:
 //   OFFSET SIZE FIELD
 //        0    1 Parts   u8, part cells after the head (0..kMaxExactParts)
 //        1    . the first slice of the entries; each part's body is the next
@@ -45,16 +47,21 @@ enum class TExactField : std::uint8_t {
   Text = 7,
 };
 
-inline constexpr std::uint32_t kExactTextKey = 8;
+inline constexpr std::uint32_t kExactNamesKey = 8;
+inline constexpr std::uint32_t kExactTextKey = 9;
 inline constexpr std::uint8_t kExactTextType = 9;
-// Enough for every field of an object at four UTF-8 bytes per 1251 byte.
+// Enough for the fields of a group at four UTF-8 bytes per 1251 byte.
 inline constexpr std::size_t kMaxExactParts = 16;
 inline constexpr std::size_t kExactEntryFixedSize = 17;
 
 // Parts are never a section number or a page of a ZIP list (whose keys
 // carry the list's section number, 2, 3 or 5, in their top byte).
-constexpr std::uint32_t ExactPartKey(std::size_t part) {
-  return kExactTextKey | static_cast<std::uint32_t>(part) << 8;
+constexpr std::uint32_t ExactPartKey(std::uint32_t head_key, std::size_t part) {
+  return head_key | static_cast<std::uint32_t>(part) << 8;
+}
+// The group a field is kept in.
+constexpr std::uint32_t ExactHeadKeyOf(std::uint8_t field) {
+  return field == static_cast<std::uint8_t>(TExactField::Text) ? kExactTextKey : kExactNamesKey;
 }
 
 struct TExactEntry {
@@ -79,17 +86,17 @@ TBytes EncodeExactEntries(const std::vector<TExactEntry>& entries);
 // (never 0), each text valid UTF-8.
 TBodyStatus DecodeExactEntries(TByteView bytes, std::vector<TExactEntry>& entries);
 
-// The stored cells of a record: the head first, then the parts; empty for
+// The stored cells of a group: the head first, then the parts; empty for
 // no entries. False when the entries need more than kMaxExactParts parts.
 bool EncodeExactRecord(const std::vector<TExactEntry>& entries, std::vector<TBytes>& cells);
 
-// Reads a whole record from its head's stored bytes and its parts through
+// Reads a whole group from its head's stored bytes and its parts through
 // read_part (key -> stored bytes; none when the cell is missing). On
 // anything but Ok, problem says what and entries is empty. UnknownFormat:
 // a newer version's record. parts is what the head names (0 when the head
 // itself cannot be read).
 using TExactPartReader = std::function<void(std::uint32_t key, TBytes& stored)>;
-TBodyStatus DecodeExactRecord(TByteView head, const TExactPartReader& read_part,
+TBodyStatus DecodeExactRecord(std::uint32_t head_key, TByteView head, const TExactPartReader& read_part,
                               std::vector<TExactEntry>& entries, std::size_t& parts,
                               std::string& problem);
 

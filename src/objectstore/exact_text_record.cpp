@@ -8,7 +8,6 @@ namespace pelinor {
 
 void TExactTextRecord::Forget() {
   entries_.clear();
-  stored_.clear();
   stored_parts_ = 0;
   loaded_ = unreadable_ = changed_ = false;
   problem_.clear();
@@ -19,7 +18,7 @@ void TExactTextRecord::Load(TIOController& io, const TZIP& object) {
   loaded_ = true;
   io.Errors().Clear();
   TBytes head;
-  io.ReadListPage(object, kExactTextKey, head);
+  io.ReadListPage(object, head_key_, head);
   if (io.Errors().ProblemCount() > 0) {
     unreadable_ = true;
     problem_ = "its head cannot be read";
@@ -32,13 +31,11 @@ void TExactTextRecord::Load(TIOController& io, const TZIP& object) {
     io.ReadListPage(object, key, stored);
     read_failed = read_failed || io.Errors().ProblemCount() > 0;
   };
-  if (DecodeExactRecord(head, read_part, entries_, stored_parts_, problem_) != TBodyStatus::Ok) {
+  if (DecodeExactRecord(head_key_, head, read_part, entries_, stored_parts_, problem_) != TBodyStatus::Ok) {
     unreadable_ = true;
     if (read_failed) problem_ += " (a part cannot be read)";
     entries_.clear();
-    return;
   }
-  stored_ = entries_;
 }
 
 const TExactEntry* TExactTextRecord::Find(TExactField field) const {
@@ -70,10 +67,7 @@ bool TExactTextRecord::Save(TIOController& io, const TZIP& object, const TKeep& 
   for (const TExactEntry& e : entries_) {
     if (keep(e)) kept.push_back(e);
   }
-  if (!unreadable_ && kept == stored_) {
-    entries_ = std::move(kept);
-    return true;
-  }
+  if (!unreadable_ && !changed_ && kept.size() == entries_.size()) return true;
   std::vector<TBytes> cells;
   if (!EncodeExactRecord(kept, cells)) {
     // Past every field's longest rendering; only a wrong caller gets here.
@@ -82,7 +76,6 @@ bool TExactTextRecord::Save(TIOController& io, const TZIP& object, const TKeep& 
   }
   if (!WriteCells(io, object, cells)) return false;
   entries_ = std::move(kept);
-  stored_ = entries_;
   stored_parts_ = cells.empty() ? 0 : cells.size() - 1;
   unreadable_ = changed_ = false;
   problem_.clear();
@@ -93,18 +86,18 @@ bool TExactTextRecord::Save(TIOController& io, const TZIP& object, const TKeep& 
 // a record that could not be read, any part that is there is freed.
 bool TExactTextRecord::WriteCells(TIOController& io, const TZIP& object, const std::vector<TBytes>& cells) {
   io.Errors().Clear();
-  io.WriteListPage(object, kExactTextKey, cells.empty() ? TBytes() : cells.front());
+  io.WriteListPage(object, head_key_, cells.empty() ? TBytes() : cells.front());
   for (std::size_t part = 1; part < cells.size(); ++part) {
-    io.WriteListPage(object, ExactPartKey(part), cells[part]);
+    io.WriteListPage(object, ExactPartKey(head_key_, part), cells[part]);
   }
   const std::size_t last = unreadable_ ? kMaxExactParts : stored_parts_;
   for (std::size_t part = std::max<std::size_t>(cells.size(), 1); part <= last; ++part) {
     if (unreadable_) {
       TBytes there;
-      io.ReadListPage(object, ExactPartKey(part), there);
+      io.ReadListPage(object, ExactPartKey(head_key_, part), there);
       if (there.empty()) continue;
     }
-    io.WriteListPage(object, ExactPartKey(part), {});
+    io.WriteListPage(object, ExactPartKey(head_key_, part), {});
   }
   return io.Errors().ProblemCount() == 0;
 }

@@ -1,5 +1,5 @@
-// TExactTextRecord: an object's exact-text record (exact_text.h) as a cell
-// holds it: read when first needed, written back only when what is kept
+// TExactTextRecord: a group of an object's exact-text record (exact_text.h)
+// as a cell holds it: read when first needed, written back only when what is kept
 // differs from what is stored, so saving an object whose texts all fit 1251
 // writes nothing more than before.
 #pragma once
@@ -16,6 +16,9 @@ namespace pelinor {
 
 class TExactTextRecord {
  public:
+  // The group whose head is at head_key.
+  explicit TExactTextRecord(std::uint32_t head_key) : head_key_(head_key) {}
+
   // Another object, or the stored one may have changed: read again when needed.
   void Forget();
   bool Loaded() const { return loaded_; }
@@ -32,8 +35,8 @@ class TExactTextRecord {
   // nothing was.
   const std::string& Problem() const { return problem_; }
 
-  // Writes the entries keep answers true for, when they differ from what
-  // is stored. A record that could not be read is left as it is unless an
+  // Writes the entries keep answers true for, when an entry was set or
+  // erased, or keep drops one. A record that could not be read is left as it is unless an
   // entry was set since. False when the controller recorded an error.
   using TKeep = std::function<bool(const TExactEntry&)>;
   bool Save(TIOController& io, const TZIP& object, const TKeep& keep);
@@ -41,8 +44,8 @@ class TExactTextRecord {
  private:
   bool WriteCells(TIOController& io, const TZIP& object, const std::vector<TBytes>& cells);
 
-  std::vector<TExactEntry> entries_;  // ascending Field
-  std::vector<TExactEntry> stored_;   // as read or last written
+  std::uint32_t head_key_;
+  std::vector<TExactEntry> entries_;  // ascending Field; as stored unless changed_
   std::size_t stored_parts_ = 0;
   bool loaded_ = false;
   bool unreadable_ = false;

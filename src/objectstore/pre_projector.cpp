@@ -396,7 +396,7 @@ void FillNote(TCell& note, const TNoteContent& content) {
     const auto field = static_cast<TExactField>(exact.Field);
     if (exact.Field < static_cast<std::uint8_t>(TExactField::NoteName) || exact.Field > static_cast<std::uint8_t>(TExactField::Text)) continue;
     const std::string& value = note.Field(field);
-    if (EntryIsCurrent(exact, value)) note.ExactTexts().Set(field, exact.Text, value);
+    if (EntryIsCurrent(exact, value)) note.ExactRecord(field).Set(field, exact.Text, value);
   }
 }
 

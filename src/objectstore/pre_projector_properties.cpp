@@ -370,21 +370,17 @@ void TPreProjector::ReadProperties(const TZIP& z, TObjectProperties& p, bool utf
   const bool folder = z.CellType == kCellFolder;
   TCell* cell = ReadCell(z, folder ? kFolderRecord : kNoteRecord);
   if (!cell) return;
+  const auto text = [&](TExactField field) { return TakeText(*cell, field, utf8); };
   if (folder) {
     const TFolderRecord& r = cell->Folder().Record();
-    p = TObjectProperties{r.Name, r.Name2, "", "", r.Created, r.Modified, r.Buried, 0, 0,
-                          kFolderCategory};
+    p = TObjectProperties{text(TExactField::FolderName), text(TExactField::FolderName2), "", "", r.Created,
+                          r.Modified, r.Buried, 0, 0, kFolderCategory};
   } else {
     const TNoteRecord& r = cell->Note().Record();
-    p = TObjectProperties{r.Name,    r.Name2,    r.Topic,  r.Participants, r.Created,
-                          r.Modified, r.Buried, r.Expiry, r.Reminder,     r.Category};
+    p = TObjectProperties{text(TExactField::NoteName), text(TExactField::NoteName2), text(TExactField::Topic),
+                          text(TExactField::Participants), r.Created, r.Modified, r.Buried, r.Expiry, r.Reminder,
+                          r.Category};
   }
-  if (!utf8) return;
-  p.Name = TakeText(*cell, folder ? TExactField::FolderName : TExactField::NoteName, true);
-  p.Name2 = TakeText(*cell, folder ? TExactField::FolderName2 : TExactField::NoteName2, true);
-  if (folder) return;
-  p.Topic = TakeText(*cell, TExactField::Topic, true);
-  p.Participants = TakeText(*cell, TExactField::Participants, true);
 }
 
 void TPreProjector::GetSchedule(const TZIP& note, TNoteSchedule& schedule) {

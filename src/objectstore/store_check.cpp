@@ -104,7 +104,7 @@ class TStoreWalk {
       facts.progeny = cell_.List(kListProgeny).GetZIPs();
     }
     // A stale exact text is no damage: the 1251 field was edited since.
-    const std::string& problem = cell_.ExactTexts().Problem();
+    const std::string problem = cell_.ExactRecordProblem();
     if (!problem.empty()) Add(Describe(z) + " has an exact-text record that cannot be read (" + problem + ")");
     return &facts;
   }

@@ -26,11 +26,11 @@ TBodyStatus ReadRecord(const std::vector<TBytes>& cells, std::vector<TExactEntry
   std::size_t next = 1;
   const auto read_part = [&](std::uint32_t key, TBytes& stored) {
     stored.clear();
-    if (key != ExactPartKey(next)) broken = "a part asked for out of order or with a wrong key";
+    if (key != ExactPartKey(kExactNamesKey, next)) broken = "a part asked for out of order or with a wrong key";
     if (next < cells.size()) stored = cells[next];
     ++next;
   };
-  return DecodeExactRecord(cells.empty() ? TBytes() : cells[0], read_part, entries, parts, problem);
+  return DecodeExactRecord(kExactNamesKey, cells.empty() ? TBytes() : cells[0], read_part, entries, parts, problem);
 }
 
 }  // namespace

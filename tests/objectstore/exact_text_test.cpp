@@ -39,7 +39,8 @@ class TRecordBlindStore : public TCellStore {
  public:
   explicit TRecordBlindStore(std::unique_ptr<TCellStore> store) : store_(std::move(store)) {}
   static bool RecordCell(TCellKeys keys) {
-    return keys.size() == 4 && (keys[3] & 0xFF) == kExactTextKey && (keys[3] >> 24) == 0;
+    const std::uint32_t head = keys.size() == 4 ? keys[3] & 0xFF : 0;
+    return (head == kExactNamesKey || head == kExactTextKey) && (keys[3] >> 24) == 0;
   }
   void BeginTransaction() override { store_->BeginTransaction(); }
   void Commit() override { store_->Commit(); }
@@ -123,26 +124,26 @@ TEST(ExactTextFormat, ALongRecordIsSplitIntoPartsAndReadBackWhole) {
     return [parts](std::uint32_t key, TBytes& stored) {
       stored.clear();
       for (std::size_t i = 1; i < parts.size(); ++i) {
-        if (key == ExactPartKey(i)) stored = parts[i];
+        if (key == ExactPartKey(kExactTextKey, i)) stored = parts[i];
       }
     };
   };
   std::vector<TExactEntry> read;
   std::size_t parts = 0;
   std::string problem;
-  ASSERT_EQ(DecodeExactRecord(cells[0], reader(cells), read, parts, problem), TBodyStatus::Ok) << problem;
+  ASSERT_EQ(DecodeExactRecord(kExactTextKey, cells[0], reader(cells), read, parts, problem), TBodyStatus::Ok) << problem;
   EXPECT_EQ(read, entries);
   EXPECT_EQ(parts, 3u);
 
   std::vector<TBytes> missing = cells;
   missing[2].clear();
-  EXPECT_EQ(DecodeExactRecord(cells[0], reader(missing), read, parts, problem), TBodyStatus::Corrupt);
+  EXPECT_EQ(DecodeExactRecord(kExactTextKey, cells[0], reader(missing), read, parts, problem), TBodyStatus::Corrupt);
   EXPECT_EQ(problem, "part 2 of 3 is missing");
   EXPECT_TRUE(read.empty());
 
   std::vector<TBytes> damaged = cells;
   damaged[3][kSectionHeadSize] ^= 1;
-  EXPECT_EQ(DecodeExactRecord(cells[0], reader(damaged), read, parts, problem), TBodyStatus::Corrupt);
+  EXPECT_EQ(DecodeExactRecord(kExactTextKey, cells[0], reader(damaged), read, parts, problem), TBodyStatus::Corrupt);
   EXPECT_EQ(problem, "part 3 of 3 is damaged");
 
   TBytes newer = cells[0];
@@ -150,7 +151,7 @@ TEST(ExactTextFormat, ALongRecordIsSplitIntoPartsAndReadBackWhole) {
   head.CompatVer = kDataVersion + 1;
   head.CheckSum = ComputeCheckSum(head, TByteView(newer).subspan(kSectionHeadSize));
   EncodeHead(head, newer.data());
-  EXPECT_EQ(DecodeExactRecord(newer, reader(cells), read, parts, problem), TBodyStatus::UnknownFormat);
+  EXPECT_EQ(DecodeExactRecord(kExactTextKey, newer, reader(cells), read, parts, problem), TBodyStatus::UnknownFormat);
 }
 
 class ExactTextTest : public ::testing::Test {
@@ -304,7 +305,8 @@ TEST_F(ExactTextTest, AnEditMadeByA1251OnlyReaderWinsAndTheStaleTextGoesAtTheNex
   TIOController io(p->Store());
   cell.Settle(&io, note);
   std::vector<std::uint8_t> fields;
-  for (const TExactEntry& e : cell.ExactTexts().Entries()) fields.push_back(e.Field);
+  for (const TExactEntry& e : cell.ExactRecord(TExactField::NoteName).Entries()) fields.push_back(e.Field);
+  for (const TExactEntry& e : cell.ExactRecord(TExactField::Text).Entries()) fields.push_back(e.Field);
   EXPECT_EQ(fields, (std::vector<std::uint8_t>{4, 5, 6, 7}));
 
   // Back to text 1251 holds: the record goes.
@@ -372,12 +374,12 @@ TEST_F(ExactTextTest, MalformedUtf8IsRenderedAndNotKept) {
 }
 
 TEST_F(ExactTextTest, ALongTextGoesIntoPartsAndTheyAreFreedWhenItShrinks) {
-  // Six characters, 17 bytes of UTF-8: three parts beside the head.
+  // Six characters, 17 bytes of UTF-8: two parts beside the head.
   std::string text;
   for (int i = 0; i < 10000; ++i) text += "中文笔记👋 ";
   p->SetNoteTextUtf8(note, kPlainTextFormat, text);
   ASSERT_EQ(p->ErrorText(), "");
-  EXPECT_GE(RecordCells(*p->Store()).size(), 3u);
+  EXPECT_EQ(RecordCells(*p->Store()).size(), 3u) << "the text's head and two parts";
   Reopen();
   std::string read;
   std::uint8_t format = 0;
@@ -395,7 +397,7 @@ TEST_F(ExactTextTest, ADamagedRecordIsNamedByTheCheckAndLeftAsItIsByOtherChanges
   WriteAll("你好");
   p.reset();
   auto store = base.OpenStore();
-  const TZIP head = testing::SectionOf(note, kExactTextKey);
+  const TZIP head = testing::SectionOf(note, kExactNamesKey);
   std::vector<std::uint8_t> stored = testing::ReadStored(*store, head);
   ASSERT_FALSE(stored.empty());
   stored.back() ^= 0x01;
@@ -403,7 +405,7 @@ TEST_F(ExactTextTest, ADamagedRecordIsNamedByTheCheckAndLeftAsItIsByOtherChanges
   const std::vector<std::string> findings = Check(*store);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_NE(findings[0].find("exact-text record"), std::string::npos) << findings[0];
-  EXPECT_NE(findings[0].find("its head is damaged"), std::string::npos) << findings[0];
+  EXPECT_NE(findings[0].find("the names' group: its head is damaged"), std::string::npos) << findings[0];
   store.reset();
 
   Reopen();

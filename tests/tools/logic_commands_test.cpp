@@ -146,7 +146,7 @@ TEST_F(LogicCommandsTest, ExactTextsOfNotesOutliveASqueezeAndADamagedRecordIsNam
     store.Commit();
   }
   EXPECT_EQ(Run("check " + Base()), 1) << out_ << err_;
-  EXPECT_NE((out_ + err_).find("exact-text record that cannot be read (its head is damaged)"), std::string::npos)
+  EXPECT_NE((out_ + err_).find("exact-text record that cannot be read (the text's group: its head is damaged)"), std::string::npos)
       << out_ << err_;
 }
 
