@@ -51,8 +51,8 @@ class TRecordBlindStore : public TCellStore {
     content.clear();
   }
   void WriteCell(TCellKeys keys, std::uint32_t& ref, const void* buffer, std::uint32_t size) override {
-    if (RecordCell(keys)) ADD_FAILURE() << "a 1251-only reader wrote the exact-text record";
-    store_->WriteCell(keys, ref, buffer, size);
+    if (!RecordCell(keys)) return store_->WriteCell(keys, ref, buffer, size);
+    ADD_FAILURE() << "a 1251-only reader wrote the exact-text record";
   }
   void ForEachCell(const TCellVisitor& visit) override { store_->ForEachCell(visit); }
   std::vector<std::uint8_t> OpenCellFile(TCellKeys keys) override { return store_->OpenCellFile(keys); }
@@ -256,10 +256,12 @@ TEST_F(ExactTextTest, TextsThat1251HoldsLeaveNoRecordAndWriteTheSameBytes) {
   // Only the times and the base's identifier differ between the two files.
   EXPECT_EQ(base.FileBytes().size(), other.FileBytes().size());
 
-  // One object written by hand at fixed times: the very same bytes.
+  // One object written by hand at fixed times, through the UTF-8 calls and
+  // through the 1251 ones with the record switched off: the same bytes.
   const auto write_one = [](bool utf8) {
     testing::TMemoryBase fresh;
-    auto store = fresh.OpenStore();
+    std::unique_ptr<TCellStore> store = fresh.OpenStore();
+    if (!utf8) store = std::make_unique<TRecordBlindStore>(std::move(store));
     TIOController io(store.get());
     TCell cell;
     cell.Settle(&io, MakeZIP(kCellNote, 7, 0));
