@@ -300,6 +300,13 @@ TEST_F(ExactTextTest, AnEditMadeByA1251OnlyReaderWinsAndTheStaleTextGoesAtTheNex
   p->GetTopicUtf8(note, topic, participants);
   EXPECT_EQ(topic, "你好");
   EXPECT_EQ(Check(*p->Store()), std::vector<std::string>{}) << "a stale text is no damage";
+  // What a squeeze copies carries no stale text.
+  TNoteContent content;
+  TDateTime buried = 0;
+  p->GetNoteContent(note, content, buried);
+  std::vector<std::uint8_t> copied;
+  for (const TExactEntry& e : content.Exact) copied.push_back(e.Field);
+  EXPECT_EQ(copied, (std::vector<std::uint8_t>{4, 5, 6, 7}));
 
   // A save that touches nothing of the texts drops the stale entry only.
   p->SetSchedule(note, {.Category = 3});
