@@ -4,6 +4,7 @@
 // cannot (kept exactly beside the 1251 fields).
 //   1251 base, 1251 calls    the reading as it was before exact texts
 //   1251 base, UTF-8 calls   the same base read through the UTF-8 calls
+//   mixed base, 1251 calls   the renderings only, as a 1251-only reader reads
 //   mixed base, UTF-8 calls  a tenth of the notes with exact texts
 // Prints the best of five rounds in milliseconds and the ratio of the
 // mixed base to the first line (the goal is at most 1.2).
@@ -100,16 +101,18 @@ int main(int argc, char** argv) {
   try {
     Fill(plain, n, false);
     Fill(mixed, n, true);
-    // The three readings take turns, so that a busy machine slows them alike.
-    double before = 1e300, plain_utf8 = 1e300, mixed_utf8 = 1e300;
+    // The readings take turns, so that a busy machine slows them alike.
+    double before = 1e300, plain_utf8 = 1e300, mixed_1251 = 1e300, mixed_utf8 = 1e300;
     for (int round = 0; round < kRounds; ++round) {
       before = std::min(before, OpenAndRead(plain, false, n));
       plain_utf8 = std::min(plain_utf8, OpenAndRead(plain, true, n));
+      mixed_1251 = std::min(mixed_1251, OpenAndRead(mixed, false, n));
       mixed_utf8 = std::min(mixed_utf8, OpenAndRead(mixed, true, n));
     }
     std::printf("%d notes, open and read every note's properties (best of %d, ms)\n", n, kRounds);
     std::printf("  1251 base, 1251 calls    %9.1f\n", before);
     std::printf("  1251 base, UTF-8 calls   %9.1f  (%.2fx)\n", plain_utf8, plain_utf8 / before);
+    std::printf("  mixed base, 1251 calls   %9.1f  (%.2fx)\n", mixed_1251, mixed_1251 / before);
     std::printf("  mixed base, UTF-8 calls  %9.1f  (%.2fx, goal at most 1.20x)\n", mixed_utf8, mixed_utf8 / before);
     std::printf("  file sizes: 1251 %ju bytes, mixed %ju bytes\n",
                 static_cast<std::uintmax_t>(std::filesystem::file_size(plain)),
