@@ -6,11 +6,12 @@
 //   1251 base, UTF-8 calls   the same base read through the UTF-8 calls
 //   mixed base, 1251 calls   the renderings only, as a 1251-only reader reads
 //   mixed base, UTF-8 calls  a tenth of the notes with exact texts
-// Prints the best of five rounds in milliseconds and the ratio of the
+// Prints the best of five rounds in milliseconds of the process's CPU time
+// (steadier than the wall clock on a machine shared with other work) and the ratio of the
 // mixed base to the first line (the goal is at most 1.2).
 // Usage: exact_text_bench [DIR] [N]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,6 @@
 #include "platform/cp1251.h"
 
 using namespace pelinor;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -70,9 +70,15 @@ void Fill(const std::string& path, int n, bool mixed) {
   }
 }
 
-// Milliseconds to open the base and read every note's properties.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// CPU milliseconds to open the base and read every note's properties.
 double OpenAndRead(const std::string& path, bool utf8, int expect) {
-  const auto start = Clock::now();
+  const double start = CpuMs();
   TProjector p(path, "", false);
   TZIP root;
   p.GetRootZIP(root);
@@ -88,7 +94,7 @@ double OpenAndRead(const std::string& path, bool utf8, int expect) {
     bytes += props.Name.size() + props.Topic.size();
   }
   Check(static_cast<int>(notes->Count()) == expect && bytes > 0, "read the notes");
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return CpuMs() - start;
 }
 
 
@@ -109,7 +115,7 @@ int main(int argc, char** argv) {
       mixed_1251 = std::min(mixed_1251, OpenAndRead(mixed, false, n));
       mixed_utf8 = std::min(mixed_utf8, OpenAndRead(mixed, true, n));
     }
-    std::printf("%d notes, open and read every note's properties (best of %d, ms)\n", n, kRounds);
+    std::printf("%d notes, open and read every note's properties (best of %d, CPU ms)\n", n, kRounds);
     std::printf("  1251 base, 1251 calls    %9.1f\n", before);
     std::printf("  1251 base, UTF-8 calls   %9.1f  (%.2fx)\n", plain_utf8, plain_utf8 / before);
     std::printf("  mixed base, 1251 calls   %9.1f  (%.2fx)\n", mixed_1251, mixed_1251 / before);
