@@ -42,7 +42,7 @@ if ctest --test-dir build/tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" -L tsan
 fi
 echo "== fuzzing for a minute (clang, libFuzzer): base opener, journal, section bodies, long ZIP lists,"
-echo "   sealed records, HTTP, Markdown notes, CherryTree XML"
+echo "   exact-text records, sealed records, HTTP, Markdown notes, CherryTree XML"
 # fuzz TARGET CORPUS SECONDS MAX_LEN [DICTIONARY]: runs one target on a copy of
 # its kept corpus; a failing input is written to build/fuzz/ (keep it in the
 # target's corpus folder under tests/fuzz).
@@ -68,19 +68,20 @@ if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPELINOR_FUZZ=ON -DPELINOR_BUILD_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs" --target fuzz_open_base fuzz_journal fuzz_section_bodies \
-    fuzz_paged_list fuzz_sealed_records fuzz_http_message fuzz_markdown_note fuzz_cherry_xml
+    fuzz_paged_list fuzz_exact_texts fuzz_sealed_records fuzz_http_message fuzz_markdown_note fuzz_cherry_xml
   # The whole-file opener is slow per input and gets half of the time; the
   # other targets share the rest.
   seconds=${PELINOR_FUZZ_SECONDS:-60}
-  share=$((seconds / 14))
+  share=$((seconds / 16))
   fuzz fuzz_open_base corpus $((seconds / 2)) 65536 esf.dict
   fuzz fuzz_journal corpus_journal "$share" 16384 journal.dict
   fuzz fuzz_section_bodies corpus_sections "$share" 4096
   fuzz fuzz_paged_list corpus_paged "$share" 4096
+  fuzz fuzz_exact_texts corpus_exact "$share" 8192
   fuzz fuzz_markdown_note corpus_markdown "$share" 4096
   fuzz fuzz_cherry_xml corpus_cherry "$share" 4096
   fuzz fuzz_sealed_records corpus_sealed "$share" 4096
-  fuzz fuzz_http_message corpus_http $((seconds - seconds / 2 - 6 * share)) 4096
+  fuzz fuzz_http_message corpus_http $((seconds - seconds / 2 - 7 * share)) 4096
 else
   echo "clang++ not found: fuzzing skipped"
 fi

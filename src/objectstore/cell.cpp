@@ -1,6 +1,7 @@
 #include "objectstore/cell.h"
 
 #include "objectstore/error_codes.h"
+#include "platform/cp1251.h"
 
 namespace pelinor {
 
@@ -42,6 +43,8 @@ void TCell::Settle(TIOController* io, TZIP zip) {
   if (!SameZIP(zip, FZIP)) {
     FTable.Handles.fill(0);
     skipped_ = 0;
+    exact_names_.Forget();
+    exact_text_.Forget();
   }
   TSectionRootClass::Settle(io, zip);
   for (int i = 1; i < kRootSlots; ++i) {
@@ -67,6 +70,8 @@ void TCell::LoadSections(TSectionSet sections, TSectionSet tails) {
     Settle(FIO, FZIP);  // the children take the references just read
   }
   skipped_ = ~sections & kAllSections;
+  exact_names_.Forget();
+  exact_text_.Forget();
   for (int i = 1; i < kRootSlots; ++i) {
     if (skipped_ & SectionBit(i)) continue;
     TSectionClass& child = Child(i);
@@ -130,8 +135,123 @@ void TCell::Save() {
     }
     StoreHandle(saved, FTable);
   }
+  if (!SaveExactTexts()) {
+    FErrors.AddMessage(err::kChildSave, GetMessage(err::kChildSave) + " Own ZIP : " + ZIPToText(FZIP) +
+                                            " exact-text record");
+  }
   StoreHandle(FZIP, FTable);
   TSectionRootClass::Save();
+}
+
+namespace {
+
+int SectionOfField(std::uint8_t field) {
+  switch (static_cast<TExactField>(field)) {
+    case TExactField::FolderName:
+    case TExactField::FolderName2: return 1;
+    case TExactField::NoteName:
+    case TExactField::NoteName2:
+    case TExactField::Topic:
+    case TExactField::Participants: return 4;
+    case TExactField::Text: return 6;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string& TCell::Field(TExactField field) {
+  switch (field) {
+    case TExactField::FolderName: return FFolder.Record().Name;
+    case TExactField::FolderName2: return FFolder.Record().Name2;
+    case TExactField::NoteName: return FNote.Record().Name;
+    case TExactField::NoteName2: return FNote.Record().Name2;
+    case TExactField::Topic: return FNote.Record().Topic;
+    case TExactField::Participants: return FNote.Record().Participants;
+    case TExactField::Text: break;
+  }
+  return FNoteText.TextBody().Text;
+}
+
+TExactTextRecord& TCell::Group(std::uint8_t field) {
+  return ExactHeadKeyOf(field) == kExactTextKey ? exact_text_ : exact_names_;
+}
+
+TExactTextRecord& TCell::ExactRecord(TExactField field) {
+  TExactTextRecord& group = Group(static_cast<std::uint8_t>(field));
+  if (!group.Loaded() && FIO) group.Load(*FIO, FZIP);
+  return group;
+}
+
+std::string TCell::ExactRecordProblem() {
+  std::string problem;
+  for (TExactField field : {TExactField::NoteName, TExactField::Text}) {
+    const std::string& group = ExactRecord(field).Problem();
+    if (group.empty()) continue;
+    if (!problem.empty()) problem += "; ";
+    problem += (field == TExactField::Text ? "the text's group: " : "the names' group: ") + group;
+  }
+  return problem;
+}
+
+std::string TCell::Utf8Text(TExactField field) {
+  const std::string& value = Field(field);
+  if (value.find('?') != std::string::npos) {
+    const TExactEntry* entry = ExactRecord(field).Find(field);
+    if (entry && EntryIsCurrent(*entry, value)) return entry->Text;
+  }
+  return platform::cp1251_to_utf8(value);
+}
+
+void TCell::SetUtf8Text(TExactField field, std::string_view text) {
+  std::string rendering = platform::utf8_to_cp1251(text);
+  if (IsValidUtf8(text) && !platform::fits_cp1251(text)) {
+    ExactRecord(field).Set(field, std::string(text), rendering);
+  } else {
+    ExactRecord(field).Erase(field);
+  }
+  Field(field) = std::move(rendering);
+}
+
+void TCell::CopyText(TCell& from, TExactField field) {
+  Field(field) = from.Field(field);
+  const std::string& value = Field(field);
+  const TExactEntry* entry =
+      value.find('?') != std::string::npos ? from.ExactRecord(field).Find(field) : nullptr;
+  if (entry && EntryIsCurrent(*entry, value)) {
+    ExactRecord(field).Set(field, entry->Text, value);
+  } else {
+    ExactRecord(field).Erase(field);
+  }
+}
+
+std::vector<TExactEntry> TCell::CurrentExactTexts() {
+  std::vector<TExactEntry> current;
+  for (std::uint8_t f = 1; f <= static_cast<std::uint8_t>(TExactField::Text); ++f) {
+    const auto field = static_cast<TExactField>(f);
+    // Only a field holding a "?" can be the rendering of an exact text.
+    if (!FieldKnown(f) || Field(field).find('?') == std::string::npos) continue;
+    const TExactEntry* entry = ExactRecord(field).Find(field);
+    if (entry && EntryIsCurrent(*entry, Field(field))) current.push_back(*entry);
+  }
+  return current;
+}
+
+bool TCell::FieldKnown(std::uint8_t field) {
+  const int secta = SectionOfField(field);
+  return secta != 0 && !(skipped_ & SectionBit(secta)) && !Child(secta).LoadFailed();
+}
+
+// An entry whose field was read and no longer holds its rendering was made
+// stale by a reader that knows only 1251: it goes. Entries of fields not
+// read (or of a newer writer) stay as they are.
+bool TCell::SaveExactTexts() {
+  if (!FIO) return true;
+  const auto keep = [this](const TExactEntry& e) {
+    return !FieldKnown(e.Field) || EntryIsCurrent(e, Field(static_cast<TExactField>(e.Field)));
+  };
+  const bool names = exact_names_.Save(*FIO, FZIP, keep);
+  return exact_text_.Save(*FIO, FZIP, keep) && names;
 }
 
 void TCell::Reload(const TZIP& z, TSectionSet sections) {

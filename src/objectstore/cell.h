@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "objectstore/exact_text_record.h"
 #include "objectstore/section_classes.h"
 
 namespace pelinor {
@@ -66,11 +67,37 @@ class TCell : public TSectionRootClass {
   TSectionNoteAttachClass& Attach() { return FAttach; }
   // Section 1..7.
   TSectionClass& Child(int secta);
+
+  // The 1251 field of a name, topic, participants or note text.
+  std::string& Field(TExactField field);
+  // Its text in UTF-8: the exact text while the record holds one that is
+  // current, else the field converted. The record is read only for a field
+  // that holds a "?", the only kind a rendering can be.
+  std::string Utf8Text(TExactField field);
+  // Sets the field to the 1251 rendering of a UTF-8 text, and keeps the
+  // exact text in the record when 1251 cannot hold it. Malformed UTF-8 is
+  // rendered with "?" and not kept.
+  void SetUtf8Text(TExactField field, std::string_view text);
+  // The field and its exact text as they stand in another object.
+  void CopyText(TCell& from, TExactField field);
+  // The exact texts that are current. Only the groups of the record with a
+  // field holding a "?" are read.
+  std::vector<TExactEntry> CurrentExactTexts();
+  // The group of the record that keeps a field, read when not yet.
+  TExactTextRecord& ExactRecord(TExactField field);
+  // What is wrong with either group of the record as stored, in words;
+  // empty when nothing is (both are read).
+  std::string ExactRecordProblem();
   TZIPList& List(int list);
 
  private:
   TSectionZIPClass* ListSection(int list);
   void NoticePartialObject();
+  // Whether the field's section was read (or is new), so that its value
+  // tells whether an exact text still holds.
+  bool FieldKnown(std::uint8_t field);
+  bool SaveExactTexts();
+  TExactTextRecord& Group(std::uint8_t field);
 
   // The parts live inside the cell (cells are made by the thousand); the
   // lists come first, so the sections given them go first.
@@ -84,6 +111,8 @@ class TCell : public TSectionRootClass {
   TSectionNoteAttachClass FAttach;
   // Sections left unread by the last LoadSections (bit 0: the root table).
   TSectionSet skipped_ = 0;
+  TExactTextRecord exact_names_{kExactNamesKey};
+  TExactTextRecord exact_text_{kExactTextKey};
 };
 
 }  // namespace pelinor

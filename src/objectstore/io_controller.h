@@ -34,9 +34,10 @@ class TIOController {
   virtual void SaveFileBody(const TZIP& zip, std::uint32_t size, const void* buffer);
   virtual void ReadSection(TZIP& zip);
   virtual void WriteSection(TZIP& zip, std::uint32_t size, const void* buffer);
-  // A page of a long ZIP list (paged_list.h): the cell of the list's object
-  // at key. Errors as for a section: a read records 30024 and gives no
-  // bytes, a write records 30025 and raises again.
+  // A cell of an object beside its sections: the cell at the keys CellType,
+  // Name, Vers of the ZIP and key (a page of a long ZIP list, paged_list.h,
+  // or the exact-text record, exact_text.h). Errors as for a section: a read
+  // records 30024 and gives no bytes, a write records 30025 and raises again.
   virtual void ReadListPage(const TZIP& list, std::uint32_t key, std::vector<std::uint8_t>& stored);
   virtual void WriteListPage(const TZIP& list, std::uint32_t key, const std::vector<std::uint8_t>& stored);
   // Hands the bytes of the last read to dest and empties the buffer.

@@ -301,6 +301,14 @@ void TPreProjector::GetParent(const TZIP& z, TZIP& parent) {
 }
 
 void TPreProjector::CreateFolder(const TZIP& parent, const std::string& name, TZIP& new_zip) {
+  MakeFolder(parent, {name}, new_zip);
+}
+
+void TPreProjector::CreateFolderUtf8(const TZIP& parent, const std::string& name, TZIP& new_zip) {
+  MakeFolder(parent, {name, true}, new_zip);
+}
+
+void TPreProjector::MakeFolder(const TZIP& parent, TInText name, TZIP& new_zip) {
   FErrors.Clear();
   new_zip = _NoZIP;
   if (!IsReady() || !CheckZIP(parent, {kCellFolder})) return;
@@ -312,7 +320,7 @@ void TPreProjector::CreateFolder(const TZIP& parent, const std::string& name, TZ
   if (!NextName(code)) return;
   TCell folder;
   folder.Settle(FIO.get(), MakeZIP(kCellFolder, code, 0));
-  folder.Folder().Record().Name = name;
+  PutText(folder, TExactField::FolderName, name);
   folder.Folder().Record().ParentZIP = parent_cell->ZIP();
   parent_cell->List(kListSubFolders).Add(folder.ZIP());
   FGlobal->Errors().Clear();
@@ -329,6 +337,16 @@ void TPreProjector::CreateFolder(const TZIP& parent, const std::string& name, TZ
 
 void TPreProjector::CreateNote(const TZIP& folder_zip, const TZIP& ancestor_zip,
                                const std::string& name, TZIP& new_zip) {
+  MakeNote(folder_zip, ancestor_zip, {name}, new_zip);
+}
+
+void TPreProjector::CreateNoteUtf8(const TZIP& folder_zip, const TZIP& ancestor_zip,
+                                   const std::string& name, TZIP& new_zip) {
+  MakeNote(folder_zip, ancestor_zip, {name, true}, new_zip);
+}
+
+void TPreProjector::MakeNote(const TZIP& folder_zip, const TZIP& ancestor_zip, TInText name,
+                             TZIP& new_zip) {
   FErrors.Clear();
   new_zip = _NoZIP;
   if (!IsReady() || !CheckZIP(folder_zip, {kCellFolder})) return;
@@ -345,8 +363,7 @@ void TPreProjector::CreateNote(const TZIP& folder_zip, const TZIP& ancestor_zip,
     if (!ancestor) return;
   }
   TCell note;
-  note.Note().Record().Name = name;
-  FileNewNote(*folder, ancestor.get(), note, new_zip);
+  FileNewNote(*folder, ancestor.get(), note, name, new_zip);
 }
 
 void TPreProjector::CreateNoteFrom(const TZIP& folder_zip, const TNoteContent& content,
@@ -374,6 +391,12 @@ void FillNote(TCell& note, const TNoteContent& content) {
   for (const TAttachment& item : content.Attachments) {
     attachments.Kinds.push_back(item.Kind);
     attachments.Datas.push_back(item.Data);
+  }
+  for (const TExactEntry& exact : content.Exact) {
+    const auto field = static_cast<TExactField>(exact.Field);
+    if (exact.Field < static_cast<std::uint8_t>(TExactField::NoteName) || exact.Field > static_cast<std::uint8_t>(TExactField::Text)) continue;
+    const std::string& value = note.Field(field);
+    if (EntryIsCurrent(exact, value)) note.ExactRecord(field).Set(field, exact.Text, value);
   }
 }
 
@@ -414,11 +437,13 @@ void TPreProjector::CreateNotesFrom(const TZIP& folder_zip, std::span<const TNot
 
 // The note takes the next name code; a continuation also takes its
 // ancestor's topic, participants, category, text and attachments.
-void TPreProjector::FileNewNote(TCell& folder, TCell* ancestor, TCell& note, TZIP& new_zip) {
+void TPreProjector::FileNewNote(TCell& folder, TCell* ancestor, TCell& note, TInText name,
+                                TZIP& new_zip) {
   if (!HasRoom(folder, kListNotes)) return;
   std::uint32_t code = 0;
   if (!NextName(code)) return;
   note.Settle(FIO.get(), MakeZIP(kCellNote, code, 0));
+  PutText(note, TExactField::NoteName, name);
   TNoteRecord& record = note.Note().Record();
   record.FolderZIP = folder.ZIP();
   folder.List(kListNotes).Add(note.ZIP());
@@ -427,10 +452,11 @@ void TPreProjector::FileNewNote(TCell& folder, TCell* ancestor, TCell& note, TZI
     ancestor->List(kListProgeny).Add(note.ZIP());
     record.AncestorZIP = ancestor->ZIP();
     const TNoteRecord& from = ancestor->Note().Record();
-    record.Topic = from.Topic;
-    record.Participants = from.Participants;
     record.Category = from.Category;
     note.NoteText().TextBody() = ancestor->NoteText().TextBody();
+    for (TExactField field : {TExactField::Topic, TExactField::Participants, TExactField::Text}) {
+      note.CopyText(*ancestor, field);
+    }
     note.Attach().Attachments() = ancestor->Attach().Attachments();
     saved = SaveCell(*ancestor);
   }
@@ -512,6 +538,16 @@ void TPreProjector::MoveObject(const TZIP& object_zip, const TZIP& dest_zip) {
 }
 
 bool TPreProjector::IsNameUnique(const TZIP& folder, const std::string& name) {
+  return NameIsUnique(folder, {name});
+}
+
+bool TPreProjector::IsNameUniqueUtf8(const TZIP& folder, const std::string& name) {
+  return NameIsUnique(folder, {name, true});
+}
+
+// With UTF-8 the exact names are compared: two names 1251 cannot hold may
+// have the same rendering.
+bool TPreProjector::NameIsUnique(const TZIP& folder, TInText name) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(folder, {kCellFolder})) return false;
   TZIPList subs, notes;
@@ -521,10 +557,14 @@ bool TPreProjector::IsNameUnique(const TZIP& folder, const std::string& name) {
   TCell cell;
   cell.Settle(FIO.get(), folder);
   for (const TZIP& z : subs.GetZIPs()) {
-    if (StepCell(cell, z, kFolderRecord) && cell.Folder().Record().Name == name) return false;
+    if (StepCell(cell, z, kFolderRecord) && TakeText(cell, TExactField::FolderName, name.Utf8) == name.Value) {
+      return false;
+    }
   }
   for (const TZIP& z : notes.GetZIPs()) {
-    if (StepCell(cell, z, kNoteRecord) && cell.Note().Record().Name == name) return false;
+    if (StepCell(cell, z, kNoteRecord) && TakeText(cell, TExactField::NoteName, name.Utf8) == name.Value) {
+      return false;
+    }
   }
   return FErrors.ProblemCount() == 0;
 }

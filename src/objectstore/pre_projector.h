@@ -20,6 +20,7 @@
 
 #include "objectstore/cell.h"
 #include "objectstore/cell_store.h"
+#include "objectstore/exact_text.h"
 #include "objectstore/io_controller.h"
 #include "objectstore/section_classes.h"
 #include "objectstore/section_head.h"
@@ -71,13 +72,24 @@ struct TObjectProperties {
 // A whole note, to be made in one call: what CreateNote followed by
 // SetAttachments, SetNoteText, SetSchedule, SetNames, SetTopic and SetTimes
 // would leave, without the ancestor and burial.
+// The 1251 fields carry the renderings of texts 1251 cannot hold; Exact
+// carries those texts (the current ones only), so that a note copied
+// through it keeps them. An entry whose field here no longer holds its
+// rendering is not made. NoteContentText and SetNoteContentText read and
+// write the texts in UTF-8.
 struct TNoteContent {
   std::string Name, Name2, Topic, Participants;
   TDateTime Created = 0, Modified = 0;
   TNoteSchedule Schedule;
   TNoteTextBody Text;
   std::vector<TAttachment> Attachments;
+  std::vector<TExactEntry> Exact{};
 };
+
+// A note field of a content in UTF-8 (NoteName, NoteName2, Topic,
+// Participants, Text), and setting one from UTF-8.
+std::string NoteContentText(const TNoteContent& content, TExactField field);
+void SetNoteContentText(TNoteContent& content, TExactField field, std::string_view text);
 
 // A folder lists at most this many notes, and as many sub-folders: a list
 // longer than one section goes into pages (paged_list.h), and this is what
@@ -167,6 +179,22 @@ class TPreProjector {
   virtual void SetSchedule(const TZIP& note, const TNoteSchedule& schedule);
   virtual void SetCategory(const TZIP& note, std::uint8_t category);
 
+  // The same calls with their texts in UTF-8: what 1251 cannot hold is kept
+  // exactly (exact_text.h) and read back while the 1251 field still holds
+  // its rendering; otherwise the 1251 field is read, converted. This is the
+  // one place where texts cross between UTF-8 and 1251.
+  virtual void CreateFolderUtf8(const TZIP& parent, const std::string& name, TZIP& new_zip);
+  virtual void CreateNoteUtf8(const TZIP& folder, const TZIP& ancestor, const std::string& name,
+                              TZIP& new_zip);
+  virtual bool IsNameUniqueUtf8(const TZIP& folder, const std::string& name);
+  virtual void GetNoteTextUtf8(const TZIP& note, std::uint8_t& format, std::string& text);
+  virtual void SetNoteTextUtf8(const TZIP& note, std::uint8_t format, const std::string& text);
+  virtual void GetNamesUtf8(const TZIP& z, std::string& name, std::string& name2);
+  virtual void SetNamesUtf8(const TZIP& z, const std::string& name, const std::string& name2);
+  virtual void GetTopicUtf8(const TZIP& z, std::string& topic, std::string& participants);
+  virtual void SetTopicUtf8(const TZIP& z, const std::string& topic, const std::string& participants);
+  virtual void GetPropertiesUtf8(const TZIP& z, TObjectProperties& properties);
+
   // IsReady without recording anything.
   bool Ready() const { return FReady && FDB && FIO && FGlobal; }
   TError& Errors() { return FErrors; }
@@ -182,6 +210,11 @@ class TPreProjector {
   }
 
  protected:
+  // A text as a caller gives it: 1251 bytes, or UTF-8 for the ...Utf8 calls.
+  struct TInText {
+    std::string_view Value;
+    bool Utf8 = false;
+  };
   // Sections an operation needs, as a bit per section number.
   using TSections = unsigned;
   static constexpr TSections Need(int secta) { return 1u << secta; }
@@ -219,7 +252,19 @@ class TPreProjector {
   bool ContinuesOrIs(const TZIP& candidate, const TZIP& note);
   // Files a new note (settled, filled) into its folder and saves both;
   // new_zip is set when that worked.
-  void FileNewNote(TCell& folder, TCell* ancestor, TCell& note, TZIP& new_zip);
+  void FileNewNote(TCell& folder, TCell* ancestor, TCell& note, TInText name, TZIP& new_zip);
+  static void PutText(TCell& cell, TExactField field, TInText text);
+  static std::string TakeText(TCell& cell, TExactField field, bool utf8);
+  void MakeFolder(const TZIP& parent, TInText name, TZIP& new_zip);
+  void MakeNote(const TZIP& folder, const TZIP& ancestor, TInText name, TZIP& new_zip);
+  bool NameIsUnique(const TZIP& folder, TInText name);
+  void ReadNoteText(const TZIP& note, std::uint8_t& format, std::string& text, bool utf8);
+  void WriteNoteText(const TZIP& note, std::uint8_t format, TInText text);
+  void ReadNames(const TZIP& z, std::string& name, std::string& name2, bool utf8);
+  void WriteNames(const TZIP& z, TInText name, TInText name2);
+  void ReadTopic(const TZIP& z, std::string& topic, std::string& participants, bool utf8);
+  void WriteTopic(const TZIP& z, TInText topic, TInText participants);
+  void ReadProperties(const TZIP& z, TObjectProperties& properties, bool utf8);
   // True at the first note below the folder that matches, and also when
   // anything could not be read.
   bool AnyNoteBelow(const TZIP& folder, const std::function<bool(const TNoteRecord&)>& match);

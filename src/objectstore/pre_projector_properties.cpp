@@ -4,6 +4,7 @@
 
 #include "objectstore/error_codes.h"
 #include "objectstore/pre_projector.h"
+#include "platform/cp1251.h"
 
 namespace pelinor {
 namespace {
@@ -24,13 +25,66 @@ bool ReadAttachments(const TAttachmentsBody& body, std::vector<TAttachment>& ite
 
 }  // namespace
 
+void TPreProjector::PutText(TCell& cell, TExactField field, TInText text) {
+  if (text.Utf8) {
+    cell.SetUtf8Text(field, text.Value);
+  } else {
+    cell.Field(field) = text.Value;
+  }
+}
+
+std::string TPreProjector::TakeText(TCell& cell, TExactField field, bool utf8) {
+  return utf8 ? cell.Utf8Text(field) : cell.Field(field);
+}
+
+std::string NoteContentText(const TNoteContent& content, TExactField field) {
+  std::string_view value;
+  switch (field) {
+    case TExactField::NoteName: value = content.Name; break;
+    case TExactField::NoteName2: value = content.Name2; break;
+    case TExactField::Topic: value = content.Topic; break;
+    case TExactField::Participants: value = content.Participants; break;
+    case TExactField::Text: value = content.Text.Text; break;
+    default: return {};
+  }
+  for (const TExactEntry& e : content.Exact) {
+    if (e.Field == static_cast<std::uint8_t>(field) && EntryIsCurrent(e, value)) return e.Text;
+  }
+  return platform::cp1251_to_utf8(value);
+}
+
+void SetNoteContentText(TNoteContent& content, TExactField field, std::string_view text) {
+  std::string* value = nullptr;
+  switch (field) {
+    case TExactField::NoteName: value = &content.Name; break;
+    case TExactField::NoteName2: value = &content.Name2; break;
+    case TExactField::Topic: value = &content.Topic; break;
+    case TExactField::Participants: value = &content.Participants; break;
+    case TExactField::Text: value = &content.Text.Text; break;
+    default: return;
+  }
+  *value = platform::utf8_to_cp1251(text);
+  std::erase_if(content.Exact, [&](const TExactEntry& e) { return e.Field == static_cast<std::uint8_t>(field); });
+  if (IsValidUtf8(text) && !platform::fits_cp1251(text)) {
+    content.Exact.push_back(MakeExactEntry(field, std::string(text), *value));
+  }
+}
+
 void TPreProjector::GetNoteText(const TZIP& note, std::uint8_t& format, std::string& text) {
+  ReadNoteText(note, format, text, false);
+}
+
+void TPreProjector::GetNoteTextUtf8(const TZIP& note, std::uint8_t& format, std::string& text) {
+  ReadNoteText(note, format, text, true);
+}
+
+void TPreProjector::ReadNoteText(const TZIP& note, std::uint8_t& format, std::string& text, bool utf8) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
   if (auto cell = OpenCell(at, kNoteText)) {
     format = cell->NoteText().TextBody().Format;
-    text = cell->NoteText().TextBody().Text;
+    text = TakeText(*cell, TExactField::Text, utf8);
   }
 }
 
@@ -43,19 +97,28 @@ void TPreProjector::GetNoteContent(const TZIP& note, TNoteContent& content, TDat
   const TNoteRecord& r = cell->Note().Record();
   content = TNoteContent{r.Name, r.Name2, r.Topic, r.Participants, r.Created, r.Modified,
                          {.Reminder = r.Reminder, .Expiry = r.Expiry, .Category = r.Category},
-                         cell->NoteText().TextBody(), {}};
+                         cell->NoteText().TextBody(), {}, cell->CurrentExactTexts()};
   buried = r.Buried;
   if (!ReadAttachments(cell->Attach().Attachments(), content.Attachments))
     AddZIPError(err::kCellUnreadable, note);
 }
 
 void TPreProjector::SetNoteText(const TZIP& note, std::uint8_t format, const std::string& text) {
+  WriteNoteText(note, format, {text});
+}
+
+void TPreProjector::SetNoteTextUtf8(const TZIP& note, std::uint8_t format, const std::string& text) {
+  WriteNoteText(note, format, {text, true});
+}
+
+void TPreProjector::WriteNoteText(const TZIP& note, std::uint8_t format, TInText text) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
   TZIP at = note;
   auto cell = OpenCell(at, kRootTable | kNoteText | kNoteRecord);
   if (!cell) return;
-  cell->NoteText().TextBody() = TNoteTextBody{format, text};
+  cell->NoteText().TextBody().Format = format;
+  PutText(*cell, TExactField::Text, text);
   cell->Note().Record().Modified = platform::now();
   if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, note);
   TouchContainer(*cell);
@@ -104,19 +167,23 @@ void TPreProjector::AddAttachment(const TZIP& note, const TAttachment& item) {
 }
 
 void TPreProjector::GetNames(const TZIP& z, std::string& name, std::string& name2) {
+  ReadNames(z, name, name2, false);
+}
+
+void TPreProjector::GetNamesUtf8(const TZIP& z, std::string& name, std::string& name2) {
+  ReadNames(z, name, name2, true);
+}
+
+void TPreProjector::ReadNames(const TZIP& z, std::string& name, std::string& name2, bool utf8) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote, kCellService})) return;
   TZIP at = z;
   // Only the record that holds the names is read.
   auto cell = OpenCell(at, z.CellType == kCellFolder ? kFolderRecord : kNoteRecord);
   if (!cell) return;
-  if (z.CellType == kCellFolder) {
-    name = cell->Folder().Record().Name;
-    name2 = cell->Folder().Record().Name2;
-  } else {
-    name = cell->Note().Record().Name;
-    name2 = cell->Note().Record().Name2;
-  }
+  const bool folder = z.CellType == kCellFolder;
+  name = TakeText(*cell, folder ? TExactField::FolderName : TExactField::NoteName, utf8);
+  name2 = TakeText(*cell, folder ? TExactField::FolderName2 : TExactField::NoteName2, utf8);
 }
 
 namespace {
@@ -133,6 +200,14 @@ bool NeverWritten(TCell& cell) {
 }  // namespace
 
 void TPreProjector::SetNames(const TZIP& z, const std::string& name, const std::string& name2) {
+  WriteNames(z, {name}, {name2});
+}
+
+void TPreProjector::SetNamesUtf8(const TZIP& z, const std::string& name, const std::string& name2) {
+  WriteNames(z, {name, true}, {name2, true});
+}
+
+void TPreProjector::WriteNames(const TZIP& z, TInText name, TInText name2) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote, kCellService})) return;
   TZIP at = z;
@@ -146,11 +221,11 @@ void TPreProjector::SetNames(const TZIP& z, const std::string& name, const std::
     cell->Settle(FIO.get(), z);
   }
   if (z.CellType == kCellFolder) {
-    cell->Folder().Record().Name = name;
-    cell->Folder().Record().Name2 = name2;
+    PutText(*cell, TExactField::FolderName, name);
+    PutText(*cell, TExactField::FolderName2, name2);
   } else {
-    cell->Note().Record().Name = name;
-    cell->Note().Record().Name2 = name2;
+    PutText(*cell, TExactField::NoteName, name);
+    PutText(*cell, TExactField::NoteName2, name2);
     cell->Note().Record().Modified = platform::now();
   }
   if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, z);
@@ -162,26 +237,42 @@ void TPreProjector::SetNames(const TZIP& z, const std::string& name, const std::
 }
 
 void TPreProjector::GetTopic(const TZIP& z, std::string& topic, std::string& participants) {
+  ReadTopic(z, topic, participants, false);
+}
+
+void TPreProjector::GetTopicUtf8(const TZIP& z, std::string& topic, std::string& participants) {
+  ReadTopic(z, topic, participants, true);
+}
+
+void TPreProjector::ReadTopic(const TZIP& z, std::string& topic, std::string& participants, bool utf8) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellNote, kCellService})) return;
   TZIP at = z;
   if (auto cell = OpenCell(at, kNoteRecord)) {
-    topic = cell->Note().Record().Topic;
-    participants = cell->Note().Record().Participants;
+    topic = TakeText(*cell, TExactField::Topic, utf8);
+    participants = TakeText(*cell, TExactField::Participants, utf8);
   }
 }
 
 void TPreProjector::SetTopic(const TZIP& z, const std::string& topic,
                              const std::string& participants) {
+  WriteTopic(z, {topic}, {participants});
+}
+
+void TPreProjector::SetTopicUtf8(const TZIP& z, const std::string& topic,
+                                 const std::string& participants) {
+  WriteTopic(z, {topic, true}, {participants, true});
+}
+
+void TPreProjector::WriteTopic(const TZIP& z, TInText topic, TInText participants) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellNote, kCellService})) return;
   TZIP at = z;
   auto cell = OpenCell(at, kRootTable | kNoteRecord);
   if (!cell) return;
-  TNoteRecord& record = cell->Note().Record();
-  record.Topic = topic;
-  record.Participants = participants;
-  record.Modified = platform::now();
+  PutText(*cell, TExactField::Topic, topic);
+  PutText(*cell, TExactField::Participants, participants);
+  cell->Note().Record().Modified = platform::now();
   if (!SaveCell(*cell)) return AddZIPError(err::kCannotModify, z);
   if (z.CellType == kCellNote) TouchContainer(*cell);
 }
@@ -266,19 +357,29 @@ void TPreProjector::SetAncestor(const TZIP& ancestor_zip, const TZIP& note_zip) 
 }
 
 void TPreProjector::GetProperties(const TZIP& z, TObjectProperties& p) {
+  ReadProperties(z, p, false);
+}
+
+void TPreProjector::GetPropertiesUtf8(const TZIP& z, TObjectProperties& p) {
+  ReadProperties(z, p, true);
+}
+
+void TPreProjector::ReadProperties(const TZIP& z, TObjectProperties& p, bool utf8) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(z, {kCellFolder, kCellNote})) return;
   const bool folder = z.CellType == kCellFolder;
   TCell* cell = ReadCell(z, folder ? kFolderRecord : kNoteRecord);
   if (!cell) return;
+  const auto text = [&](TExactField field) { return TakeText(*cell, field, utf8); };
   if (folder) {
     const TFolderRecord& r = cell->Folder().Record();
-    p = TObjectProperties{r.Name, r.Name2, "", "", r.Created, r.Modified, r.Buried, 0, 0,
-                          kFolderCategory};
+    p = TObjectProperties{text(TExactField::FolderName), text(TExactField::FolderName2), "", "", r.Created,
+                          r.Modified, r.Buried, 0, 0, kFolderCategory};
   } else {
     const TNoteRecord& r = cell->Note().Record();
-    p = TObjectProperties{r.Name,    r.Name2,    r.Topic,  r.Participants, r.Created,
-                          r.Modified, r.Buried, r.Expiry, r.Reminder,     r.Category};
+    p = TObjectProperties{text(TExactField::NoteName), text(TExactField::NoteName2), text(TExactField::Topic),
+                          text(TExactField::Participants), r.Created, r.Modified, r.Buried, r.Expiry, r.Reminder,
+                          r.Category};
   }
 }
 

@@ -252,5 +252,38 @@ void TProjector::SetSchedule(const TZIP& note, const TNoteSchedule& schedule) {
 void TProjector::SetCategory(const TZIP& note, std::uint8_t category) {
   Changing([&] { TPreProjector::SetCategory(note, category); });
 }
+void TProjector::CreateFolderUtf8(const TZIP& parent, const std::string& name, TZIP& new_zip) {
+  Changing([&] { TPreProjector::CreateFolderUtf8(parent, name, new_zip); });
+  if (!FErrorText.empty()) new_zip = _NoZIP;
+}
+void TProjector::CreateNoteUtf8(const TZIP& folder, const TZIP& ancestor, const std::string& name,
+                                TZIP& new_zip) {
+  Changing([&] { TPreProjector::CreateNoteUtf8(folder, ancestor, name, new_zip); });
+  if (!FErrorText.empty()) new_zip = _NoZIP;
+}
+bool TProjector::IsNameUniqueUtf8(const TZIP& folder, const std::string& name) {
+  return Reading([&] { return TPreProjector::IsNameUniqueUtf8(folder, name); });
+}
+void TProjector::GetNoteTextUtf8(const TZIP& note, std::uint8_t& format, std::string& text) {
+  Reading([&] { TPreProjector::GetNoteTextUtf8(note, format, text); });
+}
+void TProjector::SetNoteTextUtf8(const TZIP& note, std::uint8_t format, const std::string& text) {
+  Changing([&] { TPreProjector::SetNoteTextUtf8(note, format, text); });
+}
+void TProjector::GetNamesUtf8(const TZIP& z, std::string& name, std::string& name2) {
+  Reading([&] { TPreProjector::GetNamesUtf8(z, name, name2); });
+}
+void TProjector::SetNamesUtf8(const TZIP& z, const std::string& name, const std::string& name2) {
+  Changing([&] { TPreProjector::SetNamesUtf8(z, name, name2); });
+}
+void TProjector::GetTopicUtf8(const TZIP& z, std::string& topic, std::string& participants) {
+  Reading([&] { TPreProjector::GetTopicUtf8(z, topic, participants); });
+}
+void TProjector::SetTopicUtf8(const TZIP& z, const std::string& topic, const std::string& participants) {
+  Changing([&] { TPreProjector::SetTopicUtf8(z, topic, participants); });
+}
+void TProjector::GetPropertiesUtf8(const TZIP& z, TObjectProperties& properties) {
+  Reading([&] { TPreProjector::GetPropertiesUtf8(z, properties); });
+}
 
 }  // namespace pelinor

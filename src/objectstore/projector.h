@@ -78,6 +78,17 @@ class TProjector : public TPreProjector {
   void GetSchedule(const TZIP& note, TNoteSchedule& schedule) override;
   void SetSchedule(const TZIP& note, const TNoteSchedule& schedule) override;
   void SetCategory(const TZIP& note, std::uint8_t category) override;
+  void CreateFolderUtf8(const TZIP& parent, const std::string& name, TZIP& new_zip) override;
+  void CreateNoteUtf8(const TZIP& folder, const TZIP& ancestor, const std::string& name,
+                      TZIP& new_zip) override;
+  bool IsNameUniqueUtf8(const TZIP& folder, const std::string& name) override;
+  void GetNoteTextUtf8(const TZIP& note, std::uint8_t& format, std::string& text) override;
+  void SetNoteTextUtf8(const TZIP& note, std::uint8_t format, const std::string& text) override;
+  void GetNamesUtf8(const TZIP& z, std::string& name, std::string& name2) override;
+  void SetNamesUtf8(const TZIP& z, const std::string& name, const std::string& name2) override;
+  void GetTopicUtf8(const TZIP& z, std::string& topic, std::string& participants) override;
+  void SetTopicUtf8(const TZIP& z, const std::string& topic, const std::string& participants) override;
+  void GetPropertiesUtf8(const TZIP& z, TObjectProperties& properties) override;
 
  private:
   void InitErrorText();

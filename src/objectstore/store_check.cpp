@@ -6,7 +6,6 @@
 
 #include "objectstore/cell.h"
 #include "objectstore/pre_projector.h"
-#include "platform/cp1251.h"
 
 namespace pelinor {
 namespace {
@@ -46,7 +45,7 @@ std::string CellCodes(TCell& cell) {
 // Whole cells of a large base would hold every note's text in memory.
 struct TObjectFacts {
   bool loaded = false;  // false: it does not load (already a finding)
-  std::string name;
+  std::string name;  // UTF-8
   TZIP holder = _NoZIP;    // the parent a folder names, the folder a note names
   TZIP ancestor = _NoZIP;  // the note a note continues
   std::vector<TZIP> subs, notes, progeny;
@@ -94,16 +93,19 @@ class TStoreWalk {
     }
     facts.loaded = true;
     if (z.CellType == kCellFolder) {
-      facts.name = cell_.Folder().Record().Name;
+      facts.name = cell_.Utf8Text(TExactField::FolderName);
       facts.holder = cell_.Folder().Record().ParentZIP;
       facts.subs = cell_.List(kListSubFolders).GetZIPs();
       facts.notes = cell_.List(kListNotes).GetZIPs();
     } else {
-      facts.name = cell_.Note().Record().Name;
+      facts.name = cell_.Utf8Text(TExactField::NoteName);
       facts.holder = cell_.Note().Record().FolderZIP;
       facts.ancestor = cell_.GetAncestorZIP();
       facts.progeny = cell_.List(kListProgeny).GetZIPs();
     }
+    // A stale exact text is no damage: the 1251 field was edited since.
+    const std::string problem = cell_.ExactRecordProblem();
+    if (!problem.empty()) Add(Describe(z) + " has an exact-text record that cannot be read (" + problem + ")");
     return &facts;
   }
 
@@ -114,7 +116,7 @@ class TStoreWalk {
     std::string text = kind + ZIPToShortText(z);
     auto found = objects_.find(KeyOf(z));
     if (found != objects_.end() && found->second.loaded) {
-      text += " \"" + platform::cp1251_to_utf8(found->second.name) + "\"";
+      text += " \"" + found->second.name + "\"";
     }
     return text;
   }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "exact_text_decoding.h"
 #include "journal_recovery.h"
 #include "note_file_decoding.h"
 #include "paged_list_decoding.h"
@@ -59,6 +60,12 @@ TEST(FuzzCorpus, EveryKeptSectionBodyDecodesByTheRules) {
 TEST(FuzzCorpus, EveryKeptPagedListIsReadByTheRules) {
   ForEachKeptInput("corpus_paged", [](const Input& bytes) {
     EXPECT_EQ(pelinor::fuzz::DecodePagedListInput(bytes.data(), bytes.size()), "");
+  });
+}
+
+TEST(FuzzCorpus, EveryKeptExactTextRecordIsReadByTheRules) {
+  ForEachKeptInput("corpus_exact", [](const Input& bytes) {
+    EXPECT_EQ(pelinor::fuzz::DecodeExactTextInput(bytes.data(), bytes.size()), "");
   });
 }
 

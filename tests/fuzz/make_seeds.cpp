@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "logic/markdown_notes.h"
+#include "objectstore/exact_text.h"
 #include "objectstore/paged_list.h"
 #include "objectstore/projector.h"
 #include "objectstore/section_bodies.h"
@@ -166,6 +167,33 @@ void WritePagedLists(const std::string& dir) {
   SaveBytes(dir + "/seed-sub-folders", PagedInput(2, {EncodeListDirectory({2, {{ListPageKey(2, 7), 2}}}), page1}));
 }
 
+// The head and each part as a chunk: a u16 length and the bytes.
+TBytes ChunkedInput(const std::vector<TBytes>& chunks) {
+  TBytes bytes;
+  for (const TBytes& chunk : chunks) {
+    bytes.push_back(static_cast<std::uint8_t>(chunk.size()));
+    bytes.push_back(static_cast<std::uint8_t>(chunk.size() >> 8));
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  }
+  return bytes;
+}
+
+void WriteExactTexts(const std::string& dir) {
+  std::vector<TBytes> cells;
+  EncodeExactRecord({MakeExactEntry(TExactField::NoteName, "Привет 👋 你好", "Привет ? ??"),
+                     MakeExactEntry(TExactField::Topic, "Ἀθῆναι", "??????"),
+                     MakeExactEntry(TExactField::Text, "שלום\r\nمرحبا", "????\r\n?????")},
+                    cells);
+  SaveBytes(dir + "/seed-three-fields", ChunkedInput(cells));
+  // A record in parts, its slices cut short so that the seed stays small.
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "漢字";
+  EncodeExactRecord({MakeExactEntry(TExactField::Text, text, std::string(10000, '?'))}, cells);
+  cells[0].resize(kSectionHeadSize + 40);
+  cells[1].resize(kSectionHeadSize + 40);
+  SaveBytes(dir + "/seed-parts-cut", ChunkedInput(cells));
+}
+
 void SaveText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
 }
@@ -243,7 +271,7 @@ void WriteSealed(const std::string& dir) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string dir = argv[1];
-  for (const char* corpus : {"/corpus", "/corpus_journal", "/corpus_sections", "/corpus_paged", "/corpus_markdown",
+  for (const char* corpus : {"/corpus", "/corpus_journal", "/corpus_sections", "/corpus_paged", "/corpus_exact", "/corpus_markdown",
                              "/corpus_cherry", "/corpus_sealed"}) {
     std::filesystem::create_directories(dir + corpus);
   }
@@ -251,6 +279,7 @@ int main(int argc, char** argv) {
   WriteJournals(dir + "/corpus_journal");
   WriteSections(dir + "/corpus_sections");
   WritePagedLists(dir + "/corpus_paged");
+  WriteExactTexts(dir + "/corpus_exact");
   WriteMarkdownNotes(dir + "/corpus_markdown");
   WriteCherryXml(dir + "/corpus_cherry");
   WriteSealed(dir + "/corpus_sealed");

@@ -2,6 +2,7 @@
 // it, so two states of a base can be compared as strings.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,11 @@ inline TZIP Child(TProjector& p, const TZIP& folder, int i, std::uint8_t kind) {
 }
 
 // One line per object: its place, names, topic, text, times and links.
+// Texts are read in UTF-8, so that their exact texts count too.
 inline std::string Describe(TProjector& p, const TZIP& z) {
   std::string name, name2, topic, participants, text;
-  p.GetNames(z, name, name2);
-  p.GetTopic(z, topic, participants);
+  p.GetNamesUtf8(z, name, name2);
+  p.GetTopicUtf8(z, topic, participants);
   TDateTime created = 0, modified = 0, buried = 0;
   p.GetTimes(z, created, modified, buried);
   TZIP parent, ancestor;
@@ -37,11 +39,11 @@ inline std::string Describe(TProjector& p, const TZIP& z) {
                      "/" + topic + "/" + participants + (buried != 0 ? " buried" : "");
   if (z.CellType == kCellNote) {
     std::uint8_t format = 0;
-    p.GetNoteText(z, format, text);
+    p.GetNoteTextUtf8(z, format, text);
     p.GetAncestor(z, ancestor);
     TNoteSchedule s;
     p.GetSchedule(z, s);
-    line += " text " + std::to_string(text.size()) + ":" + text.substr(0, 20) + " anc " +
+    line += " text " + std::to_string(text.size()) + ":" + text.substr(0, 20) + ":" + text.substr(text.size() - std::min<std::size_t>(text.size(), 20)) + " anc " +
             ZIPToShortText(ancestor) + " cat " + std::to_string(s.Category) + " exp " +
             std::to_string(s.Expiry);
   }

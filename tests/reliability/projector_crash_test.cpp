@@ -39,6 +39,15 @@ TZIP FolderA(TProjector& p) { return Child(p, Root(p), 0, kCellFolder); }
 TZIP FolderB(TProjector& p) { return Child(p, Root(p), 1, kCellFolder); }
 TZIP FirstNote(TProjector& p) { return Child(p, FolderA(p), 0, kCellNote); }
 
+// As Lived, the note's text one that 1251 cannot hold, long enough to need
+// parts beside the record's head.
+void LivedWithExactText(TProjector& p) {
+  Lived(p);
+  std::string text;
+  for (int i = 0; i < 8000; ++i) text += "漢字👋";
+  p.SetNoteTextUtf8(FirstNote(p), 1, text);
+}
+
 const CrashCase kCases[] = {
     {"create a folder", Lived, [](TProjector& p) { TZIP z; p.CreateFolder(Root(p), "C", z); }, Everything},
     {"create a note", Lived, [](TProjector& p) { TZIP z; p.CreateNote(FolderB(p), _NoZIP, "second", z); },
@@ -61,6 +70,13 @@ const CrashCase kCases[] = {
      Everything},
     {"set the schedule", Lived,
      [](TProjector& p) { p.SetSchedule(FirstNote(p), {.Expiry = 47000.5, .Category = 3}); }, Everything},
+    {"exact texts 1251 cannot hold", Lived,
+     [](TProjector& p) {
+       p.SetNamesUtf8(FirstNote(p), "Привет 👋 你好", "שלום");
+     },
+     Everything},
+    {"an exact text in parts, then back to 1251", LivedWithExactText,
+     [](TProjector& p) { p.SetNoteTextUtf8(FirstNote(p), 1, "текст"); }, Everything},
 };
 
 // The table runs on plain and on encrypted bases.

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "cli_runner.h"
+#include "objectstore/exact_text.h"
+#include "objectstore/projector.h"
+#include "objectstore/qerno_cell_store.h"
 #include "objectstore/sealed_testing.h"
 #include "platform/cp1251.h"
 #include "platform/file_system.h"
@@ -92,6 +95,59 @@ TEST_P(EveryCommandTest, BuildShowAndListABase) {
   }
   EXPECT_EQ(Run("tree " + Q("base.esf")), 1);
   EXPECT_NE(err_.find("--password-file"), std::string::npos) << err_;
+}
+
+// Texts 1251 cannot hold, written through the object store: the check
+// passes them, a squeeze keeps them, and a damaged record is named.
+TEST_F(LogicCommandsTest, ExactTextsOfNotesOutliveASqueezeAndADamagedRecordIsNamed) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  const std::string text = "Привет 👋 你好, Сәлем, שלום";
+  const auto first_note = [](TProjector& p) {
+    TZIP root;
+    p.GetRootZIP(root);
+    const auto notes = p.GetChildren(root, false, kCellNote)->GetZIPs();
+    return notes.empty() ? _NoZIP : notes.front();
+  };
+  {
+    TProjector p(Path("base.esf"), "", false);
+    TZIP root, note;
+    p.GetRootZIP(root);
+    p.CreateNoteUtf8(root, _NoZIP, text, note);
+    p.SetTopicUtf8(note, text, text);
+    p.SetNoteTextUtf8(note, 1, text + "\r\n" + text);
+    ASSERT_EQ(p.ErrorText(), "");
+  }
+  ASSERT_EQ(Run("check " + Base()), 0) << out_ << err_;
+  ASSERT_EQ(Run("squeeze " + Base()), 0) << err_;
+  TZIP note;
+  {
+    TProjector p(Path("base.esf"), "", false);
+    note = first_note(p);
+    std::string name, name2, topic, participants, body;
+    std::uint8_t format = 0;
+    p.GetNamesUtf8(note, name, name2);
+    p.GetTopicUtf8(note, topic, participants);
+    p.GetNoteTextUtf8(note, format, body);
+    EXPECT_EQ(name, text);
+    EXPECT_EQ(participants, text);
+    EXPECT_EQ(body, text + "\r\n" + text);
+  }
+  ASSERT_EQ(Run("check " + Base()), 0) << out_ << err_;
+  {
+    TQernoCellStore store(Path("base.esf"), "", platform::posix_file_system());
+    const std::array<std::uint32_t, 4> keys{note.CellType, note.Name, note.Vers, kExactTextKey};
+    std::vector<std::uint8_t> stored;
+    std::uint32_t ref = 0;
+    store.ReadCell(keys, ref, stored);
+    ASSERT_FALSE(stored.empty());
+    stored.back() ^= 0x20;
+    store.BeginTransaction();
+    store.WriteCell(keys, ref, stored.data(), static_cast<std::uint32_t>(stored.size()));
+    store.Commit();
+  }
+  EXPECT_EQ(Run("check " + Base()), 1) << out_ << err_;
+  EXPECT_NE((out_ + err_).find("exact-text record that cannot be read (the text's group: its head is damaged)"), std::string::npos)
+      << out_ << err_;
 }
 
 TEST_F(LogicCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
