@@ -90,12 +90,37 @@ const std::array<char, 256>& upper_table() {
   return table;
 }
 
+// The UTF-8 bytes of each 1251 byte, built once: the conversion is on the path
+// of every name and text the windows show, so it copies bytes, not code points.
+struct TUtf8Of {
+  std::array<char, 3> bytes;
+  unsigned char size;
+};
+
+const std::array<TUtf8Of, 256>& utf8_table() {
+  static const auto table = [] {
+    std::array<TUtf8Of, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8;
+      append_utf8(utf8, char_of(static_cast<unsigned char>(b)));
+      utf8.copy(t[b].bytes.data(), utf8.size());
+      t[b].size = static_cast<unsigned char>(utf8.size());
+    }
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 std::string cp1251_to_utf8(std::string_view text) {
+  const auto& table = utf8_table();
   std::string out;
   out.reserve(text.size() * 2);
-  for (char ch : text) append_utf8(out, char_of(static_cast<unsigned char>(ch)));
+  for (char ch : text) {
+    const TUtf8Of& utf8 = table[static_cast<unsigned char>(ch)];
+    out.append(utf8.bytes.data(), utf8.size);
+  }
   return out;
 }
 
@@ -107,6 +132,8 @@ std::string utf8_to_cp1251(std::string_view text) {
     char32_t c = next_utf8(text, i);
     if (c < 0x80) {
       out += static_cast<char>(c);
+    } else if (c >= 0x0410 && c <= 0x044F) {  // А..я, most of any Russian text
+      out += static_cast<char>(0xC0 + (c - 0x0410));
     } else {
       auto it = table.find(c);
       out += it == table.end() ? '?' : it->second;
