@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "logic/logic_texts.h"
+#include "logic/outside_base.h"
 #include "ui/dialogs/import_confirm_dialog.h"
 #include "ui/dialogs/import_dialog.h"
 #include "ui/dialogs/name_dialog.h"
@@ -41,12 +42,9 @@ bool TQtTransferDialogs::ConfirmReplace(const std::string& target) {
 
 TImportFormResult TQtTransferDialogs::MatchNotes(const TAttr& imported, const TAttr& current) {
   TImportFormResult result = match_.Execute(imported, current);
-  const QString unsavable = match_.UnsavableCharacters();
-  if (!unsavable.isEmpty()) {
-    Ask(dialogs_, QString::fromUtf8("Недопустимые символы"),
-        QString::fromUtf8("Символы, которых нет в кодировке базы (%1),\r\n"
-                          "будут сохранены в заметке как \"?\".")
-            .arg(CodePoints(unsavable)),
+  const std::u32string& unsavable = match_.UnsavableCharacters();
+  if (!unsavable.empty()) {
+    Ask(dialogs_, QString::fromUtf8("Недопустимые символы"), QString::fromStdString(OutsideBaseText(unsavable)),
         TMsgIcon::Warning, TMsgButtons::Ok);
   }
   return result;

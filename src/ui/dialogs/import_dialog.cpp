@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "logic/outside_base.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
 
@@ -133,9 +134,10 @@ TImportFormResult TImportForm::Execute(const TAttr& imported, const TAttr& curre
   if (exec() != QDialog::Accepted) {
     return {kDifferentNotes, current.Name, current.Topic, current.Participants, current.Key};
   }
-  unsavable_ = CharactersOutsideBase(current_.name->text() + current_.topic->text() +
-                                     current_.participants->text() +
-                                     current_.text->toPlainText());
+  unsavable_ = CharactersOutsideBase((current_.name->text() + current_.topic->text() +
+                                      current_.participants->text() + current_.text->toPlainText())
+                                         .toStdString())
+                   .Distinct;
   return EditedValues(current);
 }
 

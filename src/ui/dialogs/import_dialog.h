@@ -32,8 +32,8 @@ class TImportForm : public QDialog {
   TImportFormResult Execute(const TAttr& imported, const TAttr& current);
 
   // The characters of the last returned values that the base cannot hold
-  // and that became '?' ("" when none).
-  QString UnsavableCharacters() const { return unsavable_; }
+  // and that became '?' (empty when none).
+  const std::u32string& UnsavableCharacters() const { return unsavable_; }
 
  private:
   struct TPanel {
@@ -50,7 +50,7 @@ class TImportForm : public QDialog {
   TPanel imported_;
   TPanel current_;
   std::uint8_t decision_ = kDifferentNotes;
-  QString unsavable_;
+  std::u32string unsavable_;
 };
 
 }  // namespace pelinor

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "logic/note_dates.h"
+#include "logic/outside_base.h"
 #include "logic/schedule_rules.h"
 #include "ui/views/list_frame.h"
 #include "ui/views/tree_frame.h"
@@ -68,14 +69,11 @@ void TvnForm::CopyEditorIntoLogic() {
 // The user is told which ones before the note is stored, and may go back
 // and change them: the text in the editor stays as typed.
 bool TvnForm::EditorFitsBase() {
-  const QString outside = CharactersOutsideBase(NoteNameEdit->text() +
-                                                NoteTopicEdit->currentText() +
-                                                NoteSubjEdit->text() + NoteMemo->toPlainText());
-  if (outside.isEmpty()) return true;
-  const std::string text =
-      Cp("В заметке есть символы, которые нельзя сохранить\r\nв базе: ") +
-      ToBase(CodePoints(outside)) +
-      Cp(".\r\nОни будут сохранены как знак \"?\".\r\n\r\nСохранить заметку так ?");
+  const QString typed =
+      NoteNameEdit->text() + NoteTopicEdit->currentText() + NoteSubjEdit->text() + NoteMemo->toPlainText();
+  const TOutsideBase outside = CharactersOutsideBase(typed.toStdString());
+  if (outside.Count == 0) return true;
+  const std::string text = Cp(OutsideBaseText(outside.Distinct)) + Cp(ui_msg::kSaveAnyway);
   return FDialogs.MessageBox(Cp(ui_msg::kOutsideCodePageTitle), text, TMsgIcon::Warning,
                              TMsgButtons::YesNo) == TMsgAnswer::Yes;
 }
