@@ -314,9 +314,9 @@ void TvnForm::ChooseRelated(bool ancestors) {
   TZIP chosen;
   const TZIP note = FLogix->NoteZIP();
   if (ancestors) {
-    FWindows.ShowAncestors(FLogix->Projector(), note, chosen);
+    FWindows.ShowAncestors(FLogix->NoteEntry(note), FLogix->NoteAncestors(note), chosen);
   } else {
-    FWindows.ShowProgeny(FLogix->Projector(), note, chosen);
+    FWindows.ShowProgeny(FLogix->NoteEntry(note), FLogix->NoteProgeny(note), chosen);
   }
   if (IsNoZIP(chosen) || chosen.CellType != kCellNote) return;
   const TZIP folder = FLogix->GetParentFolder(chosen);
