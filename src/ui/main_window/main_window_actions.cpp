@@ -390,7 +390,7 @@ void TvnForm::UpdateActions() {
 
 bool TvnForm::eventFilter(QObject* watched, QEvent* event) {
   const bool editor_field = watched == NoteNameEdit || watched == NoteTopicEdit ||
-                            watched == NoteTopicEdit->lineEdit() || watched == NoteSubjEdit ||
+                            watched == NoteTopicEdit->lineEdit() || watched == NoteParticipantsEdit ||
                             watched == NoteMemo;
   if (event->type() == QEvent::KeyPress && editor_field) {
     const auto* key = static_cast<QKeyEvent*>(event);

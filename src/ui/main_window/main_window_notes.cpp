@@ -58,8 +58,8 @@ void TvnForm::CopyEditorIntoLogic() {
   if (NoteTopicEdit->currentText() != FLoadedTexts[1]) {
     FLogix->SetNoteTopic(ToBase(NoteTopicEdit->currentText()));
   }
-  if (NoteSubjEdit->text() != FLoadedTexts[2]) {
-    FLogix->SetNoteParticipants(ToBase(NoteSubjEdit->text()));
+  if (NoteParticipantsEdit->text() != FLoadedTexts[2]) {
+    FLogix->SetNoteParticipants(ToBase(NoteParticipantsEdit->text()));
   }
   const QString text = NoteMemo->toPlainText();
   if (text != FLoadedTexts[3]) FLogix->SetNoteText(NoteTextToBase(text));
@@ -70,7 +70,7 @@ void TvnForm::CopyEditorIntoLogic() {
 // and change them: the text in the editor stays as typed.
 bool TvnForm::EditorFitsBase() {
   const QString typed =
-      NoteNameEdit->text() + NoteTopicEdit->currentText() + NoteSubjEdit->text() + NoteMemo->toPlainText();
+      NoteNameEdit->text() + NoteTopicEdit->currentText() + NoteParticipantsEdit->text() + NoteMemo->toPlainText();
   const TOutsideBase outside = CharactersOutsideBase(typed.toStdString());
   if (outside.Count == 0) return true;
   const std::string text = Cp(OutsideBaseText(outside.Distinct)) + Cp(ui_msg::kSaveAnyway);
@@ -111,7 +111,7 @@ void TvnForm::RefreshNoteEditor() {
   if (!FLogix) {
     NoteNameEdit->setText(FromBase(Cp(msg::kUnnamed)));
     NoteTopicEdit->setEditText(FromBase(Cp(msg::kNone)));
-    NoteSubjEdit->clear();
+    NoteParticipantsEdit->clear();
     NoteMemo->clear();
     FLoadedTexts = {NoteNameEdit->text(), NoteTopicEdit->currentText(), QString(), QString()};
     CrModInfoLabel->clear();
@@ -121,7 +121,7 @@ void TvnForm::RefreshNoteEditor() {
     return;
   }
   LoadEditorFields(false);
-  for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteSubjEdit),
+  for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteParticipantsEdit),
                          static_cast<QWidget*>(NoteMemo)}) {
     field->setEnabled(true);
   }
@@ -148,7 +148,7 @@ void TvnForm::LoadEditorFields(bool stored) {
     NoteTopicEdit->lineEdit()->setCursorPosition(0);
   }
   FLoadedTexts[1] = NoteTopicEdit->currentText();
-  LoadField(NoteSubjEdit, FLogix->NoteParticipants(), stored, FLoadedTexts[2]);
+  LoadField(NoteParticipantsEdit, FLogix->NoteParticipants(), stored, FLoadedTexts[2]);
   const QString text = NoteTextFromBase(FLogix->NoteText());
   if (stored ? NoteMemo->toPlainText() != text
              : NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
