@@ -8,8 +8,6 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 
-#include <cmath>
-
 #include "logic/note_dates.h"
 #include "logic/outside_base.h"
 #include "logic/schedule_rules.h"
@@ -23,8 +21,6 @@
 
 namespace pelinor {
 namespace {
-
-constexpr platform::TDateTime kTwoSeconds = 2.3148148148148147e-05;
 
 // Whether a field shows value: as the base holds it (stored), or so that
 // saving the field gives it (a character the base cannot keep stays as typed
@@ -128,7 +124,7 @@ void TvnForm::RefreshNoteEditor() {
 
   const platform::TDateTime now = Now();
   const std::string created = ShortTime(FLogix->Created(), now);
-  if (std::fabs(FLogix->Modified() - FLogix->Created()) > kTwoSeconds) {
+  if (ChangedSinceCreation(FLogix->Created(), FLogix->Modified())) {
     CrModInfoLabel->setText(QStringLiteral("Созд. ") + FromBase(created) +
                             QStringLiteral(", изм. ") +
                             FromBase(ShortTime(FLogix->Modified(), now)));
