@@ -427,8 +427,11 @@ bool TvnForm::Guarded(const std::function<void()>& command) {
   try {
     command();
     done = true;
-  } catch (const std::exception& e) {
+  } catch (const ELogixOpenError& e) {  // says it in 1251
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), e.what(), TMsgIcon::Error,
+                        TMsgButtons::Ok);
+  } catch (const std::exception& e) {  // says it in UTF-8
+    FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), Cp(e.what()), TMsgIcon::Error,
                         TMsgButtons::Ok);
   } catch (...) {
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), Cp("Неизвестная ошибка."),
