@@ -105,8 +105,8 @@ bool TvnForm::SaveNote(bool confirm) {
 
 void TvnForm::RefreshNoteEditor() {
   if (!FLogix) {
-    NoteNameEdit->setText(FromBase(Cp(msg::kUnnamed)));
-    NoteTopicEdit->setEditText(FromBase(Cp(msg::kNone)));
+    NoteNameEdit->setText(QString::fromUtf8(msg::kUnnamed));
+    NoteTopicEdit->setEditText(QString::fromUtf8(msg::kNone));
     NoteParticipantsEdit->clear();
     NoteMemo->clear();
     FLoadedTexts = {NoteNameEdit->text(), NoteTopicEdit->currentText(), QString(), QString()};
