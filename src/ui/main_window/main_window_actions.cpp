@@ -216,11 +216,11 @@ void TvnForm::CreateActions() {
   BindButton(NotePropertiesPanel->findChild<QToolButton*>("PropertiesChangeBtn"),
              cmd::kChangeProperties);
   const auto bind_panel = [this](auto* frame) {
-    BindButton(frame->ToPocketBtn, cmd::kAddToPocket);
-    BindButton(frame->FromPocketBtn, cmd::kInsertFromPocket);
-    BindButton(frame->ClearPocketBtn, cmd::kClearPocket);
-    BindButton(frame->NewFolderBtn, cmd::kCreateFolder);
-    BindButton(frame->RenameFolderBtn, cmd::kRenameFolder);
+    BindButton(frame->Buttons.ToPocket, cmd::kAddToPocket);
+    BindButton(frame->Buttons.FromPocket, cmd::kInsertFromPocket);
+    BindButton(frame->Buttons.ClearPocket, cmd::kClearPocket);
+    BindButton(frame->Buttons.NewFolder, cmd::kCreateFolder);
+    BindButton(frame->Buttons.RenameFolder, cmd::kRenameFolder);
   };
   bind_panel(FListFrame);
   bind_panel(FTreeFrame);
