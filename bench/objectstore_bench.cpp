@@ -32,6 +32,7 @@
 
 #include "objectstore/projector.h"
 #include "objectstore/qerno_cell_store.h"
+#include "objectstore/write_safety.h"
 #include "storage/esf_bank.h"
 #include "storage/media_bank.h"
 #include "storage/qerno_db.h"
@@ -421,12 +422,10 @@ void Report(int n, const TSafety& safety, const TPhases& ours, const TPhases& li
 
 void Run(const std::string& dir, int n, const TSafety& safety) {
   const TPhases lite = RunSqlite(dir + "/objectstore_bench.sqlite", n, safety);
-  JournalEnabled = safety.journal;
-  WriteThroughEnabled = safety.write_through;
+  SetWriteSafety({.WriteThrough = safety.write_through, .Journal = safety.journal});
   TPhases ours = RunObjectStore(dir + "/objectstore_bench.esf", n);
   MeasureHoleCheck(dir + "/objectstore_bench.esf", ours);
-  JournalEnabled = true;
-  WriteThroughEnabled = false;
+  SetWriteSafety({});
   Report(n, safety, ours, lite);
 }
 

@@ -171,8 +171,8 @@ TFigures Measure(const std::string& path, const std::shared_ptr<const TSealKey>&
   TSearchCriteria everything, by_text;
   by_text.Text = "no such text";
   const auto ignore = [](std::int64_t, std::int64_t) {};
-  f.search_all = BestOf(kRuns, [&] { SearchNotes(*logix->Projector(), everything, ignore); });
-  f.search_text = BestOf(kRuns, [&] { SearchNotes(*logix->Projector(), by_text, ignore); });
+  f.search_all = BestOf(kRuns, [&] { logix->FindNotes(everything, ignore); });
+  f.search_text = BestOf(kRuns, [&] { logix->FindNotes(by_text, ignore); });
   return f;
 }
 

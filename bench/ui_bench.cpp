@@ -83,8 +83,8 @@ class TBenchWindows : public TWindowDialogs {
   std::uint8_t AskBury() override { return kAnswerYes; }
   bool EditProperties(TNoteProperties&) override { return false; }
   bool ChooseDate(platform::TDateTime&, std::uint8_t) override { return false; }
-  bool ShowAncestors(TProjector*, const TZIP&, TZIP&) override { return false; }
-  bool ShowProgeny(TProjector*, const TZIP&, TZIP&) override { return false; }
+  bool ShowAncestors(const TNoteEntry&, const std::vector<TNoteEntry>&, TZIP&) override { return false; }
+  bool ShowProgeny(const TNoteEntry&, const std::vector<TNoteEntry>&, TZIP&) override { return false; }
   bool EditSort(std::uint8_t& sort_by, bool&, bool&) override {
     sort_by = sort_to;
     return true;
@@ -92,10 +92,9 @@ class TBenchWindows : public TWindowDialogs {
   int ChooseOutput(const QString&, const QString&) override { return 0; }
   bool EditName(const QString&, const QString&, QString&) override { return false; }
   bool EditSettings(TSettingsRec&, TInterfaceSettings&, TUserFont&) override { return false; }
-  std::unique_ptr<TZIPList> ChooseSelection(
-      TProjector* projector, const std::vector<std::string>&,
-      const std::function<void(std::int64_t, std::int64_t)>& progress) override {
-    return SearchNotes(*projector, criteria, progress);
+  std::unique_ptr<TZIPList> ChooseSelection(const std::vector<std::string>&, const TNoteSearch& search,
+                                            const TSearchProgress& progress) override {
+    return search(criteria, progress);
   }
   bool ShowSplash(const QString&) override { return true; }
   bool AskPassword(const QString&, QString&) override { return false; }

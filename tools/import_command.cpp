@@ -30,7 +30,7 @@ int RunImport(CommandArgs args, std::ostream& out, std::ostream& err) {
     err << "pelinor-cli: no folder " << folder_path << '\n';
     return kExitError;
   }
-  const TImportOutcome outcome = ImportForeign(*logix->Projector(), folder, *source, notes);
+  const TImportOutcome outcome = logix->ImportForeignNotes(folder, *source, notes);
   out << ImportReportText(outcome, Utf8(ImportFolderName(source->Title())));
   return outcome.Read && !outcome.Failed ? kExitOk : kExitError;
 }

@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
   const std::string help_page = pelinor::LoadSettings(settings);
   pelinor::TQtUserDialogs dialogs;
   pelinor::TQtWindowDialogs windows(dialogs);
-  dialogs.SetPasswordPrompt([&windows](const std::string& caption, std::string& password) {
+  dialogs.SetPasswordPrompt([&windows](const QString& caption, std::string& password) {
     QString typed;
-    if (!windows.AskPassword(pelinor::FromBase(caption), typed)) return false;
+    if (!windows.AskPassword(caption, typed)) return false;
     password = pelinor::ToBase(typed);
     pelinor::WipeTyped(typed);
     return true;

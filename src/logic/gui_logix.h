@@ -31,6 +31,8 @@
 //   gui_logix_places.cpp  list navigation, burying, folders, places, pocket
 //   gui_logix_lists.cpp   reminder list, deletion queue
 //   note_sort.cpp         SortNoteList
+//   gui_logix_search.cpp  related notes, the search over the whole base
+//   gui_logix_transfer.cpp  import from other programs, Markdown export
 #pragma once
 
 #include <array>
@@ -43,6 +45,10 @@
 
 #include "logic/coming_reminders.h"
 #include "logic/logic_texts.h"
+#include "logic/markdown_export.h"
+#include "logic/note_import.h"
+#include "logic/note_search.h"
+#include "logic/related_notes.h"
 #include "logic/sealed_bases.h"
 #include "logic/settings.h"
 #include "logic/user_dialogs.h"
@@ -314,6 +320,26 @@ class TGUILogix {
   // Brings the notes of the other base into this one (ImportNotes); the
   // notes added or updated join the pocket.
   void ImportFrom(TProjector& other, TTransferDialogs& transfer);
+
+  // --- Related notes and the search (gui_logix_search.cpp) -----------------
+  // Without a base: an entry with the ZIP alone, empty lists, nullptr.
+  TNoteEntry NoteEntry(const TZIP& note);
+  // The notes note continues, oldest first (AncestorEntries).
+  std::vector<TNoteEntry> NoteAncestors(const TZIP& note);
+  // The notes that continue note directly (ProgenyEntries).
+  std::vector<TNoteEntry> NoteProgeny(const TZIP& note);
+  // The matching notes of the whole base (SearchNotes), reporting
+  // progress(done, total); notes that could not be read are announced.
+  std::unique_ptr<TZIPList> FindNotes(const TSearchCriteria& criteria, const TSearchProgress& progress);
+
+  // --- Other programs' notes (gui_logix_transfer.cpp) ---------------------
+  // Brings the notes of source into a new folder under into (ImportForeign);
+  // the notes written join the pocket, as after a synchronisation.
+  TImportOutcome ImportForeignNotes(const TZIP& into, TForeignSource& source, int total,
+                                    TTransferObserver* observer = nullptr);
+  // Writes objects into dir as Markdown files (ExportMarkdown).
+  TExportOutcome ExportMarkdownNotes(const std::vector<TZIP>& objects, const std::string& dir,
+                                     TTransferObserver* observer = nullptr);
 
   // --- State for the windows ----------------------------------------------
   TProjector* Projector() const { return FProjector.get(); }

@@ -24,23 +24,9 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
-// Characters 1251 has no place for: each counted once, as the conversion
-// makes each one "?".
-int Unrepresentable(std::string_view utf8) {
-  int count = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    const std::string_view one = utf8.substr(i, length);
-    if (b >= 0x80 && !platform::fits_cp1251(one)) ++count;
-    i += length;
-  }
-  return count;
-}
-
 }  // namespace
 
-std::string ToBaseText(std::string_view utf8, int* replaced) {
+std::string ToBaseText(std::string_view utf8) {
   std::string crlf;
   crlf.reserve(utf8.size() + utf8.size() / 16);
   for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -54,14 +40,13 @@ std::string ToBaseText(std::string_view utf8, int* replaced) {
       crlf += c;
     }
   }
-  if (replaced) *replaced = Unrepresentable(crlf);
   return platform::utf8_to_cp1251(crlf);
 }
 
-std::string ToBaseLine(std::string_view utf8, int* replaced) {
+std::string ToBaseLine(std::string_view utf8) {
   std::string line(utf8);
   std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
-  return ToBaseText(line, replaced);
+  return ToBaseText(line);
 }
 
 std::string FromBaseText(std::string_view cp1251) {

@@ -11,11 +11,11 @@ namespace pelinor {
 
 // The UTF-8 text as the base keeps it: code page 1251, every line break
 // (LF, CR LF or CR) as CR LF. A character that 1251 cannot hold becomes
-// "?", as everywhere the program takes text in; replaced counts them.
-std::string ToBaseText(std::string_view utf8, int* replaced = nullptr);
+// "?", as everywhere the program takes text in (outside_base.h names them).
+std::string ToBaseText(std::string_view utf8);
 // Names, topics and the like: the same, with line breaks and other control
 // characters made spaces.
-std::string ToBaseLine(std::string_view utf8, int* replaced = nullptr);
+std::string ToBaseLine(std::string_view utf8);
 // A base text as a file holds it: UTF-8, lines ended by LF.
 std::string FromBaseText(std::string_view cp1251);
 

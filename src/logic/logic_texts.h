@@ -128,6 +128,11 @@ struct TFileFailureCause {
 // By errno; 0 is a refusal of the engine itself.
 TFileFailureCause FileFailureCause(int os_error);
 
+// Search.
+inline constexpr TMessage kSearchIncomplete{
+    "Поиск заметок",
+    "Часть заметок базы прочитать не удалось,\r\nв поиске они не участвовали."};
+
 // Squeeze.
 inline constexpr TMessage kTooManyBackups{
     "Операция не выполнена",

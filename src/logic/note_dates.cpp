@@ -1,5 +1,6 @@
 #include "logic/note_dates.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "logic/logic_texts.h"
@@ -71,6 +72,10 @@ std::string FormatLongDateTime(platform::TDateTime time) {
 std::string CategoryName(std::uint8_t category) {
   if (category < 1 || category > 4) return "?";
   return Cp(kCategories[category - 1]);
+}
+
+bool ChangedSinceCreation(platform::TDateTime created, platform::TDateTime modified) {
+  return std::fabs(modified - created) > platform::seconds(2);
 }
 
 }  // namespace pelinor

@@ -23,6 +23,9 @@ std::string FormatDayMonthYear(platform::TDateTime time);
 // "dddd, dd mmmm yyyy (h:nn)": the weekday, the day, the month's name, the
 // year and the time ("суббота, 12 декабря 2026 (9:05)")
 std::string FormatLongDateTime(platform::TDateTime time);
+// Whether a note was changed after it was made: a modification within two
+// seconds of the creation (either way, as clocks go) is the creation itself.
+bool ChangedSinceCreation(platform::TDateTime created, platform::TDateTime modified);
 // "мало значимая", "обычная", "важная", "незабываемая"; "?" otherwise.
 std::string CategoryName(std::uint8_t category);
 

@@ -6,6 +6,7 @@
 
 #include "logic/import_text.h"
 #include "logic/logic_texts.h"
+#include "logic/outside_base.h"
 #include "objectstore/section_bodies.h"
 
 namespace pelinor {
@@ -88,17 +89,15 @@ class TImportRun final : public TForeignVisitor {
       return false;
     }
     if (observer_) observer_->Progress(++done_, total_);
-    int replaced = 0, r = 0;
     TNoteContent c;
-    c.Name = ToBaseLine(note.Name, &r), replaced += r;
-    c.Name2 = ToBaseLine(note.Name2, &r), replaced += r;
-    c.Topic = ToBaseLine(note.Topic, &r), replaced += r;
-    c.Participants = ToBaseLine(note.Participants, &r), replaced += r;
-    const std::string text = ToBaseText(note.Text, &r);
-    replaced += r;
-    if (replaced > 0) {
-      Remark(note.Source, std::to_string(replaced) + " знак(ов) заменено на «?»: их нет в кодировке 1251");
-    }
+    c.Name = ToBaseLine(note.Name);
+    c.Name2 = ToBaseLine(note.Name2);
+    c.Topic = ToBaseLine(note.Topic);
+    c.Participants = ToBaseLine(note.Participants);
+    const std::string text = ToBaseText(note.Text);
+    const TOutsideBase outside =
+        CharactersOutsideBase(note.Name + note.Name2 + note.Topic + note.Participants + note.Text);
+    if (outside.Count > 0) Remark(note.Source, OutsideBaseText(outside.Distinct));
     for (std::string* field : {&c.Name, &c.Name2, &c.Topic, &c.Participants}) {
       if (field->size() > kMaxLineField) {
         field->resize(kMaxLineField);

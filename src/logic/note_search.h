@@ -45,14 +45,19 @@ struct TSearchCriteria {
 bool NoteMatches(const TSearchCriteria& criteria, const TObjectProperties& properties,
                  const std::string& text);
 
+// progress(done, total) of a search.
+using TSearchProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+// A search over a whole base as the search dialog runs it once the user
+// confirms the criteria.
+using TNoteSearch = std::function<std::unique_ptr<TZIPList>(const TSearchCriteria&, const TSearchProgress&)>;
+
 // The matching notes of the whole base in the order the projector lists
 // them. progress(done, total) is called at the start, every few hundred
 // notes and at the end. What cannot be read (a note, a folder, the root)
 // takes no part; *incomplete, when given, then becomes true, so the caller
 // can tell the user that the answer may lack notes.
 std::unique_ptr<TZIPList> SearchNotes(
-    TProjector& projector, const TSearchCriteria& criteria,
-    const std::function<void(std::int64_t done, std::int64_t total)>& progress,
+    TProjector& projector, const TSearchCriteria& criteria, const TSearchProgress& progress,
     bool* incomplete = nullptr);
 
 }  // namespace pelinor

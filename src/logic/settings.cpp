@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "storage/media_bank.h"
+#include "objectstore/write_safety.h"
 
 namespace pelinor {
 
@@ -12,7 +12,9 @@ std::string HomeFolder() {
 }
 
 void ApplyEngineOptions(const TInterfaceSettings& options) {
-  WriteThroughEnabled = options.ESFWriteThrough;
+  TWriteSafety safety = WriteSafety();
+  safety.WriteThrough = options.ESFWriteThrough;
+  SetWriteSafety(safety);
 }
 
 std::string DefaultBasePath(const std::string& xdg_data_home, const std::string& home) {

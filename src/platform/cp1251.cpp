@@ -142,13 +142,16 @@ std::string utf8_to_cp1251(std::string_view text) {
   return out;
 }
 
-bool fits_cp1251(std::string_view utf8) {
+bool fits_cp1251(std::string_view utf8) { return outside_cp1251(utf8).empty(); }
+
+std::u32string outside_cp1251(std::string_view utf8) {
   const auto& table = reverse_table();
+  std::u32string outside;
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = next_utf8(utf8, i);
-    if (c >= 0x80 && !table.count(c)) return false;
+    const char32_t c = next_utf8(utf8, i);
+    if (c >= 0x80 && !table.count(c)) outside += c;
   }
-  return true;
+  return outside;
 }
 
 char cp1251_upper(char c) { return upper_table()[static_cast<unsigned char>(c)]; }

@@ -25,6 +25,9 @@ TDateTime date_of(TDateTime value);
 TDateTime from_unix_time(double seconds);
 double to_unix_time(TDateTime local);
 
+// A span of seconds as a date-time difference (a fraction of a day).
+constexpr TDateTime seconds(double count) { return count / 86400.0; }
+
 // Milliseconds of a monotonic clock, wrapping at 2^32 like a tick counter.
 std::uint32_t tick_count();
 

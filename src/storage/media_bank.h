@@ -17,7 +17,8 @@ namespace pelinor {
 
 // When on at the moment a bank object is made, its file is opened with
 // write-through (every write reaches the disk before it returns). Off by
-// default; the program sets it from its "ESFWriteThrough" option.
+// default; the program sets it from its "ESFWriteThrough" option through
+// SetWriteSafety (objectstore/write_safety.h).
 extern bool WriteThroughEnabled;
 // When off at the moment a bank object is made, its changes go to the file
 // without a rollback journal: faster, but a crash in the middle of a commit

@@ -164,7 +164,7 @@ TEST_F(BridgeTest, AFolderOfFilesBecomesFoldersAndNotesAndEveryOtherEntryATold) 
             "    deeper/\n"
             "      c: простой текст\n");
   const std::vector<std::string> expected = {
-      "a.md: 1 знак(ов) заменено на «?»: их нет в кодировке 1251",
+      "a.md: Знаки, которых нет в кодировке базы (1251), сохраняются как «?»: U+1F600.",
       "binary.md: двоичный файл, не текст",
       "broken.md: ссылка ведёт в никуда",
       "empty.md: пустой файл",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "logic/settings.h"
+#include "objectstore/write_safety.h"
 
 namespace pelinor {
 namespace {
@@ -56,6 +57,22 @@ TEST(SettingsTest, DefaultBaseLivesInTheUsersDataFolder) {
   EXPECT_EQ(DefaultBasePath("", "/home/u"), "/home/u/.local/share/Pelinor/Pel!.esf");
   EXPECT_EQ(DefaultBasePath("relative", "/home/u"), "/home/u/.local/share/Pelinor/Pel!.esf");
   EXPECT_EQ(DefaultBasePath("", ""), "Pel!.esf");
+}
+
+// The write-through option reaches the engine; the journal stays as it was.
+TEST(SettingsTest, TheEngineOptionSetsWriteThroughOnly) {
+  const TWriteSafety before = WriteSafety();
+  for (const bool journal : {true, false}) {
+    for (const bool write_through : {true, false}) {
+      SetWriteSafety({.WriteThrough = !write_through, .Journal = journal});
+      TInterfaceSettings options;
+      options.ESFWriteThrough = write_through;
+      ApplyEngineOptions(options);
+      EXPECT_EQ(WriteSafety().WriteThrough, write_through);
+      EXPECT_EQ(WriteSafety().Journal, journal);
+    }
+  }
+  SetWriteSafety(before);
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ class HistoryDialog : public LogicTest {
     return U(FormatDate(created));
   }
 
+  // The dialog as the window shows it: with what the logic gives.
+  bool ShowAncestors(const TZIP& note, TZIP& chosen) {
+    return form.ShowAncestors(logix->NoteEntry(note), logix->NoteAncestors(note), chosen);
+  }
+  bool ShowProgeny(const TZIP& note, TZIP& chosen) {
+    return form.ShowProgeny(logix->NoteEntry(note), logix->NoteProgeny(note), chosen);
+  }
+
   TZIP folder;
   TNoteHistoryForm form{dialogs};
 };
@@ -76,7 +84,7 @@ TEST_F(HistoryDialog, NoteWithoutHistoryShowsAnEmptyListAndInsistsOnAChoice) {
     Click(form, "CloseBtn");
   });
   TZIP chosen = note;
-  EXPECT_TRUE(form.ShowAncestors(&P(), note, chosen));
+  EXPECT_TRUE(ShowAncestors(note, chosen));
   EXPECT_TRUE(IsNoZIP(chosen));
   EXPECT_EQ(shown.info, "У заметки нет предыстории");
   EXPECT_EQ(shown.note_line, "Заметка №" + std::to_string(ZIPName(note)) + ", название: Одинокая");
@@ -86,7 +94,7 @@ TEST_F(HistoryDialog, NoteWithoutHistoryShowsAnEmptyListAndInsistsOnAChoice) {
     shown = Read();
     Click(form, "CloseBtn");
   });
-  EXPECT_TRUE(form.ShowProgeny(&P(), note, chosen));
+  EXPECT_TRUE(ShowProgeny(note, chosen));
   EXPECT_EQ(shown.info, "У заметки нет продолжений");
   EXPECT_TRUE(shown.rows.empty());
 }
@@ -103,7 +111,7 @@ TEST_F(HistoryDialog, AncestorsRunFromTheOldestAndTheSelectedOneIsChosen) {
     Click(form, "ChooseBtn");
   });
   TZIP chosen;
-  EXPECT_TRUE(form.ShowAncestors(&P(), last, chosen));
+  EXPECT_TRUE(ShowAncestors(last, chosen));
   EXPECT_TRUE(SameZIP(chosen, second));
   EXPECT_EQ(shown.info, "3 предшествующих заметок представлены в порядке их создания");
   EXPECT_EQ(shown.note_line, "Заметка №" + std::to_string(ZIPName(last)) + ", название: Конец");
@@ -127,7 +135,7 @@ TEST_F(HistoryDialog, ContinuationsInTheirOrderAndADoubleClickChooses) {
     emit list->itemDoubleClicked(list->topLevelItem(1), 1);
   });
   TZIP chosen;
-  EXPECT_TRUE(form.ShowProgeny(&P(), note, chosen));
+  EXPECT_TRUE(ShowProgeny(note, chosen));
   EXPECT_TRUE(SameZIP(chosen, b));
   EXPECT_EQ(shown.info, "2 заметок являются продолжениями данной");
   ASSERT_EQ(shown.rows.size(), 2u);
@@ -140,31 +148,25 @@ TEST_F(HistoryDialog, ContinuationsInTheirOrderAndADoubleClickChooses) {
     shown = Read();
     Click(form, "CloseBtn");
   });
-  EXPECT_TRUE(form.ShowProgeny(&P(), a, chosen));
+  EXPECT_TRUE(ShowProgeny(a, chosen));
   EXPECT_TRUE(IsNoZIP(chosen));
   ASSERT_EQ(shown.rows.size(), 1u);
   EXPECT_EQ(shown.rows[0][0], "Продолжение продолжения");
 }
 
-TEST_F(HistoryDialog, RefusesWhatIsNotANoteAndWorksOnlyWithABase) {
-  const TZIP note = Note(folder, "Заметка");
+TEST_F(HistoryDialog, RefusesWhatIsNotANote) {
   const struct {
     const char* name;
     TZIP z;
-    bool with_projector;
-    bool message;
-  } cases[] = {{"no object", _NoZIP, true, true},
-               {"folder", folder, true, true},
-               {"no projector", note, false, false}};
+  } cases[] = {{"no object", _NoZIP}, {"folder", folder}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.message) dialogs.Expect(kNotANote);
-    TZIP chosen = note;
-    TProjector* projector = c.with_projector ? &P() : nullptr;
-    EXPECT_FALSE(form.ShowAncestors(projector, c.z, chosen));
+    dialogs.Expect(kNotANote);
+    TZIP chosen = folder;
+    EXPECT_FALSE(ShowAncestors(c.z, chosen));
     EXPECT_TRUE(IsNoZIP(chosen));
-    if (c.message) dialogs.Expect(kNotANote);
-    EXPECT_FALSE(form.ShowProgeny(projector, c.z, chosen));
+    dialogs.Expect(kNotANote);
+    EXPECT_FALSE(ShowProgeny(c.z, chosen));
     dialogs.VerifyDone();
   }
 }
@@ -190,7 +192,7 @@ TEST(Screens, HistoryDialog) {
     form.reject();
   });
   TZIP chosen;
-  form.ShowProgeny(logix.Projector(), note, chosen);
+  form.ShowProgeny(logix.NoteEntry(note), logix.NoteProgeny(note), chosen);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(ImportDialog, EachButtonGivesItsDecisionWithTheEditedValues) {
     EXPECT_EQ(r.Topic, Cp1251("Закупки и склад"));
     EXPECT_EQ(r.Participants, current.Participants);
     EXPECT_EQ(r.Text, Cp1251("Цены\r\nобразцы"));
-    EXPECT_EQ(form.UnsavableCharacters(), QString());
+    EXPECT_EQ(form.UnsavableCharacters(), U"");
   }
 }
 
@@ -98,7 +98,7 @@ TEST_F(ImportDialog, NamesTheCharactersTheBaseCannotHold) {
     Click(d, "CurrentNewerBtn");
   });
   EXPECT_EQ(r.Name, Cp1251("Встреча ? ?"));
-  EXPECT_EQ(form.UnsavableCharacters(), QString::fromUtf8("中😀"));
+  EXPECT_EQ(form.UnsavableCharacters(), U"中😀");
 }
 
 TEST(Screens, ImportDialog) {

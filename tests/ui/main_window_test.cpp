@@ -397,6 +397,31 @@ TEST_F(MainWindowTest, NewNoteInTheStoreIsSavedIntoTheShownFolder) {
   window->NewNote(false);
 }
 
+// A command that fails unexpectedly names the failure in words the user can
+// read, whether the exception says it in UTF-8 (most) or in code page 1251
+// (the logic's open failures).
+TEST_F(MainWindowTest, AnUnexpectedFailureOfACommandIsShownReadably) {
+  Start();
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+  } cases[] = {
+      {"UTF-8", [] { throw std::runtime_error("Файл «Заметки.esf» недоступен"); }},
+      {"1251", [] { throw ELogixOpenError(W("Файл «Заметки.esf» недоступен")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    windows.sorts.push_back([&c](std::uint8_t&, bool&, bool&) -> bool {
+      c.fail();
+      return false;
+    });
+    dialogs.Expect("Ошибка программы");
+    Trigger(cmd::kSortSettings);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, "Файл «Заметки.esf» недоступен");
+  }
+}
+
 TEST_F(MainWindowTest, CharactersOutsideTheCodePageAreNamedBeforeSaving) {
   const TZIP note = Note(Root(), "Заметка");
   Start();

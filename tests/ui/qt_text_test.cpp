@@ -23,9 +23,7 @@ TEST(QtText, NoteTextKeepsCrLfInTheBaseAndNewlinesInTheEditor) {
   EXPECT_EQ(NoteTextToBase(QString("a\r\nb\rc\n")), "a\r\nb\r\nc\r\n");
 }
 
-TEST(QtText, NamesTheCharactersThatBecomeQuestionMarks) {
-  EXPECT_EQ(CharactersOutsideBase(QString::fromUtf8("Привет — №1 «ok»")), QString());
-  EXPECT_EQ(CharactersOutsideBase(QString::fromUtf8("a😀b中😀c")), QString::fromUtf8("😀中"));
+TEST(QtText, ACharacterOutsideTheBaseBecomesAQuestionMark) {
   EXPECT_EQ(ToBase(QString::fromUtf8("a😀b")), "a?b");
 }
 

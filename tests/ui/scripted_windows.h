@@ -69,11 +69,11 @@ class TScriptedWindows : public TWindowDialogs {
     date = *chosen;
     return true;
   }
-  bool ShowAncestors(TProjector*, const TZIP&, TZIP& chosen) override {
+  bool ShowAncestors(const TNoteEntry&, const std::vector<TNoteEntry>&, TZIP& chosen) override {
     chosen = Next(related, "history");
     return true;
   }
-  bool ShowProgeny(TProjector*, const TZIP&, TZIP& chosen) override {
+  bool ShowProgeny(const TNoteEntry&, const std::vector<TNoteEntry>&, TZIP& chosen) override {
     chosen = Next(related, "history");
     return true;
   }
@@ -96,9 +96,8 @@ class TScriptedWindows : public TWindowDialogs {
     auto edit = Next(settings, "settings");
     return edit && edit(g, o, f);
   }
-  std::unique_ptr<TZIPList> ChooseSelection(
-      TProjector*, const std::vector<std::string>&,
-      const std::function<void(std::int64_t, std::int64_t)>& progress) override {
+  std::unique_ptr<TZIPList> ChooseSelection(const std::vector<std::string>&, const TNoteSearch&,
+                                            const TSearchProgress& progress) override {
     const auto found = Next(selections, "search");
     if (!found) return nullptr;
     progress(0, static_cast<std::int64_t>(found->size()));

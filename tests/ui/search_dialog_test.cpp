@@ -45,7 +45,12 @@ class SearchDialog : public LogicTest {
   // Execute with act run in the open dialog; act must close it.
   std::unique_ptr<TZIPList> Run(std::function<void()> act) {
     WhenModal(form, std::move(act));
-    return form.Execute(&P(), {W("Работа"), W("Дом")}, nullptr);
+    return form.Execute(
+        {W("Работа"), W("Дом")},
+        [this](const TSearchCriteria& criteria, const TSearchProgress& progress) {
+          return logix->FindNotes(criteria, progress);
+        },
+        nullptr);
   }
 
   // Clicks a date button of the open dialog and picks day in the date dialog.
@@ -163,8 +168,6 @@ TEST(Screens, SearchDialog) {
   TScriptedDialogs dialogs;
   TSetDateForm date_form;
   TChooseSelectionForm form(dialogs, date_form);
-  platform::MemoryFileSystem fs;
-  TProjector projector(kBase, "", true, fs);
   WhenModal(form, [&] {
     WhenModal(date_form, [&] {
       date_form.findChild<QCalendarWidget*>("Calendar")->setSelectedDate(QDate(2026, 9, 28));
@@ -179,7 +182,8 @@ TEST(Screens, SearchDialog) {
     SaveScreen(form, "search_dialog");
     form.reject();
   });
-  form.Execute(&projector, {W("Работа"), W("Дом и семья")}, nullptr);
+  form.Execute({W("Работа"), W("Дом и семья")}, [](const TSearchCriteria&, const TSearchProgress&) { return nullptr; },
+               nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The tray icon's rules: the tool tip cut, the frame shown, the animation
-// running only while the icon is shown and animated, and the clicks the
-// desktop reports turned into button events.
+// The tray icon's rules: the tool tip cut, the frame shown, the icon shown
+// only while active, and the clicks the desktop reports turned into button
+// events.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include "ui/desktop/sys_tray.h"
 
@@ -25,8 +24,7 @@ class SysTrayTest : public ::testing::Test {
  protected:
   SysTrayTest()
       : frames_{FilledIcon(Qt::red), FilledIcon(Qt::green), FilledIcon(Qt::blue)},
-        shown_(tray_.findChild<QSystemTrayIcon*>("TrayIcon")),
-        timer_(tray_.findChild<QTimer*>("AnimationTimer")) {}
+        shown_(tray_.findChild<QSystemTrayIcon*>("TrayIcon")) {}
 
   // The icon in the notification area is the one given.
   static bool Same(const QIcon& shown, const QIcon& expected) {
@@ -36,7 +34,6 @@ class SysTrayTest : public ::testing::Test {
   TSysTray tray_;
   QList<QIcon> frames_;
   QSystemTrayIcon* shown_;
-  QTimer* timer_;
 };
 
 TEST(TrayToolTip, KeepsTheFirst63CharactersWithoutSplittingOne) {
@@ -61,10 +58,8 @@ TEST(TrayToolTip, KeepsTheFirst63CharactersWithoutSplittingOne) {
 
 TEST_F(SysTrayTest, StartsAsTheComponentDefaults) {
   EXPECT_FALSE(tray_.Active());
-  EXPECT_FALSE(tray_.Animated());
   EXPECT_EQ(tray_.CurFrame(), 0);
   EXPECT_TRUE(tray_.Frames().isEmpty());
-  EXPECT_EQ(tray_.FrameDelay(), 500);
   EXPECT_TRUE(tray_.Hint().isEmpty());
   EXPECT_EQ(tray_.PopupMenu(), nullptr);
 }
@@ -107,56 +102,12 @@ TEST_F(SysTrayTest, IconIsTheFirstFrameAndANullIconRemovesAllFrames) {
   EXPECT_TRUE(tray_.Icon().isNull());
 }
 
-TEST_F(SysTrayTest, TimerRunsOnlyWhileActiveAndAnimated) {
+TEST_F(SysTrayTest, IconIsShownOnlyWhileActive) {
   tray_.SetIcon(frames_[0]);
-  const struct {
-    bool active;
-    bool animated;
-    bool running;
-  } cases[] = {{false, true, false},
-               {true, true, true},
-               {true, false, false},
-               {true, true, true},
-               {false, true, false},
-               {false, false, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "active " << c.active << ", animated " << c.animated);
-    tray_.SetActive(c.active);
-    tray_.SetAnimated(c.animated);
-    EXPECT_EQ(shown_->isVisible(), c.active);
-    EXPECT_EQ(timer_->isActive(), c.running);
+  for (const bool active : {false, true, false}) {
+    tray_.SetActive(active);
+    EXPECT_EQ(shown_->isVisible(), active) << active;
   }
-}
-
-TEST_F(SysTrayTest, TickAdvancesAndWrapsOnlyWhileActiveAndAnimated) {
-  tray_.SetFrames(frames_);
-  tray_.SetAnimated(true);
-  tray_.Tick();
-  EXPECT_EQ(tray_.CurFrame(), 0) << "not active";
-
-  tray_.SetActive(true);
-  for (int expected : {1, 2, 0, 1}) {
-    tray_.Tick();
-    EXPECT_EQ(tray_.CurFrame(), expected);
-    EXPECT_TRUE(Same(shown_->icon(), frames_[expected]));
-  }
-  tray_.SetAnimated(false);
-  tray_.Tick();
-  EXPECT_EQ(tray_.CurFrame(), 1) << "not animated";
-}
-
-TEST_F(SysTrayTest, AnimationTimerTurnsTheFramesAtTheDelay) {
-  tray_.SetFrames(frames_);
-  tray_.SetActive(true);
-  tray_.SetAnimated(true);
-  tray_.SetFrameDelay(20);
-  EXPECT_TRUE(timer_->isActive()) << "a changed delay keeps the animation running";
-  EXPECT_EQ(timer_->interval(), 20);
-  QTRY_VERIFY_WITH_TIMEOUT(tray_.CurFrame() != 0, 2000);
-
-  tray_.SetFrameDelay(0);
-  EXPECT_EQ(tray_.FrameDelay(), 0);
-  EXPECT_GE(timer_->interval(), 10) << "no busy loop";
 }
 
 TEST_F(SysTrayTest, ClicksBecomeButtonEvents) {

@@ -17,7 +17,7 @@
 
 namespace pelinor {
 
-TQtBridgeDialogs::~TQtBridgeDialogs() { delete progress_; }
+TQtBridgeDialogs::~TQtBridgeDialogs() { delete FProgress; }
 
 namespace {
 
@@ -95,34 +95,34 @@ QString TQtBridgeDialogs::ChooseExportFolder(QWidget* parent, const QString& sta
 }
 
 void TQtBridgeDialogs::BeginProgress(QWidget* parent, const QString& what, int total) {
-  delete progress_;
-  progress_ = new QProgressDialog(what, QStringLiteral("Отмена"), 0, std::max(total, 1), parent);
-  progress_->setWindowTitle(QStringLiteral("Выполняется ответственная операция"));
-  progress_->setWindowModality(Qt::WindowModal);
-  progress_->setMinimumDuration(0);
-  progress_->setValue(0);
-  last_events_ = 0;
+  delete FProgress;
+  FProgress = new QProgressDialog(what, QStringLiteral("Отмена"), 0, std::max(total, 1), parent);
+  FProgress->setWindowTitle(QStringLiteral("Выполняется ответственная операция"));
+  FProgress->setWindowModality(Qt::WindowModal);
+  FProgress->setMinimumDuration(0);
+  FProgress->setValue(0);
+  FLastEvents = 0;
   QApplication::processEvents();
 }
 
 void TQtBridgeDialogs::EndProgress() {
-  delete progress_;
-  progress_ = nullptr;
+  delete FProgress;
+  FProgress = nullptr;
 }
 
 // Painted and asked for "Отмена" at most every 50 ms: a run of 100,000
 // notes must not spend its time on the window.
 void TQtBridgeDialogs::Progress(int done, int total) {
-  if (!progress_) return;
+  if (!FProgress) return;
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (now - last_events_ < 50 && done < total) return;
-  last_events_ = now;
-  if (total > progress_->maximum()) progress_->setMaximum(total);
-  progress_->setValue(std::min(done, progress_->maximum()));
+  if (now - FLastEvents < 50 && done < total) return;
+  FLastEvents = now;
+  if (total > FProgress->maximum()) FProgress->setMaximum(total);
+  FProgress->setValue(std::min(done, FProgress->maximum()));
   QApplication::processEvents();
 }
 
-bool TQtBridgeDialogs::Cancelled() { return progress_ && progress_->wasCanceled(); }
+bool TQtBridgeDialogs::Cancelled() { return FProgress && FProgress->wasCanceled(); }
 
 void TQtBridgeDialogs::ShowReport(QWidget* parent, const QString& title, const QString& text, bool warning) {
   QDialog dialog(parent);

@@ -45,8 +45,8 @@ class TQtBridgeDialogs final : public TBridgeDialogs {
   void ShowReport(QWidget* parent, const QString& title, const QString& text, bool warning) override;
 
  private:
-  QProgressDialog* progress_ = nullptr;
-  qint64 last_events_ = 0;
+  QProgressDialog* FProgress = nullptr;
+  qint64 FLastEvents = 0;
 };
 
 }  // namespace pelinor

@@ -13,15 +13,15 @@ const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 TQtOwnerThread::TQtOwnerThread(QObject* parent) : QObject(parent) {}
 
 void TQtOwnerThread::Post(std::function<void()> work) {
-  queue_.Post(std::move(work));
+  FQueue.Post(std::move(work));
   QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
 }
 
-void TQtOwnerThread::ProcessPosted(int max_wait_ms) { queue_.ProcessPosted(max_wait_ms); }
+void TQtOwnerThread::ProcessPosted(int max_wait_ms) { FQueue.ProcessPosted(max_wait_ms); }
 
 bool TQtOwnerThread::event(QEvent* event) {
   if (event->type() != kWakeEvent) return QObject::event(event);
-  queue_.ProcessPosted(0);
+  FQueue.ProcessPosted(0);
   return true;
 }
 

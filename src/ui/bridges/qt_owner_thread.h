@@ -24,7 +24,7 @@ class TQtOwnerThread final : public QObject, public IOwnerThread {
   bool event(QEvent* event) override;
 
  private:
-  TPostedWorkQueue queue_;
+  TPostedWorkQueue FQueue;
 };
 
 }  // namespace pelinor

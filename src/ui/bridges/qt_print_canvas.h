@@ -42,13 +42,13 @@ class TQtPrintCanvas : public TPrintCanvas {
   void EndJob() override;
 
   // Whether the last job went to the PDF file.
-  bool PrintedToPdf() const { return to_pdf_; }
+  bool PrintedToPdf() const { return FToPdf; }
 
  private:
-  TOptions options_;
-  std::unique_ptr<QPrinter> printer_;
-  QPainter painter_;
-  bool to_pdf_ = false;
+  TOptions FOptions;
+  std::unique_ptr<QPrinter> FPrinter;
+  QPainter FPainter;
+  bool FToPdf = false;
 };
 
 // The PDF of a printout beside the base: "dir/Pel!.esf" -> "dir/Pel!-print.pdf".

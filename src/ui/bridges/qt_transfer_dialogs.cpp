@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "logic/logic_texts.h"
+#include "logic/outside_base.h"
 #include "ui/dialogs/import_confirm_dialog.h"
 #include "ui/dialogs/import_dialog.h"
 #include "ui/dialogs/name_dialog.h"
@@ -21,32 +22,29 @@ TMsgAnswer Ask(TUserDialogs& dialogs, const QString& title, const QString& text,
 
 TQtTransferDialogs::TQtTransferDialogs(TUserDialogs& dialogs, TNameEditForm& names,
                                        TImportForm& match, TImportConfirmForm& confirm)
-    : dialogs_(dialogs), names_(names), match_(match), confirm_(confirm) {}
+    : FDialogs(dialogs), FNames(names), FMatch(match), FConfirm(confirm) {}
 
 bool TQtTransferDialogs::EditPath(const std::string& caption, const std::string& prompt,
                                   std::string& path) {
   const QString shown = FromFilePath(path);
   QString edited = shown;
-  const bool ok = names_.Execute(FromBase(caption), FromBase(prompt), edited);
+  const bool ok = FNames.Execute(FromBase(caption), FromBase(prompt), edited);
   // Bytes that are not UTF-8 would not survive the way through QString.
   if (edited != shown) path = ToFilePath(edited);
   return ok;
 }
 
 bool TQtTransferDialogs::ConfirmReplace(const std::string& target) {
-  return dialogs_.PathMessageBox(Cp("Экспорт базы данных"),
+  return FDialogs.PathMessageBox(Cp("Экспорт базы данных"),
                                  Cp("Файл\r\n%1\r\nуже существует. Заменить его копией базы ?"), target,
                                  TMsgIcon::Question, TMsgButtons::YesNo) == TMsgAnswer::Yes;
 }
 
 TImportFormResult TQtTransferDialogs::MatchNotes(const TAttr& imported, const TAttr& current) {
-  TImportFormResult result = match_.Execute(imported, current);
-  const QString unsavable = match_.UnsavableCharacters();
-  if (!unsavable.isEmpty()) {
-    Ask(dialogs_, QString::fromUtf8("Недопустимые символы"),
-        QString::fromUtf8("Символы, которых нет в кодировке базы (%1),\r\n"
-                          "будут сохранены в заметке как \"?\".")
-            .arg(CodePoints(unsavable)),
+  TImportFormResult result = FMatch.Execute(imported, current);
+  const std::u32string& unsavable = FMatch.UnsavableCharacters();
+  if (!unsavable.empty()) {
+    Ask(FDialogs, QString::fromUtf8("Недопустимые символы"), QString::fromStdString(OutsideBaseText(unsavable)),
         TMsgIcon::Warning, TMsgButtons::Ok);
   }
   return result;
@@ -54,7 +52,7 @@ TImportFormResult TQtTransferDialogs::MatchNotes(const TAttr& imported, const TA
 
 bool TQtTransferDialogs::ConfirmAdd(const TAttr& note, int index, int count,
                                     const std::string& folder_name) {
-  return confirm_.Execute(note, index, count, folder_name);
+  return FConfirm.Execute(note, index, count, folder_name);
 }
 
 }  // namespace pelinor

@@ -29,10 +29,10 @@ class TQtTransferDialogs : public TTransferDialogs {
                   const std::string& folder_name) override;
 
  private:
-  TUserDialogs& dialogs_;
-  TNameEditForm& names_;
-  TImportForm& match_;
-  TImportConfirmForm& confirm_;
+  TUserDialogs& FDialogs;
+  TNameEditForm& FNames;
+  TImportForm& FMatch;
+  TImportConfirmForm& FConfirm;
 };
 
 }  // namespace pelinor

@@ -70,8 +70,7 @@ TMsgAnswer TQtUserDialogs::ShowBox(const QString& title, const QString& text, TM
 
 std::string TQtUserDialogs::AskPassword() {
   std::string password;
-  const std::string caption = Cp("Введите пароль");
-  if (FPasswordPrompt && !FPasswordPrompt(caption, password)) password.clear();
+  if (FPasswordPrompt && !FPasswordPrompt(QString::fromUtf8("Введите пароль"), password)) password.clear();
   return password;
 }
 

@@ -14,9 +14,10 @@ namespace pelinor {
 
 class TQtUserDialogs : public TUserDialogs {
  public:
-  // Asks a password with the given caption (1251); false when cancelled.
-  // The program installs its password prompt here.
-  using TPasswordPrompt = std::function<bool(const std::string& caption, std::string& password)>;
+  // Asks a password with the given caption; false when cancelled. The
+  // password comes back in 1251. The program installs its password prompt
+  // here.
+  using TPasswordPrompt = std::function<bool(const QString& caption, std::string& password)>;
 
   TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon icon,
                         TMsgButtons buttons) override;

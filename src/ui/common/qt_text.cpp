@@ -29,25 +29,6 @@ std::string NoteTextToBase(const QString& text) {
   return ToBase(crlf);
 }
 
-QString CodePoints(const QString& characters) {
-  QStringList numbers;
-  for (const char32_t c : characters.toUcs4()) {
-    numbers << QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
-  }
-  return numbers.join(QStringLiteral(", "));
-}
-
-QString CharactersOutsideBase(const QString& text) {
-  QString outside;
-  for (qsizetype i = 0; i < text.size();) {
-    const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    const QString one = text.mid(i, length);
-    if (!platform::fits_cp1251(one.toStdString()) && !outside.contains(one)) outside += one;
-    i += length;
-  }
-  return outside;
-}
-
 QString FromFilePath(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 std::string ToFilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }

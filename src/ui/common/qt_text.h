@@ -21,13 +21,6 @@ std::string ToBase(const QString& text);
 QString NoteTextFromBase(std::string_view cp1251);
 std::string NoteTextToBase(const QString& text);
 
-// The distinct characters of text that 1251 cannot hold, in order of first
-// appearance ("" when all fit).
-QString CharactersOutsideBase(const QString& text);
-// Such characters by their numbers, for message boxes that cannot show
-// them either: "U+4E2D, U+1F600".
-QString CodePoints(const QString& characters);
-
 // A file path as the settings keep it (the file system's encoding, UTF-8 on
 // Linux), shown and typed as is.
 QString FromFilePath(const std::string& path);

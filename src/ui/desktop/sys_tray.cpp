@@ -1,19 +1,10 @@
 #include "ui/desktop/sys_tray.h"
 
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <algorithm>
 
 namespace pelinor {
-namespace {
-
-// A shorter delay would keep the program busy redrawing the icon; the
-// desktop cannot show frames faster anyway.
-constexpr int kShortestFrameDelay = 10;
-
-}  // namespace
-
 QString TrayToolTip(const QString& hint) {
   int length = std::min<int>(hint.size(), TSysTray::kHintLimit);
   if (length < hint.size() && hint.at(length).isLowSurrogate()) --length;
@@ -21,32 +12,20 @@ QString TrayToolTip(const QString& hint) {
 }
 
 TSysTray::TSysTray(QObject* parent)
-    : QObject(parent), FTrayIcon(new QSystemTrayIcon(this)), FTimer(new QTimer(this)) {
+    : QObject(parent), FTrayIcon(new QSystemTrayIcon(this)) {
   FTrayIcon->setObjectName("TrayIcon");
-  FTimer->setObjectName("AnimationTimer");
-  FTimer->setInterval(FFrameDelay);
-  connect(FTimer, &QTimer::timeout, this, &TSysTray::Tick);
   connect(FTrayIcon, &QSystemTrayIcon::activated, this, &TSysTray::TrayActivated);
   connect(FTrayIcon, &QSystemTrayIcon::messageClicked, this, &TSysTray::MessageClicked);
   ShowFrame();
 }
 
-TSysTray::~TSysTray() {
-  FTimer->stop();
-  FTrayIcon->hide();
-}
+TSysTray::~TSysTray() { FTrayIcon->hide(); }
 
 bool TSysTray::Available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void TSysTray::SetActive(bool active) {
   FActive = active;
   FTrayIcon->setVisible(active);
-  UpdateTimer();
-}
-
-void TSysTray::SetAnimated(bool animated) {
-  FAnimated = animated;
-  UpdateTimer();
 }
 
 void TSysTray::SetCurFrame(int frame) {
@@ -57,12 +36,6 @@ void TSysTray::SetCurFrame(int frame) {
 void TSysTray::SetFrames(const QList<QIcon>& frames) {
   FFrames = frames;
   ShowFrame();
-}
-
-void TSysTray::SetFrameDelay(int milliseconds) {
-  FFrameDelay = milliseconds;
-  // QTimer restarts a running timer with the new interval.
-  FTimer->setInterval(std::max(milliseconds, kShortestFrameDelay));
 }
 
 void TSysTray::SetHint(const QString& hint) {
@@ -112,24 +85,9 @@ void TSysTray::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
   emit OnMouseUp(button, modifiers);
 }
 
-void TSysTray::Tick() {
-  if (!FActive || !FAnimated) return;
-  ++FCurFrame;
-  if (FCurFrame >= FFrames.size()) FCurFrame = 0;
-  ShowFrame();
-}
-
 void TSysTray::ShowFrame() {
   const bool frame_exists = FCurFrame >= 0 && FCurFrame < FFrames.size();
   FTrayIcon->setIcon(frame_exists ? FFrames.at(FCurFrame) : QGuiApplication::windowIcon());
-}
-
-void TSysTray::UpdateTimer() {
-  if (FActive && FAnimated) {
-    if (!FTimer->isActive()) FTimer->start();
-  } else {
-    FTimer->stop();
-  }
 }
 
 }  // namespace pelinor

@@ -1,5 +1,5 @@
-// The program's icon in the notification area: a list of frames shown one
-// at a time (in turn when animated), a tool tip, a popup menu, the clicks
+// The program's icon in the notification area: a list of frames of which
+// one is shown, a tool tip, a popup menu, the clicks
 // the desktop reports and its notification balloons, over QSystemTrayIcon.
 #pragma once
 
@@ -11,8 +11,6 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
-class QTimer;
-
 namespace pelinor {
 
 class TSysTray : public QObject {
@@ -21,7 +19,6 @@ class TSysTray : public QObject {
  public:
   // The tool tip passes on at most this many characters of the hint.
   static constexpr int kHintLimit = 63;
-  static constexpr int kDefaultFrameDelay = 500;
 
   explicit TSysTray(QObject* parent = nullptr);
   ~TSysTray() override;
@@ -33,10 +30,6 @@ class TSysTray : public QObject {
   bool Active() const { return FActive; }
   void SetActive(bool active);
 
-  // The frames are shown in turn, one every FrameDelay ms, while active.
-  bool Animated() const { return FAnimated; }
-  void SetAnimated(bool animated);
-
   // The index of the frame shown; with no such frame the application's icon
   // is shown.
   int CurFrame() const { return FCurFrame; }
@@ -44,10 +37,6 @@ class TSysTray : public QObject {
 
   const QList<QIcon>& Frames() const { return FFrames; }
   void SetFrames(const QList<QIcon>& frames);
-
-  // Milliseconds between two frames; a change restarts a running animation.
-  int FrameDelay() const { return FFrameDelay; }
-  void SetFrameDelay(int milliseconds);
 
   // The tool tip; only its first kHintLimit characters are shown.
   const QString& Hint() const { return FHint; }
@@ -66,10 +55,6 @@ class TSysTray : public QObject {
   // icon is active); a click on it gives MessageClicked.
   void ShowMessage(const QString& title, const QString& text);
 
-  // What the animation timer does every FrameDelay ms: while active and
-  // animated, the next frame is shown, after the last one the first.
-  void Tick();
-
  signals:
   // A button pressed on the icon; double_click for the second click of a
   // double click. modifiers are the keys held at that moment.
@@ -82,17 +67,13 @@ class TSysTray : public QObject {
  private:
   void TrayActivated(QSystemTrayIcon::ActivationReason reason);
   void ShowFrame();
-  void UpdateTimer();
 
   QSystemTrayIcon* FTrayIcon;
-  QTimer* FTimer;
   QList<QIcon> FFrames;
   QString FHint;
   QPointer<QMenu> FPopupMenu;
   int FCurFrame = 0;
-  int FFrameDelay = kDefaultFrameDelay;
   bool FActive = false;
-  bool FAnimated = false;
 };
 
 // The hint as the tool tip shows it: its first TSysTray::kHintLimit

@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <algorithm>
-
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 #include "logic/note_dates.h"
@@ -25,25 +23,6 @@ constexpr TMessage kNothingChosen{
     "Для совершения успешного выбора необходимо\r\nвыбрать в списке заметку."};
 
 enum TColumn { kColumnType, kColumnName, kColumnCreated, kColumnModified };
-
-// From the oldest ancestor to the direct one. A chain that comes back to a
-// note already met (a damaged base) ends there instead of running forever.
-std::vector<TZIP> AncestorsOf(TProjector& projector, const TZIP& note) {
-  std::vector<TZIP> chain;
-  TZIP at = note;
-  for (;;) {
-    TZIP ancestor;
-    projector.GetAncestor(at, ancestor);
-    const auto met = [&](const TZIP& z) { return SameZIP(z, ancestor); };
-    if (IsNoZIP(ancestor) || SameZIP(ancestor, note) || std::any_of(chain.begin(), chain.end(), met)) {
-      break;
-    }
-    chain.push_back(ancestor);
-    at = ancestor;
-  }
-  std::reverse(chain.begin(), chain.end());
-  return chain;
-}
 
 }  // namespace
 
@@ -100,45 +79,42 @@ TNoteHistoryForm::TNoteHistoryForm(TUserDialogs& dialogs, QWidget* parent)
   resize(560, 320);
 }
 
-bool TNoteHistoryForm::ShowAncestors(TProjector* projector, const TZIP& note, TZIP& chosen) {
+bool TNoteHistoryForm::ShowAncestors(const TNoteEntry& note, const std::vector<TNoteEntry>& ancestors,
+                                     TZIP& chosen) {
   chosen = _NoZIP;
-  if (!CanShow(projector, note)) return false;
-  const std::vector<TZIP> notes = AncestorsOf(*projector, note);
+  if (!CanShow(note.ZIP)) return false;
   const QString info =
-      notes.empty() ? QString::fromUtf8("У заметки нет предыстории")
-                    : QString::number(notes.size()) +
-                          QString::fromUtf8(" предшествующих заметок представлены в порядке их создания");
-  return ShowNotes(*projector, note, notes, info, chosen);
+      ancestors.empty() ? QString::fromUtf8("У заметки нет предыстории")
+                        : QString::number(ancestors.size()) +
+                              QString::fromUtf8(" предшествующих заметок представлены в порядке их создания");
+  return ShowNotes(note, ancestors, info, chosen);
 }
 
-bool TNoteHistoryForm::ShowProgeny(TProjector* projector, const TZIP& note, TZIP& chosen) {
+bool TNoteHistoryForm::ShowProgeny(const TNoteEntry& note, const std::vector<TNoteEntry>& progeny,
+                                   TZIP& chosen) {
   chosen = _NoZIP;
-  if (!CanShow(projector, note)) return false;
-  const std::vector<TZIP> notes = projector->GetProgeny(note, false)->GetZIPs();
+  if (!CanShow(note.ZIP)) return false;
   const QString info =
-      notes.empty() ? QString::fromUtf8("У заметки нет продолжений")
-                    : QString::number(notes.size()) +
-                          QString::fromUtf8(" заметок являются продолжениями данной");
-  return ShowNotes(*projector, note, notes, info, chosen);
+      progeny.empty() ? QString::fromUtf8("У заметки нет продолжений")
+                      : QString::number(progeny.size()) +
+                            QString::fromUtf8(" заметок являются продолжениями данной");
+  return ShowNotes(note, progeny, info, chosen);
 }
 
-bool TNoteHistoryForm::CanShow(const TProjector* projector, const TZIP& note) {
+bool TNoteHistoryForm::CanShow(const TZIP& note) {
   if (IsNoZIP(note) || note.CellType != kCellNote) {
     Show(FDialogs, kNotANote, TMsgIcon::Warning);
     return false;
   }
-  return projector != nullptr;
+  return true;
 }
 
-bool TNoteHistoryForm::ShowNotes(TProjector& projector, const TZIP& note,
-                                 const std::vector<TZIP>& notes, const QString& info,
-                                 TZIP& chosen) {
-  std::string name, name2;
-  projector.GetNames(note, name, name2);
-  FNoteLine->setText(QString::fromUtf8("Заметка №") + QString::number(ZIPName(note)) +
-                     QString::fromUtf8(", название: ") + FromBase(name));
+bool TNoteHistoryForm::ShowNotes(const TNoteEntry& note, const std::vector<TNoteEntry>& notes,
+                                 const QString& info, TZIP& chosen) {
+  FNoteLine->setText(QString::fromUtf8("Заметка №") + QString::number(ZIPName(note.ZIP)) +
+                     QString::fromUtf8(", название: ") + FromBase(note.Name));
   FInfo->setText(info);
-  FillList(projector, notes);
+  FillList(notes);
   FList->setFocus();
   if (exec() == QDialog::Accepted && !FList->selectedItems().isEmpty()) {
     const int row = FList->indexOfTopLevelItem(FList->selectedItems().first());
@@ -147,24 +123,18 @@ bool TNoteHistoryForm::ShowNotes(TProjector& projector, const TZIP& note,
   return true;
 }
 
-// One row per note (folders and empty entries are left out; so is a note
-// that cannot be read).
-void TNoteHistoryForm::FillList(TProjector& projector, const std::vector<TZIP>& notes) {
+void TNoteHistoryForm::FillList(const std::vector<TNoteEntry>& notes) {
   FList->clear();
   FRowZIPs.clear();
-  for (const TZIP& z : notes) {
-    if (IsNoZIP(z) || z.CellType != kCellNote) continue;
-    TObjectProperties p;
-    projector.GetProperties(z, p);
-    if (!projector.ErrorText().empty()) continue;
+  for (const TNoteEntry& note : notes) {
     auto* item = new QTreeWidgetItem(FList);
     item->setText(kColumnType, QStringLiteral(" "));
-    item->setIcon(kColumnType, ObjectIcon(GetObjectImageIndex(kCellNote, p.Category, false, p.Buried)));
-    item->setText(kColumnName, FromBase(p.Name));
-    item->setToolTip(kColumnName, FromBase(p.Name));  // whole when the column cuts it
-    item->setText(kColumnCreated, FromBase(FormatDate(p.Created)));
-    item->setText(kColumnModified, FromBase(FormatDate(p.Modified)));
-    FRowZIPs.push_back(z);
+    item->setIcon(kColumnType, ObjectIcon(GetObjectImageIndex(kCellNote, note.Category, false, note.Buried)));
+    item->setText(kColumnName, FromBase(note.Name));
+    item->setToolTip(kColumnName, FromBase(note.Name));  // whole when the column cuts it
+    item->setText(kColumnCreated, FromBase(FormatDate(note.Created)));
+    item->setText(kColumnModified, FromBase(FormatDate(note.Modified)));
+    FRowZIPs.push_back(note.ZIP);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "logic/user_dialogs.h"
-#include "objectstore/projector.h"
+#include "logic/related_notes.h"
 
 class QLabel;
 class QTreeWidget;
@@ -21,18 +21,18 @@ class TNoteHistoryForm : public QDialog {
   // The dialogs must outlive the form.
   explicit TNoteHistoryForm(TUserDialogs& dialogs, QWidget* parent = nullptr);
 
-  // Lists the ancestors of note from the oldest to its direct ancestor, or
+  // Lists the ancestors of note (oldest first, as the logic gives them) or
   // its direct continuations. chosen becomes the picked note, or _NoZIP when
   // the dialog was closed without a choice. False when the dialog was not
-  // shown: no projector, or note is not a note (which is announced).
-  bool ShowAncestors(TProjector* projector, const TZIP& note, TZIP& chosen);
-  bool ShowProgeny(TProjector* projector, const TZIP& note, TZIP& chosen);
+  // shown: note is not a note (which is announced).
+  bool ShowAncestors(const TNoteEntry& note, const std::vector<TNoteEntry>& ancestors, TZIP& chosen);
+  bool ShowProgeny(const TNoteEntry& note, const std::vector<TNoteEntry>& progeny, TZIP& chosen);
 
  private:
-  bool CanShow(const TProjector* projector, const TZIP& note);
-  bool ShowNotes(TProjector& projector, const TZIP& note, const std::vector<TZIP>& notes,
-                 const QString& info, TZIP& chosen);
-  void FillList(TProjector& projector, const std::vector<TZIP>& notes);
+  bool CanShow(const TZIP& note);
+  bool ShowNotes(const TNoteEntry& note, const std::vector<TNoteEntry>& notes, const QString& info,
+                 TZIP& chosen);
+  void FillList(const std::vector<TNoteEntry>& notes);
   void TryChoose();
 
   TUserDialogs& FDialogs;

@@ -51,38 +51,38 @@ TImportConfirmForm::TImportConfirmForm(QWidget* parent)
     label->setObjectName(QString("ExplanationLabel%1").arg(line++));
     layout->addWidget(label);
   }
-  folder_ = NewBoldLabel(this, "FolderLabel", QString::fromUtf8("Импорт от <дата>"));
-  layout->addWidget(folder_);
+  FFolder = NewBoldLabel(this, "FolderLabel", QString::fromUtf8("Импорт от <дата>"));
+  layout->addWidget(FFolder);
   layout->addSpacing(6);
 
   // One grid, so the values of the names and of the times line up.
   auto* values = new QGridLayout;
-  name_ = AddValueRow(this, *values, "Название заметки:", "NameField");
-  topic_ = AddValueRow(this, *values, "Тема:", "TopicField");
-  participants_ = AddValueRow(this, *values, "Участники:", "ParticipantsField");
-  text_ = new QPlainTextEdit(this);
-  text_->setObjectName("TextMemo");
-  text_->setReadOnly(true);
-  text_->setMinimumHeight(text_->fontMetrics().lineSpacing() * kMemoLines);
+  FName = AddValueRow(this, *values, "Название заметки:", "NameField");
+  FTopic = AddValueRow(this, *values, "Тема:", "TopicField");
+  FParticipants = AddValueRow(this, *values, "Участники:", "ParticipantsField");
+  FText = new QPlainTextEdit(this);
+  FText->setObjectName("TextMemo");
+  FText->setReadOnly(true);
+  FText->setMinimumHeight(FText->fontMetrics().lineSpacing() * kMemoLines);
   const int memo_row = values->rowCount();
-  values->addWidget(text_, memo_row, 0, 1, 2);
+  values->addWidget(FText, memo_row, 0, 1, 2);
   values->setRowStretch(memo_row, 1);
-  created_ = AddValueRow(this, *values, "Время создания:", "CreatedField");
-  modified_ = AddValueRow(this, *values, "Время модификации:", "ModifiedField");
-  category_ = AddValueRow(this, *values, "Тип заметки:", "CategoryField");
+  FCreated = AddValueRow(this, *values, "Время создания:", "CreatedField");
+  FModified = AddValueRow(this, *values, "Время модификации:", "ModifiedField");
+  FCategory = AddValueRow(this, *values, "Тип заметки:", "CategoryField");
   layout->addLayout(values, 1);
-  buried_ = NewBoldLabel(this, "BuriedLabel", QString::fromUtf8("Заметка помечена УДАЛЕННОЙ"));
-  layout->addWidget(buried_);
+  FBuried = NewBoldLabel(this, "BuriedLabel", QString::fromUtf8("Заметка помечена УДАЛЕННОЙ"));
+  layout->addWidget(FBuried);
   layout->addSpacing(6);
 
-  add_ = NewButton(this, "AddBtn", "ДОБАВИТЬ");
-  add_->setDefault(true);
+  FAdd = NewButton(this, "AddBtn", "ДОБАВИТЬ");
+  FAdd->setDefault(true);
   QPushButton* skip = NewButton(this, "SkipBtn", "ПРОПУСТИТЬ");
-  connect(add_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(FAdd, &QPushButton::clicked, this, &QDialog::accept);
   connect(skip, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(add_);
+  buttons->addWidget(FAdd);
   buttons->addWidget(skip);
   buttons->addStretch();
   layout->addLayout(buttons);
@@ -91,17 +91,17 @@ TImportConfirmForm::TImportConfirmForm(QWidget* parent)
 bool TImportConfirmForm::Execute(const TAttr& note, int index, int count,
                                  const std::string& folder_name) {
   setWindowTitle(FromBase(ImportConfirmTitle(index, count)));
-  folder_->setText(FromBase(folder_name));
-  name_->setText(FromBase(note.Name));
-  topic_->setText(FromBase(note.Topic));
-  participants_->setText(FromBase(note.Participants));
-  text_->setPlainText(NoteTextFromBase(note.Key));
-  created_->setText(FromBase(FormatNoteTimeWithWeekday(note.Created)));
-  modified_->setText(FromBase(FormatNoteTimeWithWeekday(note.Modified)));
-  category_->setText(FromBase(CategoryName(note.Category)));
-  for (QLineEdit* field : {name_, topic_, participants_}) field->setCursorPosition(0);
-  buried_->setVisible(note.Buried != 0);
-  add_->setFocus();
+  FFolder->setText(FromBase(folder_name));
+  FName->setText(FromBase(note.Name));
+  FTopic->setText(FromBase(note.Topic));
+  FParticipants->setText(FromBase(note.Participants));
+  FText->setPlainText(NoteTextFromBase(note.Key));
+  FCreated->setText(FromBase(FormatNoteTimeWithWeekday(note.Created)));
+  FModified->setText(FromBase(FormatNoteTimeWithWeekday(note.Modified)));
+  FCategory->setText(FromBase(CategoryName(note.Category)));
+  for (QLineEdit* field : {FName, FTopic, FParticipants}) field->setCursorPosition(0);
+  FBuried->setVisible(note.Buried != 0);
+  FAdd->setFocus();
   return exec() == QDialog::Accepted;
 }
 

@@ -27,12 +27,12 @@ class TImportConfirmForm : public QDialog {
   bool Execute(const TAttr& note, int index, int count, const std::string& folder_name);
 
  private:
-  QLabel* folder_;
-  QLineEdit *name_, *topic_, *participants_;
-  QPlainTextEdit* text_;
-  QLineEdit *created_, *modified_, *category_;
-  QLabel* buried_;
-  QPushButton* add_;
+  QLabel* FFolder;
+  QLineEdit *FName, *FTopic, *FParticipants;
+  QPlainTextEdit* FText;
+  QLineEdit *FCreated, *FModified, *FCategory;
+  QLabel* FBuried;
+  QPushButton* FAdd;
 };
 
 }  // namespace pelinor

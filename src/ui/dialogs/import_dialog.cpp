@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "logic/outside_base.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
 
@@ -48,20 +49,20 @@ TImportForm::TImportForm(QWidget* parent) : QDialog(parent, kSmallDialogFlags) {
   setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(this);
 
-  imported_ = AddPanel("Imported", "В импортируемой базе обнаружена заметка:",
+  FImported = AddPanel("Imported", "В импортируемой базе обнаружена заметка:",
                        "ЭТА заметка новее !", false);
-  current_ = AddPanel("Current", "Предположительно, ей соответствует заметка из текущей базы:",
+  FCurrent = AddPanel("Current", "Предположительно, ей соответствует заметка из текущей базы:",
                       "ЭТА заметка (стала) новее !", true);
-  layout->addWidget(imported_.name->parentWidget(), 1);
-  layout->addWidget(current_.name->parentWidget(), 1);
+  layout->addWidget(FImported.name->parentWidget(), 1);
+  layout->addWidget(FCurrent.name->parentWidget(), 1);
 
   auto* different = new QPushButton(QString::fromUtf8("Это совершенно разные заметки"), this);
   different->setObjectName("DifferentBtn");
   different->setDefault(true);
   layout->addWidget(different, 0, Qt::AlignHCenter);
 
-  connect(imported_.newer, &QPushButton::clicked, this, [this] { Decide(kImportedIsNewer); });
-  connect(current_.newer, &QPushButton::clicked, this, [this] { Decide(kCurrentIsNewer); });
+  connect(FImported.newer, &QPushButton::clicked, this, [this] { Decide(kImportedIsNewer); });
+  connect(FCurrent.newer, &QPushButton::clicked, this, [this] { Decide(kCurrentIsNewer); });
   connect(different, &QPushButton::clicked, this, [this] { Decide(kDifferentNotes); });
 }
 
@@ -108,34 +109,35 @@ void TImportForm::Fill(const TPanel& panel, const TAttr& note) {
 
 TImportFormResult TImportForm::EditedValues(const TAttr& current) const {
   TImportFormResult r;
-  r.Decision = decision_;
-  r.Name = BackToBase(FromBase(current.Name), current_.name->text(), current.Name, ToBase);
-  r.Topic = BackToBase(FromBase(current.Topic), current_.topic->text(), current.Topic, ToBase);
-  r.Participants = BackToBase(FromBase(current.Participants), current_.participants->text(),
+  r.Decision = FDecision;
+  r.Name = BackToBase(FromBase(current.Name), FCurrent.name->text(), current.Name, ToBase);
+  r.Topic = BackToBase(FromBase(current.Topic), FCurrent.topic->text(), current.Topic, ToBase);
+  r.Participants = BackToBase(FromBase(current.Participants), FCurrent.participants->text(),
                               current.Participants, ToBase);
-  r.Text = BackToBase(NoteTextFromBase(current.Key), current_.text->toPlainText(), current.Key,
+  r.Text = BackToBase(NoteTextFromBase(current.Key), FCurrent.text->toPlainText(), current.Key,
                       NoteTextToBase);
   return r;
 }
 
 void TImportForm::Decide(std::uint8_t decision) {
-  decision_ = decision;
+  FDecision = decision;
   accept();
 }
 
 TImportFormResult TImportForm::Execute(const TAttr& imported, const TAttr& current) {
-  Fill(imported_, imported);
-  Fill(current_, current);
-  decision_ = kDifferentNotes;
-  unsavable_.clear();
-  current_.name->setFocus();
+  Fill(FImported, imported);
+  Fill(FCurrent, current);
+  FDecision = kDifferentNotes;
+  FUnsavable.clear();
+  FCurrent.name->setFocus();
 
   if (exec() != QDialog::Accepted) {
     return {kDifferentNotes, current.Name, current.Topic, current.Participants, current.Key};
   }
-  unsavable_ = CharactersOutsideBase(current_.name->text() + current_.topic->text() +
-                                     current_.participants->text() +
-                                     current_.text->toPlainText());
+  FUnsavable = CharactersOutsideBase((FCurrent.name->text() + FCurrent.topic->text() +
+                                      FCurrent.participants->text() + FCurrent.text->toPlainText())
+                                         .toStdString())
+                   .Distinct;
   return EditedValues(current);
 }
 

@@ -32,8 +32,8 @@ class TImportForm : public QDialog {
   TImportFormResult Execute(const TAttr& imported, const TAttr& current);
 
   // The characters of the last returned values that the base cannot hold
-  // and that became '?' ("" when none).
-  QString UnsavableCharacters() const { return unsavable_; }
+  // and that became '?' (empty when none).
+  const std::u32string& UnsavableCharacters() const { return FUnsavable; }
 
  private:
   struct TPanel {
@@ -47,10 +47,10 @@ class TImportForm : public QDialog {
   TImportFormResult EditedValues(const TAttr& current) const;
   void Decide(std::uint8_t decision);
 
-  TPanel imported_;
-  TPanel current_;
-  std::uint8_t decision_ = kDifferentNotes;
-  QString unsavable_;
+  TPanel FImported;
+  TPanel FCurrent;
+  std::uint8_t FDecision = kDifferentNotes;
+  std::u32string FUnsavable;
 };
 
 }  // namespace pelinor

@@ -24,35 +24,35 @@ TNameEditForm::TNameEditForm(QWidget* parent) : QDialog(parent, kSmallDialogFlag
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  prompt_ = new QLabel(this);
-  prompt_->setObjectName("PromptLabel");
-  edit_ = new QLineEdit(this);
-  edit_->setObjectName("NameEdit");
-  prompt_->setBuddy(edit_);
-  layout->addWidget(prompt_);
-  layout->addWidget(edit_);
+  FPrompt = new QLabel(this);
+  FPrompt->setObjectName("PromptLabel");
+  FEdit = new QLineEdit(this);
+  FEdit->setObjectName("NameEdit");
+  FPrompt->setBuddy(FEdit);
+  layout->addWidget(FPrompt);
+  layout->addWidget(FEdit);
   layout->addSpacing(6);
   AddOkCancelRow(*this, *layout);
 }
 
 // Wide enough for the text (within limits), so a path is seen at once.
 void TNameEditForm::FitWidthTo(const QString& text) {
-  const QFontMetrics metrics(edit_->font());
+  const QFontMetrics metrics(FEdit->font());
   const int char_width = metrics.averageCharWidth();
   const int wanted = metrics.horizontalAdvance(text) + 2 * char_width;
-  edit_->setMinimumWidth(
+  FEdit->setMinimumWidth(
       std::clamp(wanted, kMinFieldChars * char_width, kMaxFieldChars * char_width));
 }
 
 bool TNameEditForm::Execute(const QString& caption, const QString& prompt, QString& text) {
   setWindowTitle(caption);
-  prompt_->setText(prompt);
-  edit_->setText(text);
-  edit_->selectAll();
-  edit_->setFocus();
+  FPrompt->setText(prompt);
+  FEdit->setText(text);
+  FEdit->selectAll();
+  FEdit->setFocus();
   FitWidthTo(text);
   const bool ok = exec() == QDialog::Accepted;
-  text = edit_->text();
+  text = FEdit->text();
   return ok;
 }
 

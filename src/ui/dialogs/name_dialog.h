@@ -22,8 +22,8 @@ class TNameEditForm : public QDialog {
  private:
   void FitWidthTo(const QString& text);
 
-  QLabel* prompt_;
-  QLineEdit* edit_;
+  QLabel* FPrompt;
+  QLineEdit* FEdit;
 };
 
 }  // namespace pelinor

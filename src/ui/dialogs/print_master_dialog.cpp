@@ -25,22 +25,22 @@ TPrintMasterForm::TPrintMasterForm(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  prompt_ = new QLabel(QString::fromUtf8("Выберите, что нужно напечатать:"), this);
-  prompt_->setObjectName("PromptLabel");
-  layout->addWidget(prompt_);
-  choices_ = AddRadioGroup(this, *layout, kChoices);
-  choices_->button(kPrintCurrentNote)->setChecked(true);
+  FPrompt = new QLabel(QString::fromUtf8("Выберите, что нужно напечатать:"), this);
+  FPrompt->setObjectName("PromptLabel");
+  layout->addWidget(FPrompt);
+  FChoices = AddRadioGroup(this, *layout, kChoices);
+  FChoices->button(kPrintCurrentNote)->setChecked(true);
   layout->addSpacing(6);
   AddOkCancelRow(*this, *layout);
 }
 
 int TPrintMasterForm::Execute(const QString& caption, const QString& prompt) {
   setWindowTitle(caption);
-  prompt_->setText(prompt);
+  FPrompt->setText(prompt);
   // The arrow keys move from the choice that stands.
-  choices_->checkedButton()->setFocus();
+  FChoices->checkedButton()->setFocus();
   if (exec() != QDialog::Accepted) return kPrintCancelled;
-  return choices_->checkedId();
+  return FChoices->checkedId();
 }
 
 }  // namespace pelinor

@@ -26,8 +26,8 @@ class TPrintMasterForm : public QDialog {
   int Execute(const QString& caption, const QString& prompt);
 
  private:
-  QLabel* prompt_;
-  QButtonGroup* choices_;
+  QLabel* FPrompt;
+  QButtonGroup* FChoices;
 };
 
 }  // namespace pelinor

@@ -44,93 +44,93 @@ TTreeLoadForm::TTreeLoadForm(QWidget* parent) : QDialog(parent, kDialogWithoutSy
   layout->addWidget(attention);
   AddCentredLabel(this, *layout, "NoticeLabel",
                   QString::fromUtf8("Выполняется ответственная операция"));
-  operation_ = AddCentredLabel(this, *layout, "OperationLabel", QString());
-  operation_->setMinimumWidth(
-      operation_->fontMetrics().horizontalAdvance(QString::fromUtf8(kWidestOperation)) + 16);
+  FOperation = AddCentredLabel(this, *layout, "OperationLabel", QString());
+  FOperation->setMinimumWidth(
+      FOperation->fontMetrics().horizontalAdvance(QString::fromUtf8(kWidestOperation)) + 16);
 
-  bar_ = new QProgressBar(this);
-  bar_->setObjectName("ProgressBar");
-  bar_->setRange(0, kBarSteps);
+  FBar = new QProgressBar(this);
+  FBar->setObjectName("ProgressBar");
+  FBar->setRange(0, kBarSteps);
   // The window keeps its size when the bar appears during an operation.
-  QSizePolicy keep_room = bar_->sizePolicy();
+  QSizePolicy keep_room = FBar->sizePolicy();
   keep_room.setRetainSizeWhenHidden(true);
-  bar_->setSizePolicy(keep_room);
-  bar_->hide();
-  layout->addWidget(bar_);
+  FBar->setSizePolicy(keep_room);
+  FBar->hide();
+  layout->addWidget(FBar);
 
-  cancel_ = new QPushButton(QString::fromUtf8("Отмена"), this);
-  cancel_->setObjectName("CancelBtn");
-  cancel_->hide();
-  connect(cancel_, &QPushButton::clicked, this, [this] { EndWait(kWaitCancelled); });
-  layout->addWidget(cancel_, 0, Qt::AlignHCenter);
+  FCancel = new QPushButton(QString::fromUtf8("Отмена"), this);
+  FCancel->setObjectName("CancelBtn");
+  FCancel->hide();
+  connect(FCancel, &QPushButton::clicked, this, [this] { EndWait(kWaitCancelled); });
+  layout->addWidget(FCancel, 0, Qt::AlignHCenter);
 }
 
 void TTreeLoadForm::ShowProgress(const QString& what) {
-  lines_.append(what);
-  operation_->setText(what);
-  bar_->hide();
+  FLines.append(what);
+  FOperation->setText(what);
+  FBar->hide();
   show();
   // A window just shown needs the events that map it before it can paint.
   // The user's clicks and keys wait: the program is inside an operation.
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   repaint();
-  since_paint_.start();
+  FSincePaint.start();
 }
 
 void TTreeLoadForm::SetProgress(qint64 done, qint64 total) {
-  const bool first = bar_->isHidden();
+  const bool first = FBar->isHidden();
   const bool finished = total > 0 && done >= total;
-  if (!first && !finished && since_paint_.isValid() && since_paint_.elapsed() < kRepaintMs) {
+  if (!first && !finished && FSincePaint.isValid() && FSincePaint.elapsed() < kRepaintMs) {
     return;
   }
   if (total <= 0) {
-    bar_->setRange(0, 0);  // an unknown amount: the busy indicator
+    FBar->setRange(0, 0);  // an unknown amount: the busy indicator
   } else {
-    bar_->setRange(0, kBarSteps);
+    FBar->setRange(0, kBarSteps);
     const qint64 bounded = std::clamp<qint64>(done, 0, total);
-    bar_->setValue(static_cast<int>(static_cast<double>(bounded) / total * kBarSteps));
+    FBar->setValue(static_cast<int>(static_cast<double>(bounded) / total * kBarSteps));
   }
-  bar_->show();
+  FBar->show();
   // Painted at once, without running other events in the middle of the
   // operation (a timer could start something else).
   repaint();
-  since_paint_.start();
+  FSincePaint.start();
 }
 
 void TTreeLoadForm::HideProgress() {
-  if (!lines_.isEmpty()) lines_.removeLast();
-  bar_->hide();
-  if (lines_.isEmpty()) {
+  if (!FLines.isEmpty()) FLines.removeLast();
+  FBar->hide();
+  if (FLines.isEmpty()) {
     hide();
     return;
   }
-  operation_->setText(lines_.last());
+  FOperation->setText(FLines.last());
   repaint();
 }
 
-QString TTreeLoadForm::Operation() const { return operation_->text(); }
+QString TTreeLoadForm::Operation() const { return FOperation->text(); }
 
 int TTreeLoadForm::WaitCancellable(const QString& what) {
-  operation_->setText(what);
-  bar_->setRange(0, 0);  // the busy indicator: the amount is not known
-  bar_->show();
-  cancel_->show();
+  FOperation->setText(what);
+  FBar->setRange(0, 0);  // the busy indicator: the amount is not known
+  FBar->show();
+  FCancel->show();
   setModal(true);
-  waiting_ = true;
+  FWaiting = true;
   const int result = exec();
-  waiting_ = false;
+  FWaiting = false;
   setModal(false);
-  cancel_->hide();
-  bar_->hide();
-  if (!lines_.isEmpty()) {  // a showing around the wait gets its window back
-    operation_->setText(lines_.last());
+  FCancel->hide();
+  FBar->hide();
+  if (!FLines.isEmpty()) {  // a showing around the wait gets its window back
+    FOperation->setText(FLines.last());
     show();
   }
   return result;
 }
 
 void TTreeLoadForm::EndWait(int result) {
-  if (waiting_) done(result);
+  if (FWaiting) done(result);
 }
 
 // The operations cannot be interrupted: neither Esc nor the window

@@ -56,27 +56,27 @@ class TTreeLoadForm : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QLabel* operation_;
-  QProgressBar* bar_;
-  QPushButton* cancel_;
-  bool waiting_ = false;  // inside WaitCancellable
-  QElapsedTimer since_paint_;
-  QStringList lines_;  // the line of every open showing, outermost first
+  QLabel* FOperation;
+  QProgressBar* FBar;
+  QPushButton* FCancel;
+  bool FWaiting = false;  // inside WaitCancellable
+  QElapsedTimer FSincePaint;
+  QStringList FLines;  // the line of every open showing, outermost first
 };
 
 // Shows the progress window for the lifetime of the scope (ShowProgress,
 // then HideProgress); scopes nest like the showings.
 class TProgressWindowScope {
  public:
-  TProgressWindowScope(TTreeLoadForm& form, const QString& what) : form_(form) {
-    form_.ShowProgress(what);
+  TProgressWindowScope(TTreeLoadForm& form, const QString& what) : FForm(form) {
+    FForm.ShowProgress(what);
   }
-  ~TProgressWindowScope() { form_.HideProgress(); }
+  ~TProgressWindowScope() { FForm.HideProgress(); }
   TProgressWindowScope(const TProgressWindowScope&) = delete;
   TProgressWindowScope& operator=(const TProgressWindowScope&) = delete;
 
  private:
-  TTreeLoadForm& form_;
+  TTreeLoadForm& FForm;
 };
 
 }  // namespace pelinor

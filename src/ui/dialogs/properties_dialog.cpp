@@ -27,8 +27,6 @@ constexpr TMessage kCategoryChanged{
 
 constexpr std::uint8_t kCategoryMinor = 1;
 constexpr std::uint8_t kCategoryImportant = 3;
-// A modification this close to the creation is the creation itself.
-constexpr platform::TDateTime kUnchangedWithin = 2.0 / 86400.0;
 
 // The longest value a time label shows; the labels are this wide from the
 // start, so the dialog does not jump as the values change.
@@ -185,7 +183,7 @@ void TPropertiesEditorForm::CorrectExpiry() {
 void TPropertiesEditorForm::ShowTimes() {
   FToday->setText(TimeText(now()));
   FCreated->setText(TimeText(FProps.Created));
-  FModified->setText(FProps.Modified - FProps.Created < kUnchangedWithin
+  FModified->setText(!ChangedSinceCreation(FProps.Created, FProps.Modified)
                          ? QString::fromUtf8("изменений не было")
                          : TimeText(FProps.Modified));
   FReminder->setText(FProps.Reminder == 0 ? QString::fromUtf8("не установлено")

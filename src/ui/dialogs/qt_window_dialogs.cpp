@@ -53,12 +53,14 @@ bool TQtWindowDialogs::ChooseDate(platform::TDateTime& date, std::uint8_t mode) 
   return FDate->Execute(date, mode);
 }
 
-bool TQtWindowDialogs::ShowAncestors(TProjector* projector, const TZIP& note, TZIP& chosen) {
-  return FHistory->ShowAncestors(projector, note, chosen);
+bool TQtWindowDialogs::ShowAncestors(const TNoteEntry& note, const std::vector<TNoteEntry>& ancestors,
+                                     TZIP& chosen) {
+  return FHistory->ShowAncestors(note, ancestors, chosen);
 }
 
-bool TQtWindowDialogs::ShowProgeny(TProjector* projector, const TZIP& note, TZIP& chosen) {
-  return FHistory->ShowProgeny(projector, note, chosen);
+bool TQtWindowDialogs::ShowProgeny(const TNoteEntry& note, const std::vector<TNoteEntry>& progeny,
+                                   TZIP& chosen) {
+  return FHistory->ShowProgeny(note, progeny, chosen);
 }
 
 bool TQtWindowDialogs::EditSort(std::uint8_t& sort_by, bool& descending, bool& show_buried) {
@@ -81,10 +83,10 @@ bool TQtWindowDialogs::EditSettings(TSettingsRec& general, TInterfaceSettings& o
   return true;
 }
 
-std::unique_ptr<TZIPList> TQtWindowDialogs::ChooseSelection(
-    TProjector* projector, const std::vector<std::string>& known_topics,
-    const std::function<void(std::int64_t, std::int64_t)>& progress) {
-  return FSearch->Execute(projector, known_topics, progress);
+std::unique_ptr<TZIPList> TQtWindowDialogs::ChooseSelection(const std::vector<std::string>& known_topics,
+                                                            const TNoteSearch& search,
+                                                            const TSearchProgress& progress) {
+  return FSearch->Execute(known_topics, search, progress);
 }
 
 bool TQtWindowDialogs::ShowSplash(const QString& path) {

@@ -33,15 +33,15 @@ class TQtWindowDialogs : public TWindowDialogs {
   std::uint8_t AskBury() override;
   bool EditProperties(TNoteProperties& properties) override;
   bool ChooseDate(platform::TDateTime& date, std::uint8_t mode) override;
-  bool ShowAncestors(TProjector* projector, const TZIP& note, TZIP& chosen) override;
-  bool ShowProgeny(TProjector* projector, const TZIP& note, TZIP& chosen) override;
+  bool ShowAncestors(const TNoteEntry& note, const std::vector<TNoteEntry>& ancestors, TZIP& chosen) override;
+  bool ShowProgeny(const TNoteEntry& note, const std::vector<TNoteEntry>& progeny, TZIP& chosen) override;
   bool EditSort(std::uint8_t& sort_by, bool& descending, bool& show_buried) override;
   int ChooseOutput(const QString& caption, const QString& prompt) override;
   bool EditName(const QString& caption, const QString& prompt, QString& text) override;
   bool EditSettings(TSettingsRec& general, TInterfaceSettings& options, TUserFont& font) override;
-  std::unique_ptr<TZIPList> ChooseSelection(
-      TProjector* projector, const std::vector<std::string>& known_topics,
-      const std::function<void(std::int64_t, std::int64_t)>& progress) override;
+  std::unique_ptr<TZIPList> ChooseSelection(const std::vector<std::string>& known_topics,
+                                                    const TNoteSearch& search,
+                                                    const TSearchProgress& progress) override;
   bool ShowSplash(const QString& path) override;
   bool AskPassword(const QString& caption, QString& password) override;
   QString ChooseBaseFile(const QString& title, const QString& proposed) override;

@@ -19,10 +19,6 @@
 namespace pelinor {
 namespace {
 
-constexpr TMessage kSearchIncomplete{
-    "Поиск заметок",
-    "Часть заметок базы прочитать не удалось,\r\nв поиске они не участвовали."};
-
 constexpr const char* kAnyText = "неважно";
 constexpr const char* kBeforeText = "до ...";
 constexpr const char* kAfterText = "после ...";
@@ -157,20 +153,16 @@ QPushButton* TChooseSelectionForm::NewDateButton(const std::string& name, const 
   return button;
 }
 
-std::unique_ptr<TZIPList> TChooseSelectionForm::Execute(
-    TProjector* projector, const std::vector<std::string>& known_topics,
-    const std::function<void(std::int64_t, std::int64_t)>& progress) {
-  if (projector == nullptr) return nullptr;
+std::unique_ptr<TZIPList> TChooseSelectionForm::Execute(const std::vector<std::string>& known_topics,
+                                                        const TNoteSearch& search,
+                                                        const TSearchProgress& progress) {
   FillTopics(known_topics);
   ShowDateRows();
   CentreOnScreen();
   if (exec() != QDialog::Accepted) return nullptr;
   // Let the window disappear and the caller's progress window paint.
   QApplication::processEvents();
-  bool incomplete = false;
-  auto found = SearchNotes(*projector, Criteria(), progress, &incomplete);
-  if (incomplete) Show(FDialogs, kSearchIncomplete, TMsgIcon::Warning);
-  return found;
+  return search(Criteria(), progress);
 }
 
 TSearchCriteria TChooseSelectionForm::Criteria() const {

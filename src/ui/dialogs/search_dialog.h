@@ -14,7 +14,6 @@
 
 #include "logic/note_search.h"
 #include "logic/user_dialogs.h"
-#include "objectstore/projector.h"
 #include "platform/date_time.h"
 
 class QCheckBox;
@@ -35,12 +34,10 @@ class TChooseSelectionForm : public QDialog {
   TChooseSelectionForm(TUserDialogs& dialogs, TSetDateForm& date_form, QWidget* parent = nullptr);
 
   // Offers known_topics (1251) in the topic list and shows the dialog with
-  // the criteria it was left with. Cancel gives nullptr (so does a missing
-  // projector, without showing anything); OK gives the matching notes of the
-  // whole base, reporting progress(done, total) while it searches.
-  std::unique_ptr<TZIPList> Execute(
-      TProjector* projector, const std::vector<std::string>& known_topics,
-      const std::function<void(std::int64_t, std::int64_t)>& progress);
+  // the criteria it was left with. Cancel gives nullptr; OK gives what search
+  // finds with the criteria entered, reporting progress while it searches.
+  std::unique_ptr<TZIPList> Execute(const std::vector<std::string>& known_topics, const TNoteSearch& search,
+                                    const TSearchProgress& progress);
 
   // The criteria as the controls and the date choices stand now.
   TSearchCriteria Criteria() const;

@@ -66,8 +66,8 @@ QString MinToTrayHint(bool tray_available) {
 
 TMainSetForm::TMainSetForm(TUserDialogs& dialogs, QWidget* parent)
     : QDialog(parent, kSmallDialogFlags),
-      dialogs_(dialogs),
-      user_font_(FromQFont(font(), 0, kCyrillicCharset)) {
+      FDialogs(dialogs),
+      FUserFont(FromQFont(font(), 0, kCyrillicCharset)) {
   setObjectName(QStringLiteral("MainSetForm"));
   setWindowTitle(Text("Параметры программы"));
   choose_font = [this](QFont& chosen) {
@@ -78,10 +78,10 @@ TMainSetForm::TMainSetForm(TUserDialogs& dialogs, QWidget* parent)
     return ok;
   };
 
-  pages_ = new QTabWidget(this);
-  pages_->setObjectName(QStringLiteral("PageControl"));
-  pages_->addTab(BuildInterfacePage(), Text("Интерфейс"));
-  pages_->addTab(BuildOptionsPage(), Text("Прочие опции"));
+  FPages = new QTabWidget(this);
+  FPages->setObjectName(QStringLiteral("PageControl"));
+  FPages->addTab(BuildInterfacePage(), Text("Интерфейс"));
+  FPages->addTab(BuildOptionsPage(), Text("Прочие опции"));
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
@@ -92,7 +92,7 @@ TMainSetForm::TMainSetForm(TUserDialogs& dialogs, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(pages_);
+  layout->addWidget(FPages);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   ShowUserFont();
@@ -110,34 +110,34 @@ QWidget* TMainSetForm::BuildFontBox() {
   auto* group = new QGroupBox(Text("Шрифт заметок"));
   auto* user_font = AddCheckBox("cbUserFont", Text("Пользовательская настройка шрифта"),
                                 Text("Показывать заметки выбранным здесь шрифтом"));
-  choose_font_button_ = new QPushButton(Text("Настроить..."));
-  choose_font_button_->setObjectName(QStringLiteral("ChooseFontBtn"));
-  choose_font_button_->setToolTip(Text("Выбрать шрифт окна редактирования заметки"));
-  connect(user_font, &QCheckBox::toggled, choose_font_button_, &QWidget::setEnabled);
-  connect(choose_font_button_, &QPushButton::clicked, this, &TMainSetForm::ChooseFont);
+  FChooseFontButton = new QPushButton(Text("Настроить..."));
+  FChooseFontButton->setObjectName(QStringLiteral("ChooseFontBtn"));
+  FChooseFontButton->setToolTip(Text("Выбрать шрифт окна редактирования заметки"));
+  connect(user_font, &QCheckBox::toggled, FChooseFontButton, &QWidget::setEnabled);
+  connect(FChooseFontButton, &QPushButton::clicked, this, &TMainSetForm::ChooseFont);
 
-  font_name_ = new QLabel;
-  font_name_->setObjectName(QStringLiteral("FontNameLabel"));
-  font_size_ = new QLabel;
-  font_size_->setObjectName(QStringLiteral("FontSizeLabel"));
-  font_sample_ = new QLabel(Text(kFontSample));
-  font_sample_->setObjectName(QStringLiteral("FontSampleLabel"));
-  font_sample_->setFrameShape(QFrame::StyledPanel);
-  font_sample_->setFrameShadow(QFrame::Sunken);
-  font_sample_->setAlignment(Qt::AlignCenter);
+  FFontName = new QLabel;
+  FFontName->setObjectName(QStringLiteral("FontNameLabel"));
+  FFontSize = new QLabel;
+  FFontSize->setObjectName(QStringLiteral("FontSizeLabel"));
+  FFontSample = new QLabel(Text(kFontSample));
+  FFontSample->setObjectName(QStringLiteral("FontSampleLabel"));
+  FFontSample->setFrameShape(QFrame::StyledPanel);
+  FFontSample->setFrameShadow(QFrame::Sunken);
+  FFontSample->setAlignment(Qt::AlignCenter);
 
   auto* top = new QHBoxLayout;
   top->addWidget(user_font);
   top->addStretch();
-  top->addWidget(choose_font_button_);
+  top->addWidget(FChooseFontButton);
   auto* facts = new QFormLayout;
-  facts->addRow(Text("Название:"), font_name_);
-  facts->addRow(Text("Размер:"), font_size_);
+  facts->addRow(Text("Название:"), FFontName);
+  facts->addRow(Text("Размер:"), FFontSize);
   auto* layout = new QVBoxLayout(group);
   layout->addLayout(top);
   layout->addLayout(facts);
   layout->addWidget(new QLabel(Text("Образец:")));
-  layout->addWidget(font_sample_);
+  layout->addWidget(FFontSample);
   return group;
 }
 
@@ -174,9 +174,9 @@ QWidget* TMainSetForm::BuildInterfacePage() {
   as_list->setObjectName(QStringLiteral("ShowListRadio"));
   auto* as_tree = new QRadioButton(Text("Дерево"));
   as_tree->setObjectName(QStringLiteral("ShowTreeRadio"));
-  list_or_tree_ = new QButtonGroup(this);
-  list_or_tree_->addButton(as_list, kListIndex);
-  list_or_tree_->addButton(as_tree, kTreeIndex);
+  FListOrTree = new QButtonGroup(this);
+  FListOrTree->addButton(as_list, kListIndex);
+  FListOrTree->addButton(as_tree, kTreeIndex);
   auto* view_layout = new QHBoxLayout(view);
   view_layout->addWidget(as_list);
   view_layout->addWidget(as_tree);
@@ -220,12 +220,12 @@ QWidget* TMainSetForm::BuildOptionsPage() {
   layout->addLayout(indented);
 
   auto* path_label = new QLabel(Text("Путь экспорта базы:"));
-  export_path_ = new QLineEdit;
-  export_path_->setObjectName(QStringLiteral("ExportPathEdit"));
-  export_path_->setToolTip(Text("Папка, в которую по умолчанию записывается копия всей базы"));
-  path_label->setBuddy(export_path_);
+  FExportPath = new QLineEdit;
+  FExportPath->setObjectName(QStringLiteral("ExportPathEdit"));
+  FExportPath->setToolTip(Text("Папка, в которую по умолчанию записывается копия всей базы"));
+  path_label->setBuddy(FExportPath);
   layout->addWidget(path_label);
-  layout->addWidget(export_path_);
+  layout->addWidget(FExportPath);
   layout->addWidget(AddCheckBox(
       "cbWriteThrough", Text("Сквозная запись данных на диск"),
       Text("Записывать каждое изменение базы сразу на диск:\nнадежнее при сбое, но медленнее")));
@@ -250,7 +250,7 @@ void TMainSetForm::Fill(const TSettingsRec& general, const TInterfaceSettings& o
   SetChecked("cbSplashWeekly", options.ShowSplashWeekly);
   SetChecked("cbMinToTray", options.MinimizeToTray);
   SetChecked("cbUseHotKey", options.UseHotKey);
-  list_or_tree_->button(general.ShowTreeAtStart ? kTreeIndex : kListIndex)->setChecked(true);
+  FListOrTree->button(general.ShowTreeAtStart ? kTreeIndex : kListIndex)->setChecked(true);
 
   SetChecked("cbSaveConfirm", general.NoteSaveConfirm);
   SetChecked("cbBuryConfirm", general.NoteBuryConfirm);
@@ -260,11 +260,11 @@ void TMainSetForm::Fill(const TSettingsRec& general, const TInterfaceSettings& o
   SetChecked("cbRecycleNoConfirm", general.RecycleNoConfirm);
   SetChecked("cbBackupAtOpen", options.BackupAtOpen);
   SetChecked("cbStoreAllBackup", options.StoreAllBackup);
-  export_path_->setText(FromFilePath(general.ExportPath));
+  FExportPath->setText(FromFilePath(general.ExportPath));
   SetChecked("cbWriteThrough", options.ESFWriteThrough);
 
   // setChecked does not signal when the state stays; set the dependants here.
-  choose_font_button_->setEnabled(options.UserFont);
+  FChooseFontButton->setEnabled(options.UserFont);
   findChild<QCheckBox*>(QStringLiteral("cbStoreAllBackup"))->setEnabled(options.BackupAtOpen);
   ShowUserFont();
 }
@@ -277,8 +277,8 @@ void TMainSetForm::Read(TSettingsRec& general, TInterfaceSettings& options) {
   general.RecycleNoConfirm = Checked("cbRecycleNoConfirm");
   general.NoteSaveConfirm = Checked("cbSaveConfirm");
   general.NoteBuryConfirm = Checked("cbBuryConfirm");
-  general.ShowTreeAtStart = list_or_tree_->checkedId() == kTreeIndex;
-  general.ExportPath = ToFilePath(export_path_->text());
+  general.ShowTreeAtStart = FListOrTree->checkedId() == kTreeIndex;
+  general.ExportPath = ToFilePath(FExportPath->text());
   general.GUI_ReducedMode = !Checked("cbGUIReduced");
 
   options.ShowSplashWeekly = Checked("cbSplashWeekly");
@@ -287,26 +287,26 @@ void TMainSetForm::Read(TSettingsRec& general, TInterfaceSettings& options) {
   options.MinimizeToTray = Checked("cbMinToTray");
   const bool hot_key_was = options.UseHotKey;
   options.UseHotKey = Checked("cbUseHotKey");
-  if (options.UseHotKey != hot_key_was) Show(dialogs_, kHotKeyLater, TMsgIcon::Information);
+  if (options.UseHotKey != hot_key_was) Show(FDialogs, kHotKeyLater, TMsgIcon::Information);
   options.ApplyGreyPlusMinus = Checked("cbApplyPlusMinus");
   options.UserFont = Checked("cbUserFont");
   options.BackupAtOpen = Checked("cbBackupAtOpen");
   if (options.MinimizeToTray && !options.BackupAtOpen)
-    Show(dialogs_, kTrayWithoutBackup, TMsgIcon::Warning);
+    Show(FDialogs, kTrayWithoutBackup, TMsgIcon::Warning);
   options.StoreAllBackup = Checked("cbStoreAllBackup");
   options.MinimalDialogs = Checked("cbMinimalDialogs");
   const bool write_through_was = options.ESFWriteThrough;
   options.ESFWriteThrough = Checked("cbWriteThrough");
   if (options.ESFWriteThrough != write_through_was)
-    Show(dialogs_, kWriteThroughLater, TMsgIcon::Information);
+    Show(FDialogs, kWriteThroughLater, TMsgIcon::Information);
 }
 
 bool TMainSetForm::Execute(TSettingsRec& general, TInterfaceSettings& options) {
   Fill(general, options);
-  pages_->setCurrentIndex(0);
-  const TUserFont font_before = user_font_;
+  FPages->setCurrentIndex(0);
+  const TUserFont font_before = FUserFont;
   if (exec() != QDialog::Accepted) {
-    user_font_ = font_before;
+    FUserFont = font_before;
     ShowUserFont();
     return false;
   }
@@ -316,23 +316,23 @@ bool TMainSetForm::Execute(TSettingsRec& general, TInterfaceSettings& options) {
 
 void TMainSetForm::SetUserFont(const TUserFont& font) {
   if (!IsUsable(font)) return;
-  user_font_ = font;
+  FUserFont = font;
   ShowUserFont();
 }
 
-TUserFont TMainSetForm::UserFont() const { return user_font_; }
+TUserFont TMainSetForm::UserFont() const { return FUserFont; }
 
 void TMainSetForm::ChooseFont() {
-  QFont chosen = ToQFont(user_font_, font());
+  QFont chosen = ToQFont(FUserFont, font());
   if (!choose_font(chosen)) return;
-  user_font_ = FromQFont(chosen, user_font_.Color, user_font_.Charset);
+  FUserFont = FromQFont(chosen, FUserFont.Color, FUserFont.Charset);
   ShowUserFont();
 }
 
 void TMainSetForm::ShowUserFont() {
-  font_name_->setText(user_font_.Name);
-  font_size_->setText(QString::number(user_font_.Size));
-  font_sample_->setFont(ToQFont(user_font_, font()));
+  FFontName->setText(FUserFont.Name);
+  FFontSize->setText(QString::number(FUserFont.Size));
+  FFontSample->setFont(ToQFont(FUserFont, font()));
 }
 
 }  // namespace pelinor

@@ -59,15 +59,15 @@ class TMainSetForm : public QDialog {
   bool Checked(const char* name) const;
   void SetChecked(const char* name, bool checked);
 
-  TUserDialogs& dialogs_;
-  TUserFont user_font_;
-  QTabWidget* pages_ = nullptr;
-  QPushButton* choose_font_button_ = nullptr;
-  QLabel* font_name_ = nullptr;
-  QLabel* font_size_ = nullptr;
-  QLabel* font_sample_ = nullptr;
-  QButtonGroup* list_or_tree_ = nullptr;
-  QLineEdit* export_path_ = nullptr;
+  TUserDialogs& FDialogs;
+  TUserFont FUserFont;
+  QTabWidget* FPages = nullptr;
+  QPushButton* FChooseFontButton = nullptr;
+  QLabel* FFontName = nullptr;
+  QLabel* FFontSize = nullptr;
+  QLabel* FFontSample = nullptr;
+  QButtonGroup* FListOrTree = nullptr;
+  QLineEdit* FExportPath = nullptr;
 };
 
 }  // namespace pelinor

@@ -40,41 +40,41 @@ TSortSettingsForm::TSortSettingsForm(QWidget* parent)
   auto* heading = new QLabel(QString::fromUtf8("Параметры сортировки заметок:"), this);
   heading->setObjectName("HeadingLabel");
   layout->addWidget(heading);
-  keys_ = AddRadioGroup(this, *layout, kChoices);
+  FKeys = AddRadioGroup(this, *layout, kChoices);
   layout->addSpacing(6);
-  descending_box_ = AddCheckBox(this, *layout, "CheckBox1", "Сортировка в обратном порядке");
-  buried_box_ = AddCheckBox(this, *layout, "CheckBox2", "Показывать удаленные заметки");
+  FDescendingBox = AddCheckBox(this, *layout, "CheckBox1", "Сортировка в обратном порядке");
+  FBuriedBox = AddCheckBox(this, *layout, "CheckBox2", "Показывать удаленные заметки");
   layout->addSpacing(6);
   AddOkCancelRow(*this, *layout);
 
-  connect(keys_, &QButtonGroup::idClicked, this,
-          [this](int key) { sort_by_ = static_cast<std::uint8_t>(key); });
-  connect(descending_box_, &QCheckBox::toggled, this, [this](bool on) { descending_ = on; });
-  connect(buried_box_, &QCheckBox::toggled, this, [this](bool on) { show_buried_ = on; });
+  connect(FKeys, &QButtonGroup::idClicked, this,
+          [this](int key) { FSortBy = static_cast<std::uint8_t>(key); });
+  connect(FDescendingBox, &QCheckBox::toggled, this, [this](bool on) { FDescending = on; });
+  connect(FBuriedBox, &QCheckBox::toggled, this, [this](bool on) { FShowBuried = on; });
 }
 
 // Exactly the button of the key is checked; none for a key outside 0..6.
 void TSortSettingsForm::CheckSortKey(std::uint8_t sort_by) {
-  keys_->setExclusive(false);
-  for (QAbstractButton* button : keys_->buttons()) {
-    button->setChecked(keys_->id(button) == sort_by);
+  FKeys->setExclusive(false);
+  for (QAbstractButton* button : FKeys->buttons()) {
+    button->setChecked(FKeys->id(button) == sort_by);
   }
-  keys_->setExclusive(true);
+  FKeys->setExclusive(true);
 }
 
 bool TSortSettingsForm::Execute(std::uint8_t& sort_by, bool& descending, bool& show_buried) {
   CheckSortKey(sort_by);
-  descending_box_->setChecked(descending);
-  buried_box_->setChecked(show_buried);
-  sort_by_ = sort_by;
-  descending_ = descending;
-  show_buried_ = show_buried;
+  FDescendingBox->setChecked(descending);
+  FBuriedBox->setChecked(show_buried);
+  FSortBy = sort_by;
+  FDescending = descending;
+  FShowBuried = show_buried;
 
   if (exec() != QDialog::Accepted) return false;
-  if (sort_by_ == sort_by && descending_ == descending && show_buried_ == show_buried) return false;
-  sort_by = sort_by_;
-  descending = descending_;
-  show_buried = show_buried_;
+  if (FSortBy == sort_by && FDescending == descending && FShowBuried == show_buried) return false;
+  sort_by = FSortBy;
+  descending = FDescending;
+  show_buried = FShowBuried;
   return true;
 }
 

@@ -24,13 +24,13 @@ class TSortSettingsForm : public QDialog {
  private:
   void CheckSortKey(std::uint8_t sort_by);
 
-  QButtonGroup* keys_;
-  QCheckBox* descending_box_;
-  QCheckBox* buried_box_;
+  QButtonGroup* FKeys;
+  QCheckBox* FDescendingBox;
+  QCheckBox* FBuriedBox;
   // The values as the user's clicks left them.
-  std::uint8_t sort_by_ = 0;
-  bool descending_ = false;
-  bool show_buried_ = false;
+  std::uint8_t FSortBy = 0;
+  bool FDescending = false;
+  bool FShowBuried = false;
 };
 
 }  // namespace pelinor

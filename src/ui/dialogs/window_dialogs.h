@@ -33,8 +33,8 @@ class TWindowDialogs {
   virtual bool EditProperties(TNoteProperties& properties) = 0;
   // mode: kDateExact, kDateCalendar or kDateViewOnly.
   virtual bool ChooseDate(platform::TDateTime& date, std::uint8_t mode) = 0;
-  virtual bool ShowAncestors(TProjector* projector, const TZIP& note, TZIP& chosen) = 0;
-  virtual bool ShowProgeny(TProjector* projector, const TZIP& note, TZIP& chosen) = 0;
+  virtual bool ShowAncestors(const TNoteEntry& note, const std::vector<TNoteEntry>& ancestors, TZIP& chosen) = 0;
+  virtual bool ShowProgeny(const TNoteEntry& note, const std::vector<TNoteEntry>& progeny, TZIP& chosen) = 0;
   // True only when confirmed with a change; then all three are written.
   virtual bool EditSort(std::uint8_t& sort_by, bool& descending, bool& show_buried) = 0;
   // 0 cancelled, 1 the current note, 2 the current list, 3 the pocket.
@@ -44,11 +44,11 @@ class TWindowDialogs {
   virtual bool EditSettings(TSettingsRec& general, TInterfaceSettings& options,
                             TUserFont& font) = 0;
 
-  // The search dialog: the matching notes of the base, nullptr when
-  // cancelled; progress(done, total) while it searches.
-  virtual std::unique_ptr<TZIPList> ChooseSelection(
-      TProjector* projector, const std::vector<std::string>& known_topics,
-      const std::function<void(std::int64_t, std::int64_t)>& progress) = 0;
+  // The search dialog: what search finds with the criteria the user
+  // confirms, nullptr when cancelled; progress(done, total) while it searches.
+  virtual std::unique_ptr<TZIPList> ChooseSelection(const std::vector<std::string>& known_topics,
+                                                    const TNoteSearch& search,
+                                                    const TSearchProgress& progress) = 0;
 
   // The splash window proposing the base at path: true when the user (or
   // its timer) chose to open it, false for "Выбрать ...".

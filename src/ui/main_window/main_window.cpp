@@ -106,8 +106,8 @@ TvnForm::TvnForm(TProgramSettings& settings, TUserDialogs& dialogs, TWindowDialo
   BuildStatusBar();
   // The editor's fields in reading order, then the frame on the right.
   setTabOrder(NoteNameEdit, NoteTopicEdit);
-  setTabOrder(NoteTopicEdit, NoteSubjEdit);
-  setTabOrder(NoteSubjEdit, NoteMemo);
+  setTabOrder(NoteTopicEdit, NoteParticipantsEdit);
+  setTabOrder(NoteParticipantsEdit, NoteMemo);
   setTabOrder(NoteMemo, FListFrame->List());
   setTabOrder(FListFrame->List(), FTreeFrame->Tree());
 
@@ -189,10 +189,10 @@ void TvnForm::BuildEditor() {
   Panel4->setObjectName(QStringLiteral("Panel4"));
   auto* subject_row = new QGridLayout(Panel4);
   subject_row->setContentsMargins(2, 0, 2, 0);
-  NoteSubjEdit = new QLineEdit(Panel4);
-  NoteSubjEdit->setObjectName(QStringLiteral("NoteSubjEdit"));
+  NoteParticipantsEdit = new QLineEdit(Panel4);
+  NoteParticipantsEdit->setObjectName(QStringLiteral("NoteParticipantsEdit"));
   subject_row->addWidget(RowLabel("Участники:", Panel4), 0, 0);
-  subject_row->addWidget(NoteSubjEdit, 0, 1);
+  subject_row->addWidget(NoteParticipantsEdit, 0, 1);
   // The three rows sit in two panels; one label width keeps their fields
   // in line.
   int label_width = 0;
@@ -235,7 +235,7 @@ void TvnForm::BuildEditor() {
   editor->addWidget(NotePropertiesPanel);
 
   for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteTopicEdit),
-                         static_cast<QWidget*>(NoteSubjEdit), static_cast<QWidget*>(NoteMemo)}) {
+                         static_cast<QWidget*>(NoteParticipantsEdit), static_cast<QWidget*>(NoteMemo)}) {
     field->installEventFilter(this);
   }
   NoteTopicEdit->lineEdit()->installEventFilter(this);

@@ -370,7 +370,7 @@ class TvnForm : public QMainWindow {
   QWidget* Panel4 = nullptr;
   QLineEdit* NoteNameEdit = nullptr;
   QComboBox* NoteTopicEdit = nullptr;
-  QLineEdit* NoteSubjEdit = nullptr;
+  QLineEdit* NoteParticipantsEdit = nullptr;
   QPlainTextEdit* NoteMemo = nullptr;
   QWidget* NoteInfoPanel = nullptr;
   QLabel* CrModInfoLabel = nullptr;

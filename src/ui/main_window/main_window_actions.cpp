@@ -216,11 +216,11 @@ void TvnForm::CreateActions() {
   BindButton(NotePropertiesPanel->findChild<QToolButton*>("PropertiesChangeBtn"),
              cmd::kChangeProperties);
   const auto bind_panel = [this](auto* frame) {
-    BindButton(frame->ToPocketBtn, cmd::kAddToPocket);
-    BindButton(frame->FromPocketBtn, cmd::kInsertFromPocket);
-    BindButton(frame->ClearPocketBtn, cmd::kClearPocket);
-    BindButton(frame->NewFolderBtn, cmd::kCreateFolder);
-    BindButton(frame->RenameFolderBtn, cmd::kRenameFolder);
+    BindButton(frame->Buttons.ToPocket, cmd::kAddToPocket);
+    BindButton(frame->Buttons.FromPocket, cmd::kInsertFromPocket);
+    BindButton(frame->Buttons.ClearPocket, cmd::kClearPocket);
+    BindButton(frame->Buttons.NewFolder, cmd::kCreateFolder);
+    BindButton(frame->Buttons.RenameFolder, cmd::kRenameFolder);
   };
   bind_panel(FListFrame);
   bind_panel(FTreeFrame);
@@ -390,7 +390,7 @@ void TvnForm::UpdateActions() {
 
 bool TvnForm::eventFilter(QObject* watched, QEvent* event) {
   const bool editor_field = watched == NoteNameEdit || watched == NoteTopicEdit ||
-                            watched == NoteTopicEdit->lineEdit() || watched == NoteSubjEdit ||
+                            watched == NoteTopicEdit->lineEdit() || watched == NoteParticipantsEdit ||
                             watched == NoteMemo;
   if (event->type() == QEvent::KeyPress && editor_field) {
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -427,8 +427,11 @@ bool TvnForm::Guarded(const std::function<void()>& command) {
   try {
     command();
     done = true;
-  } catch (const std::exception& e) {
+  } catch (const ELogixOpenError& e) {  // says it in 1251
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), e.what(), TMsgIcon::Error,
+                        TMsgButtons::Ok);
+  } catch (const std::exception& e) {  // says it in UTF-8
+    FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), Cp(e.what()), TMsgIcon::Error,
                         TMsgButtons::Ok);
   } catch (...) {
     FDialogs.MessageBox(Cp(ui_msg::kUnexpectedError.title), Cp("Неизвестная ошибка."),

@@ -52,12 +52,8 @@ void TvnForm::ImportFromOtherProgram() {
                             .arg(FromBase(ImportFolderName(source->Title())));
   if (!dialogs.ConfirmImport(this, found)) return;
   dialogs.BeginProgress(this, QStringLiteral("Импорт заметок"), notes);
-  const TImportOutcome outcome = ImportForeign(*FLogix->Projector(), into, *source, notes, &dialogs);
+  const TImportOutcome outcome = FLogix->ImportForeignNotes(into, *source, notes, &dialogs);
   dialogs.EndProgress();
-  // The pocket holds what was brought, as after a synchronisation.
-  TZIPList brought;
-  for (const TZIP& z : outcome.Notes) brought.Add(z);
-  FLogix->AddFoundToPocket(brought, true);
   for (const TZIP& place : {FLogix->GetRootFolder(), into, PocketZIP}) RefreshPlaceNode(place);
   ShowPlace(FLogix->PlaceZIP());
   const bool whole = outcome.Read && !outcome.Failed && !outcome.Cancelled && outcome.Skipped == 0;
@@ -87,7 +83,7 @@ void TvnForm::ExportToMarkdown() {
   const QString dir = dialogs.ChooseExportFolder(this, QFileInfo(FromFilePath(FDataPath)).absolutePath());
   if (dir.isEmpty()) return;
   dialogs.BeginProgress(this, QStringLiteral("Экспорт в папку Markdown"), static_cast<int>(objects.size()));
-  const TExportOutcome outcome = ExportMarkdown(*FLogix->Projector(), objects, ToFilePath(dir), &dialogs);
+  const TExportOutcome outcome = FLogix->ExportMarkdownNotes(objects, ToFilePath(dir), &dialogs);
   dialogs.EndProgress();
   const bool whole = !outcome.Failed && !outcome.Cancelled && outcome.Lines.empty();
   dialogs.ShowReport(this, whole ? QStringLiteral("Экспорт выполнен") : QStringLiteral("Экспорт выполнен не полностью"),

@@ -15,7 +15,7 @@
 namespace pelinor {
 
 TFocusPart TvnForm::PartOf(const QWidget* widget) const {
-  if (widget == NoteNameEdit || widget == NoteSubjEdit || widget == NoteMemo ||
+  if (widget == NoteNameEdit || widget == NoteParticipantsEdit || widget == NoteMemo ||
       widget == NoteTopicEdit || NoteTopicEdit->isAncestorOf(widget)) {
     return TFocusPart::Editor;
   }

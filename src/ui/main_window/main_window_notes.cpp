@@ -8,9 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 
-#include <cmath>
-
 #include "logic/note_dates.h"
+#include "logic/outside_base.h"
 #include "logic/schedule_rules.h"
 #include "ui/views/list_frame.h"
 #include "ui/views/tree_frame.h"
@@ -22,8 +21,6 @@
 
 namespace pelinor {
 namespace {
-
-constexpr platform::TDateTime kTwoSeconds = 2.3148148148148147e-05;
 
 // Whether a field shows value: as the base holds it (stored), or so that
 // saving the field gives it (a character the base cannot keep stays as typed
@@ -57,8 +54,8 @@ void TvnForm::CopyEditorIntoLogic() {
   if (NoteTopicEdit->currentText() != FLoadedTexts[1]) {
     FLogix->SetNoteTopic(ToBase(NoteTopicEdit->currentText()));
   }
-  if (NoteSubjEdit->text() != FLoadedTexts[2]) {
-    FLogix->SetNoteParticipants(ToBase(NoteSubjEdit->text()));
+  if (NoteParticipantsEdit->text() != FLoadedTexts[2]) {
+    FLogix->SetNoteParticipants(ToBase(NoteParticipantsEdit->text()));
   }
   const QString text = NoteMemo->toPlainText();
   if (text != FLoadedTexts[3]) FLogix->SetNoteText(NoteTextToBase(text));
@@ -68,14 +65,11 @@ void TvnForm::CopyEditorIntoLogic() {
 // The user is told which ones before the note is stored, and may go back
 // and change them: the text in the editor stays as typed.
 bool TvnForm::EditorFitsBase() {
-  const QString outside = CharactersOutsideBase(NoteNameEdit->text() +
-                                                NoteTopicEdit->currentText() +
-                                                NoteSubjEdit->text() + NoteMemo->toPlainText());
-  if (outside.isEmpty()) return true;
-  const std::string text =
-      Cp("В заметке есть символы, которые нельзя сохранить\r\nв базе: ") +
-      ToBase(CodePoints(outside)) +
-      Cp(".\r\nОни будут сохранены как знак \"?\".\r\n\r\nСохранить заметку так ?");
+  const QString typed =
+      NoteNameEdit->text() + NoteTopicEdit->currentText() + NoteParticipantsEdit->text() + NoteMemo->toPlainText();
+  const TOutsideBase outside = CharactersOutsideBase(typed.toStdString());
+  if (outside.Count == 0) return true;
+  const std::string text = Cp(OutsideBaseText(outside.Distinct)) + Cp(ui_msg::kSaveAnyway);
   return FDialogs.MessageBox(Cp(ui_msg::kOutsideCodePageTitle), text, TMsgIcon::Warning,
                              TMsgButtons::YesNo) == TMsgAnswer::Yes;
 }
@@ -111,9 +105,9 @@ bool TvnForm::SaveNote(bool confirm) {
 
 void TvnForm::RefreshNoteEditor() {
   if (!FLogix) {
-    NoteNameEdit->setText(FromBase(Cp(msg::kUnnamed)));
-    NoteTopicEdit->setEditText(FromBase(Cp(msg::kNone)));
-    NoteSubjEdit->clear();
+    NoteNameEdit->setText(QString::fromUtf8(msg::kUnnamed));
+    NoteTopicEdit->setEditText(QString::fromUtf8(msg::kNone));
+    NoteParticipantsEdit->clear();
     NoteMemo->clear();
     FLoadedTexts = {NoteNameEdit->text(), NoteTopicEdit->currentText(), QString(), QString()};
     CrModInfoLabel->clear();
@@ -123,14 +117,14 @@ void TvnForm::RefreshNoteEditor() {
     return;
   }
   LoadEditorFields(false);
-  for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteSubjEdit),
+  for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteParticipantsEdit),
                          static_cast<QWidget*>(NoteMemo)}) {
     field->setEnabled(true);
   }
 
   const platform::TDateTime now = Now();
   const std::string created = ShortTime(FLogix->Created(), now);
-  if (std::fabs(FLogix->Modified() - FLogix->Created()) > kTwoSeconds) {
+  if (ChangedSinceCreation(FLogix->Created(), FLogix->Modified())) {
     CrModInfoLabel->setText(QStringLiteral("Созд. ") + FromBase(created) +
                             QStringLiteral(", изм. ") +
                             FromBase(ShortTime(FLogix->Modified(), now)));
@@ -150,7 +144,7 @@ void TvnForm::LoadEditorFields(bool stored) {
     NoteTopicEdit->lineEdit()->setCursorPosition(0);
   }
   FLoadedTexts[1] = NoteTopicEdit->currentText();
-  LoadField(NoteSubjEdit, FLogix->NoteParticipants(), stored, FLoadedTexts[2]);
+  LoadField(NoteParticipantsEdit, FLogix->NoteParticipants(), stored, FLoadedTexts[2]);
   const QString text = NoteTextFromBase(FLogix->NoteText());
   if (stored ? NoteMemo->toPlainText() != text
              : NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
@@ -316,9 +310,9 @@ void TvnForm::ChooseRelated(bool ancestors) {
   TZIP chosen;
   const TZIP note = FLogix->NoteZIP();
   if (ancestors) {
-    FWindows.ShowAncestors(FLogix->Projector(), note, chosen);
+    FWindows.ShowAncestors(FLogix->NoteEntry(note), FLogix->NoteAncestors(note), chosen);
   } else {
-    FWindows.ShowProgeny(FLogix->Projector(), note, chosen);
+    FWindows.ShowProgeny(FLogix->NoteEntry(note), FLogix->NoteProgeny(note), chosen);
   }
   if (IsNoZIP(chosen) || chosen.CellType != kCellNote) return;
   const TZIP folder = FLogix->GetParentFolder(chosen);

@@ -15,7 +15,10 @@ void TvnForm::ChooseSelection() {
   // The progress window appears once the search itself runs, with a bar.
   bool searching = false;
   std::unique_ptr<TZIPList> found = FWindows.ChooseSelection(
-      FLogix->Projector(), FLogix->KnownTopics(),
+      FLogix->KnownTopics(),
+      [this](const TSearchCriteria& criteria, const TSearchProgress& progress) {
+        return FLogix->FindNotes(criteria, progress);
+      },
       [this, &searching](std::int64_t done, std::int64_t total) {
         if (!searching) {
           searching = true;

@@ -81,7 +81,7 @@ void TvnForm::ApplyEditorFont() {
                          ? ToQFont(FProgramSettings.Font, QApplication::font())
                          : QApplication::font();
   for (QWidget* field : {static_cast<QWidget*>(NoteNameEdit), static_cast<QWidget*>(NoteTopicEdit),
-                         static_cast<QWidget*>(NoteSubjEdit), static_cast<QWidget*>(NoteMemo)}) {
+                         static_cast<QWidget*>(NoteParticipantsEdit), static_cast<QWidget*>(NoteMemo)}) {
     field->setFont(font);
   }
 }

@@ -87,29 +87,29 @@ std::string NetworkCause(const std::exception_ptr& failure) {
 }  // namespace
 
 TUpdateFlow::TUpdateFlow(TUserDialogs& dialogs, TTreeLoadForm& progress)
-    : dialogs_(dialogs), progress_(progress) {
+    : FDialogs(dialogs), FProgress(progress) {
   open_file = [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-  client_.SetThreadPrior(TThreadPriority::tpLower);
-  client_.SetTimeOut(60000);
-  client_.SetBodyMode(TBodyMode::bmString);
-  client_.SetHttpVersion("HTTP/1.0");
-  client_.SetPort(80);
-  client_.SetProxyPort(80);
-  client_.SetReqFields({"Accept=*/*", kIfModifiedSince});
-  client_.SetNotifyPhases({THttpPhase::hpDone, THttpPhase::hpAborted, THttpPhase::hpError});
-  client_.OnStatus = [this](THttpClient&, const THttpStatus& status) { HttpClientStatus(status); };
-  client_.OnException = [this](THttpClient&, std::exception_ptr error) { failure_ = error; };
+  FClient.SetThreadPrior(TThreadPriority::tpLower);
+  FClient.SetTimeOut(60000);
+  FClient.SetBodyMode(TBodyMode::bmString);
+  FClient.SetHttpVersion("HTTP/1.0");
+  FClient.SetPort(80);
+  FClient.SetProxyPort(80);
+  FClient.SetReqFields({"Accept=*/*", kIfModifiedSince});
+  FClient.SetNotifyPhases({THttpPhase::hpDone, THttpPhase::hpAborted, THttpPhase::hpError});
+  FClient.OnStatus = [this](THttpClient&, const THttpStatus& status) { HttpClientStatus(status); };
+  FClient.OnException = [this](THttpClient&, std::exception_ptr error) { FFailure = error; };
 }
 
 void TUpdateFlow::ConfigureProxy(std::string_view http_proxy) {
   if (TrimHttpSpace(http_proxy).empty()) {
-    client_.SetProxyServer("");
+    FClient.SetProxyServer("");
     return;
   }
   const auto proxy = ParseProxySetting(http_proxy);
   if (!proxy || !proxy->PortGiven) return;
-  client_.SetProxyServer(proxy->Server);
-  client_.SetProxyPort(proxy->Port);
+  FClient.SetProxyServer(proxy->Server);
+  FClient.SetProxyPort(proxy->Port);
 }
 
 void TUpdateFlow::ConfigureProxyFromEnvironment() {
@@ -138,50 +138,50 @@ TUpdateFlow::TResult TUpdateFlow::Run(const std::string& url, const std::string&
   if (Download(url)) {
     result = DownloadFinished(public_key_hex);
   } else {
-    ShowNotDone(failure_cause_);
+    ShowNotDone(FFailureCause);
   }
-  update_ = {};  // the download is not kept in memory
-  signature_ = {};
+  FUpdate = {};  // the download is not kept in memory
+  FSignature = {};
   return result;
 }
 
 bool TUpdateFlow::Download(const std::string& url) {
-  update_url_ = url;
-  update_ = {};
-  signature_ = {};
-  failure_cause_.clear();
-  downloading_ = true;
+  FUpdateUrl = url;
+  FUpdate = {};
+  FSignature = {};
+  FFailureCause.clear();
+  FDownloading = true;
   StartFetch(TStage::Update, url);
   const QString connecting = QString::fromUtf8(
       update_msg::kConnecting.data(), static_cast<qsizetype>(update_msg::kConnecting.size()));
   // A request that could not even start has ended the download already.
   const bool downloaded =
-      downloading_ && progress_.WaitCancellable(connecting) == TTreeLoadForm::kWaitDone;
-  downloading_ = false;
+      FDownloading && FProgress.WaitCancellable(connecting) == TTreeLoadForm::kWaitDone;
+  FDownloading = false;
   // Cancelled: the worker stops; its last statuses are ignored.
-  if (client_.Busy()) client_.Abort(true);
+  if (FClient.Busy()) FClient.Abort(true);
   return downloaded;
 }
 
 void TUpdateFlow::StartFetch(TStage stage, const std::string& url) {
-  stage_ = stage;
-  (stage == TStage::Update ? update_ : signature_).url = url;
-  failure_ = nullptr;
+  FStage = stage;
+  (stage == TStage::Update ? FUpdate : FSignature).url = url;
+  FFailure = nullptr;
   try {
-    client_.Get(url);
+    FClient.Get(url);
   } catch (const std::exception&) {
     EndDownload(false, NetworkCause(std::current_exception()));
   }
 }
 
 void TUpdateFlow::HttpClientStatus(const THttpStatus& status) {
-  if (!downloading_) return;
+  if (!FDownloading) return;
   switch (status.Phase) {
     case THttpPhase::hpDone:
       RequestDone();
       break;
     case THttpPhase::hpError:
-      EndDownload(false, NetworkCause(failure_));
+      EndDownload(false, NetworkCause(FFailure));
       break;
     case THttpPhase::hpAborted:
       EndDownload(false);
@@ -192,16 +192,16 @@ void TUpdateFlow::HttpClientStatus(const THttpStatus& status) {
 }
 
 void TUpdateFlow::RequestDone() {
-  TFetch& fetch = stage_ == TStage::Update ? update_ : signature_;
-  const int code = client_.StatusCode();
+  TFetch& fetch = FStage == TStage::Update ? FUpdate : FSignature;
+  const int code = FClient.StatusCode();
   if (code == 301 || code == 302) {
     FollowRedirect(fetch);
     return;
   }
   fetch.status = code;
-  fetch.body = client_.Body();
-  if (stage_ == TStage::Update && code >= 200 && code <= 300) {
-    StartFetch(TStage::Signature, update_url_ + ".sig");
+  fetch.body = FClient.Body();
+  if (FStage == TStage::Update && code >= 200 && code <= 300) {
+    StartFetch(TStage::Signature, FUpdateUrl + ".sig");
     return;
   }
   EndDownload(true);
@@ -212,7 +212,7 @@ void TUpdateFlow::FollowRedirect(TFetch& fetch) {
     EndDownload(false, update_msg::kCauseTooManyRedirects);
     return;
   }
-  const std::string location = client_.ResponseField("Location");
+  const std::string location = FClient.ResponseField("Location");
   if (location.empty()) {
     EndDownload(false, update_msg::kCauseRedirectWithoutAddress);
     return;
@@ -226,59 +226,59 @@ void TUpdateFlow::FollowRedirect(TFetch& fetch) {
     return;
   }
   ++fetch.redirects;
-  StartFetch(stage_, target.toString(QUrl::FullyEncoded).toStdString());
+  StartFetch(FStage, target.toString(QUrl::FullyEncoded).toStdString());
 }
 
 void TUpdateFlow::EndDownload(bool done, std::string_view cause) {
-  downloading_ = false;
-  failure_cause_ = std::string(cause);
-  progress_.EndWait(done ? TTreeLoadForm::kWaitDone : TTreeLoadForm::kWaitCancelled);
+  FDownloading = false;
+  FFailureCause = std::string(cause);
+  FProgress.EndWait(done ? TTreeLoadForm::kWaitDone : TTreeLoadForm::kWaitCancelled);
 }
 
 void TUpdateFlow::ShowNotDone(std::string_view cause) {
   std::string text(update_msg::kNotDone.text);
   if (!cause.empty()) text.append("\r\n\r\n").append(cause);
-  ShowMessage(dialogs_, update_msg::kNotDone.title, text, TMsgIcon::Information);
+  ShowMessage(FDialogs, update_msg::kNotDone.title, text, TMsgIcon::Information);
 }
 
 TUpdateFlow::TResult TUpdateFlow::DownloadFinished(const std::string& public_key_hex) {
-  const int code = update_.status;
+  const int code = FUpdate.status;
   if (code == 304) {
-    Show(dialogs_, update_msg::kNotNewer, TMsgIcon::Information);
+    Show(FDialogs, update_msg::kNotNewer, TMsgIcon::Information);
     return TResult::Nothing;
   }
   if (code < 200 || code > 300) {
-    ShowMessage(dialogs_, std::string(update_msg::kHttpError.title) + std::to_string(code),
+    ShowMessage(FDialogs, std::string(update_msg::kHttpError.title) + std::to_string(code),
                 std::string(update_msg::kHttpError.text), TMsgIcon::Warning);
     return TResult::Failed;
   }
   if (!SignatureAccepted(public_key_hex)) return TResult::Failed;
   const QString file = SaveUpdate();
   if (file.isEmpty()) return TResult::Failed;
-  Show(dialogs_, update_msg::kStarting, TMsgIcon::Information);
+  Show(FDialogs, update_msg::kStarting, TMsgIcon::Information);
   if (!open_file(file)) {
-    Show(dialogs_, update_msg::kCannotStart, TMsgIcon::Error);
+    Show(FDialogs, update_msg::kCannotStart, TMsgIcon::Error);
     return TResult::Failed;
   }
   return TResult::Started;
 }
 
 bool TUpdateFlow::SignatureAccepted(const std::string& public_key_hex) {
-  if (signature_.status < 200 || signature_.status > 299) {
-    Show(dialogs_, update_msg::kNoSignature, TMsgIcon::Error);
+  if (FSignature.status < 200 || FSignature.status > 299) {
+    Show(FDialogs, update_msg::kNoSignature, TMsgIcon::Error);
     return false;
   }
-  switch (VerifyUpdateSignature(update_.body, signature_.body, public_key_hex)) {
+  switch (VerifyUpdateSignature(FUpdate.body, FSignature.body, public_key_hex)) {
     case TSignatureCheck::Valid:
       return true;
     case TSignatureCheck::Invalid:
-      Show(dialogs_, update_msg::kBadSignature, TMsgIcon::Error);
+      Show(FDialogs, update_msg::kBadSignature, TMsgIcon::Error);
       return false;
     case TSignatureCheck::BadKey:
-      Show(dialogs_, update_msg::kBadKey, TMsgIcon::Error);
+      Show(FDialogs, update_msg::kBadKey, TMsgIcon::Error);
       return false;
     case TSignatureCheck::NoLibrary:
-      Show(dialogs_, update_msg::kNoCryptoLibrary, TMsgIcon::Error);
+      Show(FDialogs, update_msg::kNoCryptoLibrary, TMsgIcon::Error);
       return false;
   }
   return false;
@@ -288,14 +288,14 @@ QString TUpdateFlow::SaveUpdate() {
   const QString folder = CacheFolder();
   // QSaveFile writes a temporary file beside the target and renames it only
   // when everything is on disk; otherwise the temporary file is removed.
-  QSaveFile file(folder + QLatin1Char('/') + CacheFileName(update_url_));
+  QSaveFile file(folder + QLatin1Char('/') + CacheFileName(FUpdateUrl));
   if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)) {
-    Show(dialogs_, update_msg::kCannotCreate, TMsgIcon::Error);
+    Show(FDialogs, update_msg::kCannotCreate, TMsgIcon::Error);
     return {};
   }
-  const auto size = static_cast<qint64>(update_.body.size());
-  if (file.write(update_.body.data(), size) != size || !file.commit()) {
-    Show(dialogs_, update_msg::kWriteFailed, TMsgIcon::Warning);
+  const auto size = static_cast<qint64>(FUpdate.body.size());
+  if (file.write(FUpdate.body.data(), size) != size || !file.commit()) {
+    Show(FDialogs, update_msg::kWriteFailed, TMsgIcon::Warning);
     return {};
   }
   return file.fileName();

@@ -61,7 +61,7 @@ class TUpdateFlow {
   static QString CacheFileName(const std::string& url);
 
   // The client with the settings above (its state can be read, e.g. by tests).
-  THttpClient& HttpClient() { return client_; }
+  THttpClient& HttpClient() { return FClient; }
 
  private:
   enum class TStage { Update, Signature };
@@ -88,20 +88,20 @@ class TUpdateFlow {
   // Writes the verified update; its path, or empty after a message.
   QString SaveUpdate();
 
-  TUserDialogs& dialogs_;
-  TQtOwnerThread owner_;
-  THttpClient client_{owner_};
-  TTreeLoadForm& progress_;
+  TUserDialogs& FDialogs;
+  TQtOwnerThread FOwner;
+  THttpClient FClient{FOwner};
+  TTreeLoadForm& FProgress;
 
   // The run in progress.
-  std::string update_url_;
-  TStage stage_ = TStage::Update;
-  TFetch update_;
-  TFetch signature_;
-  bool downloading_ = false;
+  std::string FUpdateUrl;
+  TStage FStage = TStage::Update;
+  TFetch FUpdate;
+  TFetch FSignature;
+  bool FDownloading = false;
   // The exception of the request that failed, delivered before its status.
-  std::exception_ptr failure_;
-  std::string failure_cause_;
+  std::exception_ptr FFailure;
+  std::string FFailureCause;
 };
 
 }  // namespace pelinor

@@ -1,58 +1,20 @@
 #include "ui/views/list_frame.h"
 
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QStyle>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "ui/common/object_icons.h"
 
 namespace pelinor {
 namespace {
-
-QToolButton* FrameButton(const char* name, const char* glyph, const char* hint, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QLatin1String(name));
-  button->setIcon(GlyphIcon(glyph));
-  button->setToolTip(QString::fromUtf8(hint));
-  button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
 
 // Column widths at 96 dpi.
 constexpr int kColumnWidths[TListModel::kColumnCount] = {33, 100, 80, 80, 60, 60};
 
 }  // namespace
-
-QWidget* MakeFrameButtonPanel(const QString& caption, QWidget* parent, QToolButton*& to_pocket,
-                              QToolButton*& from_pocket, QToolButton*& clear_pocket,
-                              QToolButton*& new_folder, QToolButton*& rename_folder) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(QStringLiteral("BottomPanel"));
-  auto* row = new QHBoxLayout(panel);
-  row->setContentsMargins(4, 2, 2, 2);
-  row->setSpacing(1);
-  auto* label = new QLabel(caption, panel);
-  label->setObjectName(QStringLiteral("FrameCaption"));
-  row->addWidget(label);
-  row->addStretch(1);
-  to_pocket = FrameButton("ToPocketBtn", "pocket-add", "Добавить объект в карман", panel);
-  from_pocket =
-      FrameButton("FromPocketBtn", "pocket-insert", "Вставить содержимое кармана в папку", panel);
-  clear_pocket = FrameButton("ClearPocketBtn", "pocket-clear", "Очистить карман", panel);
-  new_folder = FrameButton("NewFolderBtn", "folder-new", "Создать новую папку", panel);
-  rename_folder = FrameButton("RenameFolderBtn", "folder-rename", "Переименовать папку", panel);
-  for (QToolButton* b : {to_pocket, from_pocket, clear_pocket, new_folder, rename_folder}) {
-    row->addWidget(b);
-  }
-  return panel;
-}
 
 TVNListFrame::TVNListFrame(TListModel::TReader reader, TListModel::TClock now, QWidget* parent)
     : QWidget(parent) {
@@ -92,9 +54,7 @@ TVNListFrame::TVNListFrame(TListModel::TReader reader, TListModel::TClock now, Q
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FList, 1);
-  layout->addWidget(MakeFrameButtonPanel(QStringLiteral("Список заметок"), this, ToPocketBtn,
-                                         FromPocketBtn, ClearPocketBtn, NewFolderBtn,
-                                         RenameFolderBtn));
+  layout->addWidget(Buttons.MakePanel(QStringLiteral("Список заметок"), this));
 }
 
 bool TVNListFrame::eventFilter(QObject* watched, QEvent* event) {

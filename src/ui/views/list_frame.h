@@ -5,10 +5,9 @@
 
 #include <QWidget>
 
+#include "ui/views/frame_buttons.h"
 #include "ui/views/list_model.h"
 
-class QLabel;
-class QToolButton;
 class QTreeView;
 
 namespace pelinor {
@@ -27,11 +26,7 @@ class TVNListFrame : public QWidget {
   // The ZIP of the selected row, _NoZIP without one.
   TZIP SelectedZIP() const;
 
-  QToolButton* ToPocketBtn = nullptr;
-  QToolButton* FromPocketBtn = nullptr;
-  QToolButton* ClearPocketBtn = nullptr;
-  QToolButton* NewFolderBtn = nullptr;
-  QToolButton* RenameFolderBtn = nullptr;
+  TFrameButtons Buttons;
 
  signals:
   void Clicked();
@@ -47,11 +42,5 @@ class TVNListFrame : public QWidget {
   QTreeView* FList = nullptr;
   TListModel* FModel = nullptr;
 };
-
-// The bottom panel of the list and the tree frames: a caption and the five
-// pocket and folder buttons, named as the main window binds them.
-QWidget* MakeFrameButtonPanel(const QString& caption, QWidget* parent, QToolButton*& to_pocket,
-                              QToolButton*& from_pocket, QToolButton*& clear_pocket,
-                              QToolButton*& new_folder, QToolButton*& rename_folder);
 
 }  // namespace pelinor

@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -35,9 +34,7 @@ TVNTreeFrame::TVNTreeFrame(TTreeModel::TReader reader, QWidget* parent) : QWidge
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FTree, 1);
-  layout->addWidget(MakeFrameButtonPanel(QStringLiteral("Дерево заметок"), this, ToPocketBtn,
-                                         FromPocketBtn, ClearPocketBtn, NewFolderBtn,
-                                         RenameFolderBtn));
+  layout->addWidget(Buttons.MakePanel(QStringLiteral("Дерево заметок"), this));
 }
 
 bool TVNTreeFrame::eventFilter(QObject* watched, QEvent* event) {

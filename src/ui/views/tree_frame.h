@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
+#include "ui/views/frame_buttons.h"
 #include "ui/views/tree_model.h"
 
-class QToolButton;
 class QTreeView;
 
 namespace pelinor {
@@ -26,11 +26,7 @@ class TVNTreeFrame : public QWidget {
   // Selects a node of zip, preferring one below parent when given.
   void SelectZIP(const TZIP& zip, const TZIP& parent = _NoZIP);
 
-  QToolButton* ToPocketBtn = nullptr;
-  QToolButton* FromPocketBtn = nullptr;
-  QToolButton* ClearPocketBtn = nullptr;
-  QToolButton* NewFolderBtn = nullptr;
-  QToolButton* RenameFolderBtn = nullptr;
+  TFrameButtons Buttons;
 
  signals:
   void SelectionChanged();
