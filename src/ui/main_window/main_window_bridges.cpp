@@ -58,7 +58,7 @@ void TvnForm::ImportFromOtherProgram() {
   TZIPList brought;
   for (const TZIP& z : outcome.Notes) brought.Add(z);
   FLogix->AddFoundToPocket(brought, true);
-  for (const TZIP& place : {FLogix->GetRootFolder(), into, PocketZIP}) RefreshPlaceNode(place);
+  FLogix->ObjectsChangedIn(FLogix->GetRootFolder());
   ShowPlace(FLogix->PlaceZIP());
   const bool whole = outcome.Read && !outcome.Failed && !outcome.Cancelled && outcome.Skipped == 0;
   dialogs.ShowReport(this, whole ? QStringLiteral("Импорт выполнен") : QStringLiteral("Импорт выполнен не полностью"),

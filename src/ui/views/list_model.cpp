@@ -131,6 +131,12 @@ bool TListModel::Renew(const TZIP& zip) {
   return found;
 }
 
+void TListModel::RenewAll() {
+  if (FRows.empty()) return;
+  for (TView& view : FViews) view.Loaded = false;
+  emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+}
+
 int TListModel::RowOf(const TZIP& zip) const {
   for (std::size_t i = 0; i < FRows.size(); ++i) {
     if (SameZIP(FRows[i].Zip, zip)) return static_cast<int>(i);

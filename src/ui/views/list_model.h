@@ -43,6 +43,8 @@ class TListModel : public QAbstractTableModel {
   void InsertObject(int row, const TZIP& zip);
   // Reads the row of zip again when it is shown; false when there is none.
   bool Renew(const TZIP& zip);
+  // Reads every row again when it is shown.
+  void RenewAll();
 
   int RowOf(const TZIP& zip) const;  // first row, -1 when absent
   TZIP ZipAt(int row) const;
