@@ -30,6 +30,7 @@
 //   gui_logix_notes.cpp   edit buffer, note properties, reminder and expiry
 //   gui_logix_places.cpp  list navigation, burying, folders, places, pocket
 //   gui_logix_lists.cpp   reminder list, deletion queue
+//   gui_logix_changes.cpp the change reports to the listener, the sort facts
 //   note_sort.cpp         SortNoteList
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "objectstore/pre_projector.h"
@@ -57,7 +58,6 @@ class TListModel : public QAbstractTableModel {
   };
   // What a row shows, read on first need.
   struct TView {
-    bool Loaded = false;
     int Image = -1;
     QString Name, Topic, Participants, Reminder, Expiry;
   };
@@ -66,7 +66,9 @@ class TListModel : public QAbstractTableModel {
   TReader FReader;
   TClock FNow;
   std::vector<TRow> FRows;
-  mutable std::vector<TView> FViews;
+  // Made when a row is first drawn (null until then), so a row inserted
+  // into a long list moves one pointer per row after it.
+  mutable std::vector<std::unique_ptr<TView>> FViews;
 };
 
 }  // namespace pelinor
