@@ -30,6 +30,7 @@
 //   gui_logix_notes.cpp   edit buffer, note properties, reminder and expiry
 //   gui_logix_places.cpp  list navigation, burying, folders, places, pocket
 //   gui_logix_lists.cpp   reminder list, deletion queue
+//   gui_logix_changes.cpp the change reports to the listener, the sort facts
 //   note_sort.cpp         SortNoteList
 //   gui_logix_search.cpp  related notes, the search over the whole base
 //   gui_logix_transfer.cpp  import from other programs, Markdown export
@@ -41,8 +42,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "logic/change_listener.h"
 #include "logic/coming_reminders.h"
 #include "logic/logic_texts.h"
 #include "logic/markdown_export.h"
@@ -188,6 +191,14 @@ class TGUILogix {
   // Shows the projector's last error; true when there was one (also when no
   // base is open).
   bool CheckError();
+
+  // Who is told of each change the logic makes (nullptr: nobody). The
+  // listener must outlive the object or be replaced before it goes.
+  void SetChangeListener(TChangeListener* listener) { FListener = listener; }
+  // For changes made through Projector() directly (an import from another
+  // program's notes): forgets what was read of the objects and tells the
+  // listener that folder changed with everything below it.
+  void ObjectsChangedIn(const TZIP& folder);
 
   // The password: empty removes it. A base that is not encrypted keeps a
   // scrambled password in place, as it always did (protection Scrambled);
@@ -420,7 +431,31 @@ class TGUILogix {
   // an alive note whose reminder lies ahead.
   void WatchIfAhead(const TZIP& note, const TNoteFacts& n, TDateTime now);
 
+  // The change reports: each forgets what was kept of the objects it
+  // concerns, then tells the listener.
+  void TellChanged(const TZIP& z);
+  void TellAdded(const TZIP& z, const TZIP& folder);
+  void TellBuried(const TZIP& z);
+  void TellMoved(const TZIP& z, const TZIP& from, const TZIP& to);
+  void TellPlace(const TZIP& place);
+  void TellBaseReplaced();
+
+  // What sorting takes of an object. Kept from the walk over every note at
+  // opening and from each sort, so that showing a big folder again does not
+  // read every record of it; forgotten for every object the logic changes.
+  struct TSortFacts {
+    std::string Name, Topic;
+    TDateTime Created = 0, Modified = 0, Buried = 0, Reminder = 0;
+    std::uint8_t Category = 0;
+  };
+  void KeepSortFacts(const TZIP& z, const TObjectProperties& p);
+  // The kept facts of z, read from the base when there are none; nullptr
+  // after a failed read (the error is left for CheckError).
+  const TSortFacts* SortFactsOf(const TZIP& z);
+
   TUserDialogs& FDialogs;
+  TChangeListener* FListener = nullptr;
+  std::unordered_map<std::uint64_t, TSortFacts> FSortFacts;
   platform::FileSystem& FFileSystem;
   std::shared_ptr<const TSealKey> FSealKey;  // null: the base is not encrypted
   // The backup this opening made (empty when none) and the key it is

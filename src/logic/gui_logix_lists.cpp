@@ -22,6 +22,7 @@ bool TGUILogix::ForEachNote(const TNoteVisitor& visit) {
   auto all = FProjector->GetChildren(root, true, kKindNotes);
   const std::vector<TZIP>& items = all->GetZIPs();
   FProjector->PrepareToReadAll();
+  FSortFacts.reserve(items.size());
   std::vector<std::size_t> made_order(items.size());
   std::iota(made_order.begin(), made_order.end(), std::size_t{0});
   std::sort(made_order.begin(), made_order.end(),
@@ -32,6 +33,7 @@ bool TGUILogix::ForEachNote(const TNoteVisitor& visit) {
     TObjectProperties p;
     FProjector->GetProperties(items[i], p);
     if (!FProjector->ErrorText().empty()) continue;
+    KeepSortFacts(items[i], p);
     facts[i] = {p.Reminder, p.Expiry, p.Buried, &*topics.insert(std::move(p.Topic)).first};
   }
   int unreadable = 0;
@@ -64,7 +66,10 @@ void TGUILogix::BuildDueList(TZIPList& list, bool by_reminder) {
   if (read) SortNoteList(list, FSettings->SortBy, FSettings->InvertSortSequence, false);
 }
 
-void TGUILogix::BuildReminderList() { BuildDueList(FReminderList, true); }
+void TGUILogix::BuildReminderList() {
+  BuildDueList(FReminderList, true);
+  TellPlace(RemindersZIP);
+}
 
 void TGUILogix::WatchIfAhead(const TZIP& note, const TNoteFacts& n, TDateTime now) {
   if (n.Buried == 0 && n.Reminder > now) FComingReminders.WatchNew(note, n.Reminder);
@@ -90,10 +95,14 @@ std::vector<TZIP> TGUILogix::TakeRemindersComingDue(TDateTime now) {
     if (FReminderList.IndexOf(z) < 0) FReminderList.Add(z);
     due.push_back(z);
   }
+  if (!due.empty()) TellPlace(RemindersZIP);
   return due;
 }
 
-void TGUILogix::BuildDeletionQueue() { BuildDueList(FDeletionQueue, false); }
+void TGUILogix::BuildDeletionQueue() {
+  BuildDueList(FDeletionQueue, false);
+  TellPlace(RecycleZIP);
+}
 
 void TGUILogix::BuryExpiredNotes() {
   if (FProjector) {
@@ -106,9 +115,11 @@ void TGUILogix::BuryExpiredNotes() {
       if (schedule.Category == kCategoryUnforgettable || !(now > schedule.Expiry)) continue;
       FProjector->Bury(z);
       if (CheckError()) break;
+      TellBuried(z);
     }
   }
   FDeletionQueue.Clear();
+  TellPlace(RecycleZIP);
 }
 
 }  // namespace pelinor

@@ -213,6 +213,11 @@ bool TGUILogix::SaveNote() {
     return false;
   }
   LoadNote(FNoteZIP);
+  if (IsNoZIP(old_zip)) {
+    TellAdded(FNoteZIP, folder);
+  } else {
+    TellChanged(FNoteZIP);
+  }
   return true;
 }
 
@@ -311,6 +316,7 @@ void TGUILogix::SetNoteProperties(const TZIP& z, TNoteProperties p) {
   if (IsNote(z) && FProjector) {
     FProjector->SetSchedule(z, p);
     if (!CheckError()) WatchReminder(z, p.Reminder);
+    TellChanged(z);  // the base's or at least the buffer's schedule
   }
 }
 
@@ -343,7 +349,10 @@ void TGUILogix::SetNoteExpiry(TDateTime time) {
   }
   FSchedule.Expiry = time;
   StoreSchedule();
-  if (!IsNoZIP(FNoteZIP)) RemoveFrom(FDeletionQueue, FNoteZIP);
+  if (IsNoZIP(FNoteZIP)) return;
+  RemoveFrom(FDeletionQueue, FNoteZIP);
+  TellChanged(FNoteZIP);
+  TellPlace(RecycleZIP);
 }
 
 void TGUILogix::SetNoteReminder(TDateTime time) {
@@ -353,7 +362,10 @@ void TGUILogix::SetNoteReminder(TDateTime time) {
   }
   FSchedule.Reminder = time;
   StoreSchedule();
-  if (!IsNoZIP(FNoteZIP)) RemoveFrom(FReminderList, FNoteZIP);
+  if (IsNoZIP(FNoteZIP)) return;
+  RemoveFrom(FReminderList, FNoteZIP);
+  TellChanged(FNoteZIP);
+  TellPlace(RemindersZIP);
 }
 
 }  // namespace pelinor

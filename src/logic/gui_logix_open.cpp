@@ -141,6 +141,7 @@ void TGUILogix::ReopenBase(const std::string& path) {
     FProjector.reset();
   }
   if (!FProjector) throw ELogixOpenError(Cp(msg::kOpenFailed));
+  TellBaseReplaced();
 }
 
 void TGUILogix::CheckPassword() {

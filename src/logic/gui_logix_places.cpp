@@ -57,6 +57,8 @@ void TGUILogix::BuryObject(const TZIP& z) {
   if (SameZIP(z, FNoteZIP)) LoadNote(z);
   const int at = FDeletionQueue.IndexOf(z);
   if (at >= 0) FDeletionQueue.Delete(at);
+  TellBuried(z);
+  TellPlace(RecycleZIP);
 }
 
 void TGUILogix::ResurrectObject(const TZIP& z) {
@@ -64,6 +66,8 @@ void TGUILogix::ResurrectObject(const TZIP& z) {
   FProjector->Resurrect(z);
   CheckError();
   if (SameZIP(z, FNoteZIP)) LoadNote(z);
+  TellBuried(z);
+  TellPlace(RecycleZIP);
 }
 
 bool TGUILogix::IsAlive(const TZIP& z) {
@@ -78,6 +82,7 @@ bool TGUILogix::IsAlive(const TZIP& z) {
 void TGUILogix::RenameObject(const TZIP& z, const std::string& name) {
   if (SameZIP(z, FNoteZIP)) {
     SetNoteName(name);  // stored with the next save
+    if (!IsNoZIP(z)) TellChanged(z);
     return;
   }
   if (!FProjector) return;
@@ -85,7 +90,7 @@ void TGUILogix::RenameObject(const TZIP& z, const std::string& name) {
   FProjector->GetNames(z, old_name, name2);
   if (CheckError()) return;
   FProjector->SetNames(z, name, name2);
-  CheckError();
+  if (!CheckError()) TellChanged(z);
 }
 
 std::string TGUILogix::GetObjectName(const TZIP& z) {
@@ -128,7 +133,7 @@ TZIP TGUILogix::CreateFolder(const TZIP& parent, const std::string& name) {
   TZIP created;
   if (!FProjector) return created;
   FProjector->CreateFolder(parent, name, created);
-  CheckError();
+  if (!CheckError() && !IsNoZIP(created)) TellAdded(created, parent);
   return created;
 }
 

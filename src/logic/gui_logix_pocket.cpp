@@ -11,15 +11,21 @@ const TMessage* TGUILogix::AddToPocket(const TZIP& z) {
   if (IsNoZIP(z) || IsVirtualPlace(z) || SameZIP(z, GetRootFolder())) return &msg::kCannotPocket;
   if (InPocket(z)) return &msg::kAlreadyInPocket;
   FPocket.Add(z);
+  TellPlace(PocketZIP);
   return nullptr;
 }
 
 void TGUILogix::RemoveFromPocket(const TZIP& z) {
   const int index = FPocket.IndexOf(z);
-  if (index >= 0) FPocket.Delete(index);
+  if (index < 0) return;
+  FPocket.Delete(index);
+  TellPlace(PocketZIP);
 }
 
-void TGUILogix::ClearPocket() { FPocket.Clear(); }
+void TGUILogix::ClearPocket() {
+  FPocket.Clear();
+  TellPlace(PocketZIP);
+}
 
 // The folders of the pocket are read down to the last level: the target
 // must not lie inside one of them.
@@ -48,6 +54,7 @@ void TGUILogix::AddFoundToPocket(const TZIPList& found, bool clear) {
   std::erase_if(FPocket.GetZIPs(),
                 [&found_keys](const TZIP& z) { return found_keys.contains(ZIPKey(z)); });
   FPocket.AddList(&copy);
+  TellPlace(PocketZIP);
 }
 
 void TGUILogix::InsertPocketInto(const TZIP& folder) {
@@ -56,8 +63,11 @@ void TGUILogix::InsertPocketInto(const TZIP& folder) {
   FProjector->GetParent(folder, parent);
   if (CheckError()) return;
   for (const TZIP& z : FPocket.GetZIPs()) {
+    TZIP from;
+    FProjector->GetParent(z, from);  // for the report only; the move tells its errors
     FProjector->MoveObject(z, folder);
-    CheckError();  // reported; the other objects are still moved
+    // Reported; the other objects are still moved.
+    if (!CheckError()) TellMoved(z, from, folder);
   }
 }
 

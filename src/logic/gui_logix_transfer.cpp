@@ -11,6 +11,9 @@ TImportOutcome TGUILogix::ImportForeignNotes(const TZIP& into, TForeignSource& s
   TZIPList brought;
   for (const TZIP& z : outcome.Notes) brought.Add(z);
   AddFoundToPocket(brought, true);
+  // The import writes through the store, so what the logic kept of the
+  // objects below the root is forgotten and the views list them again.
+  TellPlace(GetRootFolder());
   return outcome;
 }
 

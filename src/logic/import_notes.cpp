@@ -324,6 +324,8 @@ std::unique_ptr<TProjector> OpenOtherBase(const std::string& path, const std::st
 void TGUILogix::ImportFrom(TProjector& other, TTransferDialogs& transfer) {
   std::unique_ptr<TZIPList> updated = ImportNotes(&other, FProjector.get(), FDialogs, transfer);
   if (updated) FPocket.AddList(updated.get());
+  // Notes anywhere may have been added or updated; the lists are shown anew.
+  for (const TZIP& place : {GetRootFolder(), RemindersZIP, RecycleZIP, PocketZIP}) TellPlace(place);
 }
 
 }  // namespace pelinor

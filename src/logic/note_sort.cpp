@@ -32,18 +32,19 @@ bool Exchange(const TAttr* i, const TAttr* j, std::uint8_t sort_by, bool descend
   }
 }
 
-std::string SortKey(const TAttr& a, std::uint8_t sort_by) {
-  std::string key = a.Buried == 0 ? "A" : "B";
+std::string SortKey(const std::string& name, const std::string& topic, std::uint8_t category,
+                    TDateTime buried, std::uint8_t sort_by) {
+  std::string key = buried == 0 ? "A" : "B";
   switch (sort_by) {
     case kSortCategoryName:
-      key += static_cast<char>(static_cast<std::uint8_t>(90 - a.Category));
-      key += a.Name;
+      key += static_cast<char>(static_cast<std::uint8_t>(90 - category));
+      key += name;
       break;
     case kSortNameTopic:
-      key += a.Name + '\x01' + a.Topic;
+      key += name + '\x01' + topic;
       break;
     case kSortTopicName:
-      key += a.Topic + '\x01' + a.Name;
+      key += topic + '\x01' + name;
       break;
     default:
       break;
@@ -66,19 +67,24 @@ void TGUILogix::SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descendi
   std::vector<TAttr> attrs;
   attrs.reserve(list.Count());
   for (const TZIP& z : list.GetZIPs()) {
-    TObjectProperties p;
-    FProjector->GetProperties(z, p);
-    if (CheckError()) return;  // the list stays as it was
-    if (!keep_buried && p.Buried != 0) continue;
-    attrs.push_back({z, std::move(p.Name), std::move(p.Topic), std::move(p.Participants), p.Created,
-                     p.Modified, p.Buried, p.Reminder, p.Expiry, p.Category, {}});
+    const TSortFacts* f = SortFactsOf(z);
+    if (f == nullptr) {
+      CheckError();
+      return;  // the list stays as it was
+    }
+    if (!keep_buried && f->Buried != 0) continue;
+    TAttr a;
+    a.ZIP = z;
+    a.Created = f->Created, a.Modified = f->Modified, a.Buried = f->Buried;
+    a.Reminder = f->Reminder, a.Category = f->Category;
+    if (sorting) a.Key = SortKey(f->Name, f->Topic, f->Category, f->Buried, sort_by);
+    attrs.push_back(std::move(a));
   }
   // The positions are sorted, not the records: a folder of many notes
   // would move each record many times.
   std::vector<std::uint32_t> order(attrs.size());
   std::iota(order.begin(), order.end(), 0u);
   if (sort_by != kSortNone && attrs.size() >= 2) {
-    for (TAttr& a : attrs) a.Key = SortKey(a, sort_by);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       return SortsBefore(attrs[a], attrs[b], sort_by, descending);
     });

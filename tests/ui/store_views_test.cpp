@@ -110,7 +110,7 @@ TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
   EXPECT_EQ(ChildTexts(RootNode(1)), QStringList{Q("Б")});  // gone: deleted ones are not shown
 
   settings.General.ShowBuried = true;
-  window->RefreshPlaceNode(L().GetRootFolder());
+  window->TreeFrame()->FollowPlace(L().GetRootFolder());
   EXPECT_EQ(ChildTexts(RootNode(1)), (QStringList{Q("Б"), Q("А")}));  // deleted ones last
   window->TreeFrame()->SelectZIP(a);
   Focus(window->TreeFrame()->Tree());

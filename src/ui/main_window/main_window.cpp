@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "ui/main_window/commands.h"
+#include "ui/main_window/view_follower.h"
 #include "ui/views/list_frame.h"
 #include "ui/views/recycle_frame.h"
 #include "ui/views/reminder_frame.h"
@@ -315,7 +316,8 @@ void TvnForm::BuildFrames() {
   // A folder opened after a change of the sort order gets its children in
   // the new order.
   connect(FTreeFrame->Tree(), &QTreeView::expanded, this,
-          [this](const QModelIndex& node) { Guarded([this, node] { ResortShown(node); }); });
+          [this](const QModelIndex& node) { Guarded([this, node] { FTreeFrame->ResortShown(node); }); });
+  FFollower = std::make_unique<TViewFollower>(*FListFrame, *FTreeFrame);
   for (QWidget* view : {static_cast<QWidget*>(FListFrame->List()),
                         static_cast<QWidget*>(FTreeFrame->Tree())}) {
     view->installEventFilter(this);

@@ -56,6 +56,7 @@ class TVNListFrame;
 class TVNTreeFrame;
 class TVNReminder;
 class TVNRecycle;
+class TViewFollower;
 class TWindowDialogs;
 
 inline constexpr std::uint8_t kStoreView = 0;
@@ -126,9 +127,6 @@ class TvnForm : public QMainWindow {
   void UpdateCaption();
   void ShowPlace(TZIP place);
   void SelectNote(const TZIP& note);
-  void RefreshObject(const TZIP& z);
-  void RefreshPlaceNode(const TZIP& place);
-  void RebuildPlaceList();
   void SetActiveFrame(QWidget* frame);
   void SetViewMode(std::uint8_t mode);
   void ShowStore();
@@ -148,7 +146,8 @@ class TvnForm : public QMainWindow {
   void RenameFolder();
   void ApplySettings();
   void ApplyEditorFont();
-
+  // Fills the tree frame from the base, with the progress window, and warns
+  // about a big base that scans slowly.
   void ScanTree();
   // Lets the next slow scan of a big base warn again (the warning is given
   // once per run).
@@ -234,8 +233,6 @@ class TvnForm : public QMainWindow {
   void BuryResurrectCommand();
   void BuryResurrectFolderCommand();
   void BuryResurrectNoteCommand();
-  bool BelongsToList(const TZIP& z);
-  void RefreshListItem(const TZIP& z);
 
   // The reminder and deletion-queue views (main_window_queues.cpp).
   // One step of a view: the note shown is postponed or buried, then the
@@ -276,13 +273,6 @@ class TvnForm : public QMainWindow {
   TZIP FocusedFolder() const { return Target().Folder; }
 
   // The tree (main_window_tree.cpp).
-  void CollectChildren(const TZIP& place, std::vector<TZIP>& scan, std::int64_t& seen);
-  std::vector<TZIP> TreeChildren(const TZIP& place);
-  void ReconcileNode(const QModelIndex& node, bool recursive);
-  void RefreshTreeObject(const TZIP& z);
-  void RefreshTreeNode(const TZIP& place);
-  void ResortTree();
-  void ResortShown(const QModelIndex& node);
   void SizeCheck(std::size_t entries, qint64 elapsed_ms);
   void TreeSelectionChanged();
   void TreeClicked();
@@ -323,6 +313,9 @@ class TvnForm : public QMainWindow {
   // Replaces the logic object by one opened on path; the old one stays when
   // this fails (FOpenFailure says why). progress: the progress window's line.
   bool ReplaceBase(const std::string& path, bool create, const QString& progress);
+  // Makes logic (null: none) the window's logic object: the frames show its
+  // base and follow its changes. The old object is closed first.
+  void SetLogix(std::unique_ptr<TGUILogix> logic);
   bool CloseQuery();
   // After the note could not be saved at closing: true when the user stays.
   bool StayAfterFailedSave();
@@ -332,6 +325,8 @@ class TvnForm : public QMainWindow {
   TWindowDialogs& FWindows;
   TTransferDialogs& FTransfer;
 
+  // Declared before the logic object, which reports to it while it lives.
+  std::unique_ptr<TViewFollower> FFollower;
   std::unique_ptr<TGUILogix> FLogix;
   std::uint8_t FViewMode = kStoreView;
   // The part the user works in: the last of the editor, the list, the tree
@@ -346,7 +341,6 @@ class TvnForm : public QMainWindow {
   bool FRecycleSeen = false;
   QWidget* FActiveFrame = nullptr;
   bool FAutoRecycleDone = false;
-  bool FTreeScanned = false;
   std::string FDataPath;
   std::string FUserName;
   std::string FCommandLineBase;

@@ -10,7 +10,9 @@
 
 #include "ui/common/data_files.h"
 #include "ui/views/list_frame.h"
+#include "ui/views/tree_frame.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/view_follower.h"
 #include "ui/bridges/qt_print_canvas.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/ui_texts.h"
@@ -43,13 +45,22 @@ bool TvnForm::ReplaceBase(const std::string& path, bool create, const QString& p
       return false;
     }
   }
-  FLogix = std::move(opened);
+  SetLogix(std::move(opened));
   FDataPath = path;
-  FListFrame->Model().Clear();
   UpdateCaption();
   ResetBaseFlags();
   FillTopicList();
   return true;
+}
+
+void TvnForm::SetLogix(std::unique_ptr<TGUILogix> logic) {
+  FListFrame->SetLogix(nullptr);
+  FTreeFrame->SetLogix(nullptr);
+  FLogix = std::move(logic);
+  if (!FLogix) return;
+  FLogix->SetChangeListener(FFollower.get());
+  FListFrame->SetLogix(FLogix.get());
+  FTreeFrame->SetLogix(FLogix.get());
 }
 
 void TvnForm::showEvent(QShowEvent* event) {
@@ -79,7 +90,7 @@ void TvnForm::FormShow() {
 // by the splash (at most weekly when the user asked so), else chosen in the
 // file dialog. False when the user gave up: the program then ends.
 bool TvnForm::OpenStartDatabase() {
-  FLogix.reset();
+  SetLogix(nullptr);
   FUserName.clear();
   TInterfaceSettings& options = FProgramSettings.Options;
   const platform::TDateTime now = Now();
@@ -137,7 +148,7 @@ void TvnForm::closeEvent(QCloseEvent* event) {
   if (allowed) {
     // The base is closed now, not when the program object goes: its lock
     // ends and the file is whole even if the rest of the exit fails.
-    FLogix.reset();
+    SetLogix(nullptr);
     event->accept();
   } else {
     event->ignore();

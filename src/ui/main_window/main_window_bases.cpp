@@ -81,27 +81,25 @@ void TvnForm::SqueezeBase() {
     // An encrypted base is squeezed and opened again with its key, without
     // asking the password twice more.
     const std::shared_ptr<const TSealKey> key = FLogix->SealKey();
-    FLogix.reset();
+    SetLogix(nullptr);
     squeezed = pelinor::SqueezeBase(FDataPath, FUserName, FDialogs, platform::posix_file_system(), key);
     try {
-      FLogix = std::make_unique<TGUILogix>(FDataPath, FUserName, false, FDialogs,
-                                           FProgramSettings.General, FProgramSettings.Options,
-                                           platform::posix_file_system(), TOpenLists::Build, key);
-      FLogix->ShareSettings(FProgramSettings.General, FProgramSettings.Options);
+      auto reopened = std::make_unique<TGUILogix>(FDataPath, FUserName, false, FDialogs,
+                                                  FProgramSettings.General, FProgramSettings.Options,
+                                                  platform::posix_file_system(), TOpenLists::Build, key);
+      reopened->ShareSettings(FProgramSettings.General, FProgramSettings.Options);
+      SetLogix(std::move(reopened));
     } catch (const std::exception&) {
-      FLogix.reset();
+      SetLogix(nullptr);
     }
   }
   if (!FLogix) {
-    FListFrame->Model().Clear();
-    FTreeFrame->Model().Clear();
     RefreshNoteEditor();
     Show(FDialogs, ui_msg::kCannotOpenBase, TMsgIcon::Error);
     return;
   }
   // The squeezed base is a new file: the tree is scanned again when it is
   // shown, at once when it was shown before.
-  FTreeScanned = false;
   FillTopicList();
   RefreshNoteEditor();
   ShowStore();
@@ -131,11 +129,8 @@ void TvnForm::ImportBase() {
       return;
     }
     FLogix->ClearPocket();
+    // The views follow the import while this progress window stays.
     if (other) FLogix->ImportFrom(*other, FTransfer);
-  }
-  TProgressScope progress(FWindows, QStringLiteral("по обновлению визуальных элементов"));
-  for (const TZIP& place : {FLogix->GetRootFolder(), RemindersZIP, RecycleZIP, PocketZIP}) {
-    RefreshPlaceNode(place);
   }
   // The pocket shown gets its new content as its list; elsewhere the note
   // is read again where it stands.

@@ -54,7 +54,6 @@ void TvnForm::ImportFromOtherProgram() {
   dialogs.BeginProgress(this, QStringLiteral("Импорт заметок"), notes);
   const TImportOutcome outcome = FLogix->ImportForeignNotes(into, *source, notes, &dialogs);
   dialogs.EndProgress();
-  for (const TZIP& place : {FLogix->GetRootFolder(), into, PocketZIP}) RefreshPlaceNode(place);
   ShowPlace(FLogix->PlaceZIP());
   const bool whole = outcome.Read && !outcome.Failed && !outcome.Cancelled && outcome.Skipped == 0;
   dialogs.ShowReport(this, whole ? QStringLiteral("Импорт выполнен") : QStringLiteral("Импорт выполнен не полностью"),

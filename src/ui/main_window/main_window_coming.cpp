@@ -24,7 +24,6 @@ void TvnForm::AnnounceRemindersComingDue() {
   if (!FLogix) return;
   const std::vector<TZIP> due = FLogix->TakeRemindersComingDue(Now());
   if (due.empty()) return;
-  if (FViewMode == kReminderView) RefreshPlaceNode(RemindersZIP);
   SetRemindersWaiting(FRemindersWaiting + static_cast<int>(due.size()));
   if (!SysTray->Active()) return;
   QStringList names;

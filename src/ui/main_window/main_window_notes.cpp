@@ -95,7 +95,6 @@ bool TvnForm::SaveNote(bool confirm) {
   FLogix->AddKnownTopic(FLogix->NoteTopic());
   FillTopicList();
   if (!FLogix->SaveNote()) return false;
-  RefreshObject(FLogix->NoteZIP());
   // The fields show what was stored: a character the base cannot hold is
   // now the "?" it became.
   LoadEditorFields(true);
@@ -236,7 +235,6 @@ bool TvnForm::PropertyTarget(TZIP& target) {
 void TvnForm::StoreProperties(const TZIP& target, const TNoteProperties& properties) {
   FLogix->SetNoteProperties(target, properties);
   CopyEditorIntoLogic();
-  RefreshObject(target);
   RefreshNoteEditor();
 }
 

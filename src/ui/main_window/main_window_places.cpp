@@ -21,8 +21,8 @@ void TvnForm::ShowPlace(TZIP place) {
   const TSettingsRec& s = GeneralSettings();
   FLogix->SortNoteList(*notes, s.SortBy, s.InvertSortSequence, s.ShowBuried);
   FLogix->SetNoteList(*notes, place);
-  RebuildPlaceList();
-  if (FActiveFrame == FTreeFrame && !FTreeScanned) ScanTree();
+  FListFrame->ShowPlaceList();
+  if (FActiveFrame == FTreeFrame && !FTreeFrame->Scanned()) ScanTree();
   RefreshNoteEditor();
 }
 
@@ -33,73 +33,6 @@ void TvnForm::SelectNote(const TZIP& note) {
   if (!SaveNote(true)) return;
   FLogix->GoToNote(at);
   RefreshNoteEditor();
-}
-
-void TvnForm::RebuildPlaceList() {
-  TListModel& model = FListFrame->Model();
-  model.Clear();
-  if (!FLogix) return;
-  const TZIP place = FLogix->PlaceZIP();
-  if (IsNoZIP(place) || SameZIP(place, TopZIP)) {
-    model.AddNamed(QString::fromUtf8(kRemindersPlace), RemindersZIP);
-    model.AddNamed(QString::fromUtf8(kStorePlace), FLogix->GetRootFolder());
-    model.AddNamed(QString::fromUtf8(kPocketPlace), PocketZIP);
-    model.AddNamed(QString::fromUtf8(kRecyclePlace), RecycleZIP);
-  } else {
-    std::unique_ptr<TZIPList> folders = FLogix->GetFolderContents(place, kKindFolders);
-    const TSettingsRec& s = GeneralSettings();
-    FLogix->SortNoteList(*folders, s.SortBy, s.InvertSortSequence, s.ShowBuried);
-    const TZIP parent = FLogix->GetParentFolder(place);
-    if (!IsNoZIP(parent)) model.AddNamed(QStringLiteral(".."), parent);
-    model.AddObjects(folders->GetZIPs());
-    TZIPList notes;
-    notes.AddList(&FLogix->NoteList());
-    model.AddObjects(notes.GetZIPs());
-  }
-  FListFrame->SelectZIP(FLogix->NoteZIP());
-}
-
-// Whether the list frame shows z: a note of the current list, an object of
-// the current folder, or an object of the pocket while the pocket is shown.
-bool TvnForm::BelongsToList(const TZIP& z) {
-  if (FLogix->NoteList().IndexOf(z) >= 0) return true;
-  const TZIP place = FLogix->PlaceZIP();
-  if (SameZIP(place, PocketZIP)) return FLogix->InPocket(z);
-  return !IsVirtualPlace(place) && SameZIP(FLogix->GetParentFolder(z), place);
-}
-
-void TvnForm::RefreshObject(const TZIP& z) {
-  if (!FLogix || IsNoZIP(z)) return;
-  RefreshTreeObject(z);
-  RefreshListItem(z);
-}
-
-void TvnForm::RefreshListItem(const TZIP& z) {
-  if (!BelongsToList(z)) return;
-  TListModel& model = FListFrame->Model();
-  if (model.Renew(z)) return;
-  // Not shown yet: before the row of the next note of the current list.
-  const TZIPList& list = FLogix->NoteList();
-  const int at = list.IndexOf(z);
-  int row = model.rowCount();
-  if (at >= 0) {
-    TZIPList copy;
-    copy.AddList(&list);
-    for (int i = at + 1; i < copy.Count(); ++i) {
-      const int next = model.RowOf(copy.GetZIPs()[static_cast<std::size_t>(i)]);
-      if (next >= 0) {
-        row = next;
-        break;
-      }
-    }
-  }
-  model.InsertObject(row, z);
-}
-
-void TvnForm::RefreshPlaceNode(const TZIP& place) {
-  if (!FLogix || !IsFolder(place)) return;
-  if (SameZIP(place, FLogix->PlaceZIP())) RebuildPlaceList();
-  RefreshTreeNode(place);
 }
 
 void TvnForm::OpenListSelection() {
@@ -146,8 +79,6 @@ void TvnForm::BuryResurrect(const TZIP& z) {
   } else {
     FLogix->ResurrectObject(z);
   }
-  RefreshObject(z);
-  RefreshPlaceNode(RecycleZIP);
   if (current) RefreshNoteEditor();
 }
 
@@ -185,7 +116,6 @@ void TvnForm::CreateFolder() {
   }
   const TZIP created = FLogix->CreateFolder(parent, ToBase(name));
   if (IsNoZIP(created)) return;
-  RefreshPlaceNode(parent);
   ShowPlace(created);
 }
 
@@ -206,7 +136,6 @@ void TvnForm::RenameFolder() {
     return;
   }
   FLogix->RenameObject(z, ToBase(name));
-  RefreshObject(z);
 }
 
 }  // namespace pelinor

@@ -24,7 +24,6 @@ void TvnForm::AddToPocket(const TZIP& z) {
     Show(FDialogs, *refused, TMsgIcon::Warning);
     return;
   }
-  RefreshPlaceNode(PocketZIP);
   if (SameZIP(FLogix->PlaceZIP(), PocketZIP)) {
     const TZIP remembered = FLogix->NoteZIP();
     ShowPlace(PocketZIP);
@@ -52,7 +51,6 @@ void TvnForm::AddNoteToPocketCommand() {
 void TvnForm::ClearPocket() {
   if (!FLogix || FLogix->Pocket().Count() == 0) return;
   FLogix->ClearPocket();
-  RefreshPlaceNode(PocketZIP);
   if (SameZIP(FLogix->PlaceZIP(), PocketZIP)) ShowPlace(PocketZIP);
 }
 
@@ -82,7 +80,6 @@ void TvnForm::RemoveFromPocket(const TZIP& z) {
       SelectNote(NoteOf(FLogix->NoteList(), std::min(position, count - 1)));
     }
   }
-  RefreshPlaceNode(PocketZIP);
 }
 
 void TvnForm::ReachPocketOrigin() {
@@ -134,7 +131,6 @@ void TvnForm::InsertPocketContent(const TZIP& folder) {
   if (ShowQuiet(ui_msg::kInsertDone, TMsgIcon::Question, TMsgButtons::YesNo) == TMsgAnswer::Yes) {
     ClearPocket();
   }
-  RefreshPlaceNode(FLogix->GetRootFolder());
   ShowPlace(FLogix->PlaceZIP());
 }
 

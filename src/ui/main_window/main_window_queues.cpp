@@ -49,8 +49,6 @@ bool TvnForm::PostponeReminder(TBatchRefusals* batch) {
   }
   CopyEditorIntoLogic();
   FLogix->SetNoteReminder(time);
-  RefreshObject(FLogix->NoteZIP());
-  RefreshPlaceNode(RemindersZIP);
   RefreshNoteEditor();
   NextNote();
   return true;
@@ -64,8 +62,6 @@ bool TvnForm::PostponeDeletion(TBatchRefusals* batch) {
   }
   CopyEditorIntoLogic();
   FLogix->SetNoteExpiry(time);
-  RefreshObject(FLogix->NoteZIP());
-  RefreshPlaceNode(RecycleZIP);
   RefreshNoteEditor();
   NextNote();
   return true;
@@ -88,8 +84,6 @@ bool TvnForm::BuryQueued(TBatchRefusals*) {
   }
   if (!SaveNote(true)) return false;
   FLogix->BuryObject(note);
-  RefreshObject(note);
-  RefreshPlaceNode(RecycleZIP);
   RefreshNoteEditor();
   NextNote();
   return true;
@@ -131,7 +125,6 @@ void TvnForm::LookReminders() {
   {
     TProgressScope progress(FWindows, QStringLiteral("по формированию списка напоминаний"));
     FLogix->BuildReminderList();
-    RefreshPlaceNode(RemindersZIP);
   }
   if (FLogix->ReminderList().Count() == 0) {
     Show(FDialogs, ui_msg::kNoReminders, TMsgIcon::Information);
@@ -145,7 +138,6 @@ void TvnForm::LookRecycle() {
   {
     TProgressScope progress(FWindows, QStringLiteral("по формированию очереди удаления"));
     FLogix->BuildDeletionQueue();
-    RefreshPlaceNode(RecycleZIP);
   }
   if (FLogix->DeletionQueue().Count() == 0) {
     Show(FDialogs, ui_msg::kRecycleEmpty, TMsgIcon::Information);

@@ -39,7 +39,6 @@ void TvnForm::ChooseSelection() {
             TMsgAnswer::Yes &&
         !FLogix->InPocket(note)) {
       FLogix->AddToPocket(note);
-      RefreshPlaceNode(PocketZIP);
     }
     SetActiveFrame(FListFrame);
     ShowPlace(FLogix->GetParentFolder(note));
@@ -53,7 +52,6 @@ void TvnForm::ChooseSelection() {
                           Cp(ui_msg::kSeveralFoundText), TMsgIcon::Question,
                           TMsgButtons::YesNo) == TMsgAnswer::Yes;
   FLogix->AddFoundToPocket(*found, clear);
-  RefreshPlaceNode(PocketZIP);
   SetActiveFrame(FListFrame);
   ShowPlace(PocketZIP);
   TellHiddenFound(*found);

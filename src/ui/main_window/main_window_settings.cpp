@@ -108,9 +108,9 @@ void TvnForm::SortSettings() {
   s.InvertSortSequence = descending;
   s.ShowBuried = show_buried;
   if (FActiveFrame == FTreeFrame) {
-    ResortTree();
+    FTreeFrame->Resort();
   } else {
-    FTreeScanned = false;
+    FTreeFrame->ForgetScan();
   }
   if (FLogix && FViewMode == kStoreView) ShowPlace(FLogix->PlaceZIP());
 }

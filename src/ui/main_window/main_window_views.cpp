@@ -36,14 +36,14 @@ void TvnForm::ResetBaseFlags() {
   FRemindersSeen = false;
   FRecycleSeen = false;
   FAutoRecycleDone = false;
-  FTreeScanned = false;
+  FTreeFrame->ForgetScan();
   SetRemindersWaiting(0);
 }
 
 void TvnForm::SetActiveFrame(QWidget* frame) {
   if (frame == nullptr || frame == FActiveFrame) return;
   if (FActiveFrame != nullptr) FActiveFrame->hide();
-  if (frame == FTreeFrame && !FTreeScanned) ScanTree();
+  if (frame == FTreeFrame && !FTreeFrame->Scanned()) ScanTree();
   FActiveFrame = frame;
   ControlPanel->setCurrentWidget(frame);
   frame->show();
@@ -57,8 +57,6 @@ void TvnForm::SetViewMode(std::uint8_t mode) {
       GeneralSettings().RecycleNoConfirm) {
     FAutoRecycleDone = true;
     FLogix->BuryExpiredNotes();
-    RefreshPlaceNode(RecycleZIP);
-    if (FActiveFrame == FTreeFrame) ScanTree();
   }
   FViewMode = mode;
   UpdateActions();

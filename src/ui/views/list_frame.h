@@ -12,6 +12,8 @@ class QTreeView;
 
 namespace pelinor {
 
+class TGUILogix;
+
 class TVNListFrame : public QWidget {
   Q_OBJECT
  public:
@@ -26,6 +28,21 @@ class TVNListFrame : public QWidget {
   // The ZIP of the selected row, _NoZIP without one.
   TZIP SelectedZIP() const;
 
+  // The base whose current place the list shows (nullptr: none); the list
+  // is empty until the next ShowPlaceList.
+  void SetLogix(TGUILogix* logix);
+  // Lists the logic's current place anew: the four places above the store,
+  // or the place's folders (sorted) and then its current list of notes.
+  void ShowPlaceList();
+  // Following the base after a change: the row of z read again; a new note
+  // of the current list gets one row, before the row of the note after it
+  // in the list; a new folder of the place shown lists the place anew (its
+  // folders come first, in the sort order).
+  void FollowObject(const TZIP& z);
+  // A place's list changed or objects left or entered it: listed anew when
+  // it is the place shown.
+  void FollowPlace(const TZIP& place);
+
   TFrameButtons Buttons;
 
  signals:
@@ -39,8 +56,13 @@ class TVNListFrame : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Whether the list shows z: a note of the current list, an object of the
+  // current folder, or an object of the pocket while the pocket is shown.
+  bool Shows(const TZIP& z) const;
+
   QTreeView* FList = nullptr;
   TListModel* FModel = nullptr;
+  TGUILogix* FLogix = nullptr;
 };
 
 }  // namespace pelinor

@@ -31,10 +31,10 @@ int TListModel::columnCount(const QModelIndex& parent) const {
 }
 
 const TListModel::TView& TListModel::ViewOf(int row) const {
-  TView& view = FViews[static_cast<std::size_t>(row)];
-  if (view.Loaded) return view;
-  view = TView{};
-  view.Loaded = true;
+  std::unique_ptr<TView>& made = FViews[static_cast<std::size_t>(row)];
+  if (made) return *made;
+  made = std::make_unique<TView>();
+  TView& view = *made;
   const TRow& r = FRows[static_cast<std::size_t>(row)];
   if (r.Named) {
     view.Image = GetObjectImageIndex(kCellFolder, 0, false, 0);
@@ -115,7 +115,7 @@ void TListModel::InsertObject(int row, const TZIP& zip) {
   row = std::clamp(row, 0, static_cast<int>(FRows.size()));
   beginInsertRows({}, row, row);
   FRows.insert(FRows.begin() + row, TRow{zip, {}, false});
-  FViews.insert(FViews.begin() + row, TView{});
+  FViews.insert(FViews.begin() + row, nullptr);
   endInsertRows();
 }
 
@@ -123,12 +123,18 @@ bool TListModel::Renew(const TZIP& zip) {
   bool found = false;
   for (std::size_t i = 0; i < FRows.size(); ++i) {
     if (FRows[i].Named || !SameZIP(FRows[i].Zip, zip)) continue;
-    FViews[i].Loaded = false;
+    FViews[i].reset();
     const int row = static_cast<int>(i);
     emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
     found = true;
   }
   return found;
+}
+
+void TListModel::RenewAll() {
+  if (FRows.empty()) return;
+  for (std::unique_ptr<TView>& view : FViews) view.reset();
+  emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
 int TListModel::RowOf(const TZIP& zip) const {

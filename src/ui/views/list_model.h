@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "objectstore/pre_projector.h"
@@ -43,6 +44,8 @@ class TListModel : public QAbstractTableModel {
   void InsertObject(int row, const TZIP& zip);
   // Reads the row of zip again when it is shown; false when there is none.
   bool Renew(const TZIP& zip);
+  // Reads every row again when it is shown.
+  void RenewAll();
 
   int RowOf(const TZIP& zip) const;  // first row, -1 when absent
   TZIP ZipAt(int row) const;
@@ -55,7 +58,6 @@ class TListModel : public QAbstractTableModel {
   };
   // What a row shows, read on first need.
   struct TView {
-    bool Loaded = false;
     int Image = -1;
     QString Name, Topic, Participants, Reminder, Expiry;
   };
@@ -64,7 +66,9 @@ class TListModel : public QAbstractTableModel {
   TReader FReader;
   TClock FNow;
   std::vector<TRow> FRows;
-  mutable std::vector<TView> FViews;
+  // Made when a row is first drawn (null until then), so a row inserted
+  // into a long list moves one pointer per row after it.
+  mutable std::vector<std::unique_ptr<TView>> FViews;
 };
 
 }  // namespace pelinor

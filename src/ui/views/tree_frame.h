@@ -4,12 +4,18 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "ui/views/frame_buttons.h"
 #include "ui/views/tree_model.h"
 
 class QTreeView;
 
 namespace pelinor {
+
+class TGUILogix;
 
 class TVNTreeFrame : public QWidget {
   Q_OBJECT
@@ -26,6 +32,35 @@ class TVNTreeFrame : public QWidget {
   // Selects a node of zip, preferring one below parent when given.
   void SelectZIP(const TZIP& zip, const TZIP& parent = _NoZIP);
 
+  // The base the tree shows (nullptr: none); the tree is empty until the
+  // next Scan.
+  void SetLogix(TGUILogix* logix);
+  bool Scanned() const { return FScanned; }
+  // Lets the next showing scan again (a new sort order while the tree is
+  // not shown).
+  void ForgetScan() { FScanned = false; }
+  // Builds the whole tree from the base, in the sort order of the settings:
+  // the reminder list, the store, the pocket and the deletion queue, with
+  // the store open. progress gets the count of entries read now and then.
+  // Returns the number of entries.
+  std::size_t Scan(const std::function<void(std::int64_t)>& progress);
+  // A new sort order keeps the tree as the user left it: the children of
+  // the roots and folders shown open are put in the new order in place
+  // (the others when they are opened), instead of a new scan that would
+  // close every folder.
+  void Resort();
+  // Puts the children of an open node in the sort order when they are not
+  // in it, then does the same below them (a folder opened after a change
+  // of the sort order).
+  void ResortShown(const QModelIndex& node);
+  // Following the base after a change (nothing before the first scan): an
+  // object read again, added, or removed when hidden now (buried while
+  // buried objects are not shown); a place's nodes, with everything below
+  // them, brought in step; an object moved between two folders.
+  void FollowObject(const TZIP& z);
+  void FollowPlace(const TZIP& place);
+  void FollowMove(const TZIP& z, const TZIP& from, const TZIP& to);
+
   TFrameButtons Buttons;
 
  signals:
@@ -38,9 +73,17 @@ class TVNTreeFrame : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::vector<TZIP> ChildrenOf(const TZIP& place);
+  void Collect(const TZIP& place, std::vector<TZIP>& scan, std::int64_t& seen,
+               const std::function<void(std::int64_t)>& progress);
+  void Reconcile(const QModelIndex& node, bool recursive);
+  bool InPocket(const QModelIndex& node) const;
+
   QTreeView* FTree = nullptr;
   TTreeModel* FModel = nullptr;
   bool FSelecting = false;
+  TGUILogix* FLogix = nullptr;
+  bool FScanned = false;
 };
 
 }  // namespace pelinor
