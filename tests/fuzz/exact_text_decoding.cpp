@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "cell_chunks.h"
 #include "objectstore/exact_text.h"
 #include "storage/esf_format.h"
 
 namespace pelinor::fuzz {
 namespace {
-
-std::vector<TBytes> Chunks(const std::uint8_t* data, std::size_t size) {
-  std::vector<TBytes> chunks;
-  std::size_t at = 0;
-  while (at + 2 <= size) {
-    const std::size_t length = std::min<std::size_t>(esf::GetU16(data + at), size - at - 2);
-    chunks.emplace_back(data + at + 2, data + at + 2 + length);
-    at += 2 + length;
-  }
-  return chunks;
-}
 
 // Reads a record from cells: the head, then the parts at their keys.
 TBodyStatus ReadRecord(const std::vector<TBytes>& cells, std::vector<TExactEntry>& entries,
@@ -36,7 +26,7 @@ TBodyStatus ReadRecord(const std::vector<TBytes>& cells, std::vector<TExactEntry
 }  // namespace
 
 std::string DecodeExactTextInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<TBytes> chunks = Chunks(data, size);
+  const std::vector<TBytes> chunks = CellChunks(data, size);
   std::vector<TExactEntry> entries;
   std::size_t parts = 0;
   std::string problem, broken;

@@ -4,22 +4,12 @@
 #include <set>
 #include <vector>
 
+#include "cell_chunks.h"
 #include "objectstore/paged_list.h"
 #include "storage/esf_format.h"
 
 namespace pelinor::fuzz {
 namespace {
-
-std::vector<TBytes> Chunks(const std::uint8_t* data, std::size_t size) {
-  std::vector<TBytes> chunks;
-  std::size_t at = 0;
-  while (at + 2 <= size) {
-    const std::size_t length = std::min<std::size_t>(esf::GetU16(data + at), size - at - 2);
-    chunks.emplace_back(data + at + 2, data + at + 2 + length);
-    at += 2 + length;
-  }
-  return chunks;
-}
 
 // head: pages before the planned part that stay unread and unchanged.
 std::string CheckPlan(std::uint8_t secta, std::span<const TListPage> head, std::span<const TListPage> old_pages,
@@ -71,7 +61,7 @@ std::string CheckPlan(std::uint8_t secta, std::span<const TListPage> head, std::
 std::string DecodePagedListInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return {};
   const std::uint8_t secta = data[0];
-  const std::vector<TBytes> chunks = Chunks(data + 1, size - 1);
+  const std::vector<TBytes> chunks = CellChunks(data + 1, size - 1);
   if (chunks.empty()) return {};
   std::size_t next = 1;
   const TPageReader read = [&](std::uint32_t, TBytes& stored) {
