@@ -56,7 +56,7 @@ void Fill(const std::string& path, int n, bool mixed) {
   p.GetRootZIP(root);
   for (int made = 0; made < n;) {
     TZIP folder;
-    p.CreateFolder(root, "f" + std::to_string(made / kNotesPerFolder), folder);
+    p.CreateFolder(root, std::string("f").append(std::to_string(made / kNotesPerFolder)), folder);
     Check(p.ErrorText().empty(), "create a folder");
     for (int in_folder = 0; in_folder < kNotesPerFolder && made < n;) {
       std::vector<TNoteContent> batch;

@@ -369,7 +369,7 @@ void RunFolder(const std::string& dir, int notes) {
     return;
   }
   TGUILogix& logix = *window.Logix();
-  window.Action(QStringLiteral("ActionActivateList"))->trigger();
+  window.Action(QLatin1String(cmd::kActivateList))->trigger();
   for (std::uint8_t key = kSortNone; key <= kSortReminder; ++key) {
     settings.General.SortBy = key;
     window.ShowPlace(logix.GetRootFolder());
@@ -385,12 +385,12 @@ void RunFolder(const std::string& dir, int notes) {
   Settle();
 
   auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("NoteMemo"));
-  window.Action(QStringLiteral("ActionNewNote"))->trigger();
+  window.Action(QLatin1String(cmd::kNewNote))->trigger();
   Settle();
   memo->setFocus();
   memo->setPlainText(QStringLiteral("новая заметка"));
   auto start = Clock::now();
-  window.Action(QStringLiteral("ActionSaveNote"))->trigger();
+  window.Action(QLatin1String(cmd::kSaveNote))->trigger();
   Settle();
   Report("add a note to it (save a new one)", MsSince(start), notes);
   const int count = logix.GetFolderContents(folder, kKindNotes)->Count();
@@ -404,7 +404,7 @@ void RunFolder(const std::string& dir, int notes) {
   memo->setFocus();
   memo->setPlainText(QStringLiteral("изменённый текст"));
   start = Clock::now();
-  window.Action(QStringLiteral("ActionSaveNote"))->trigger();
+  window.Action(QLatin1String(cmd::kSaveNote))->trigger();
   Settle();
   Report("save one edited note", MsSince(start), notes);
 
@@ -413,7 +413,7 @@ void RunFolder(const std::string& dir, int notes) {
   Settle();
   window.UpdateActions();
   start = Clock::now();
-  window.Action(QStringLiteral("ActionBuryResurrect"))->trigger();
+  window.Action(QLatin1String(cmd::kBuryResurrect))->trigger();
   Settle();
   Report("bury one note", MsSince(start), notes);
   std::printf("  buried: %s\n", logix.IsAlive(note) ? "no" : "yes");

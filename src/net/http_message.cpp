@@ -104,8 +104,9 @@ THttpTarget SplitHttpUrl(std::string_view url, int default_port) {
   rest = rest.substr(0, rest.find('#'));  // a fragment is never sent
   std::string_view host = rest.substr(0, rest.find_first_of("/?"));
   if (host.size() < rest.size()) {
-    target.Path = std::string(rest.substr(host.size()));
-    if (target.Path.front() == '?') target.Path.insert(0, "/");
+    const std::string_view path = rest.substr(host.size());
+    // A query straight after the host asks for the root's query.
+    target.Path = path.front() == '?' ? std::string("/").append(path) : std::string(path);
   }
   if (auto colon = host.find(':'); colon != std::string_view::npos) {
     target.Port = ParsePort(host.substr(colon + 1));
@@ -116,7 +117,7 @@ THttpTarget SplitHttpUrl(std::string_view url, int default_port) {
   target.Host = std::string(host);
   if (target.Scheme.empty()) target.Scheme = "http:";
   target.URL = target.Scheme + "//" + target.Host;
-  if (target.Port != 80) target.URL += ":" + std::to_string(target.Port);
+  if (target.Port != 80) target.URL.append(":").append(std::to_string(target.Port));
   if (target.Path != "/") target.URL += target.Path;
   return target;
 }
