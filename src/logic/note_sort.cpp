@@ -73,18 +73,20 @@ void TGUILogix::SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descendi
       return;  // the list stays as it was
     }
     if (!keep_buried && f->Buried != 0) continue;
-    TAttr a;
+    TAttr& a = attrs.emplace_back();
     a.ZIP = z;
-    a.Created = f->Created, a.Modified = f->Modified, a.Buried = f->Buried;
-    a.Reminder = f->Reminder, a.Category = f->Category;
+    a.Created = f->Created;
+    a.Modified = f->Modified;
+    a.Buried = f->Buried;
+    a.Reminder = f->Reminder;
+    a.Category = f->Category;
     if (sorting) a.Key = SortKey(f->Name, f->Topic, f->Category, f->Buried, sort_by);
-    attrs.push_back(std::move(a));
   }
   // The positions are sorted, not the records: a folder of many notes
   // would move each record many times.
   std::vector<std::uint32_t> order(attrs.size());
   std::iota(order.begin(), order.end(), 0u);
-  if (sort_by != kSortNone && attrs.size() >= 2) {
+  if (sorting) {
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       return SortsBefore(attrs[a], attrs[b], sort_by, descending);
     });
