@@ -49,15 +49,18 @@ std::string ToBaseLine(std::string_view utf8) {
   return ToBaseText(line);
 }
 
-std::string FromBaseText(std::string_view cp1251) {
+// CR LF is an ASCII pair, found alike in 1251 and in UTF-8.
+std::string FromExactBaseText(std::string_view text) {
   std::string lf;
-  lf.reserve(cp1251.size());
-  for (std::size_t i = 0; i < cp1251.size(); ++i) {
-    if (cp1251[i] == '\r' && i + 1 < cp1251.size() && cp1251[i + 1] == '\n') continue;
-    lf += cp1251[i];
+  lf.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
   }
-  return platform::cp1251_to_utf8(lf);
+  return lf;
 }
+
+std::string FromBaseText(std::string_view cp1251) { return platform::cp1251_to_utf8(FromExactBaseText(cp1251)); }
 
 std::string FileText(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);

@@ -9,6 +9,7 @@
 #include "logic/markdown_notes.h"
 #include "platform/date_time.h"
 
+#include <fstream>
 #include <map>
 
 namespace pelinor::testing {
@@ -272,6 +273,26 @@ class CancelAfter : public TTransferObserver {
 
 // An import cut off (here by Отмена; a killed process is in the kill test)
 // leaves whole notes, and the next run adds only what is missing.
+// Names and texts 1251 cannot hold are exported as they are, in the file
+// names and in the files.
+TEST_F(BridgeTest, ExactTextsAreExportedExactly) {
+  TZIP folder, note;
+  base->CreateFolderUtf8(root, "Сәлем 👋", folder);
+  base->CreateNoteUtf8(folder, _NoZIP, "你好 👩‍👩‍👧", note);
+  base->SetTopicUtf8(note, "Ἀθῆναι", "שלום");
+  base->SetNoteTextUtf8(note, 1, "Привет 👋\r\nこんにちは 👍🏽\r\n");
+  ASSERT_EQ(base->ErrorText(), "");
+  const TExportOutcome out = ExportMarkdown(*base, {folder}, dir + "/export");
+  ASSERT_FALSE(out.Failed) << out.Problem;
+  const std::string path = dir + "/export/Сәлем 👋/你好 👩‍👩‍👧.md";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* exact : {"Ἀθῆναι", "שלום", "Привет 👋\nこんにちは 👍🏽\n"}) {
+    EXPECT_NE(file.find(exact), std::string::npos) << exact << " in\n" << file;
+  }
+}
+
 TEST_F(BridgeTest, AnImportCutOffAndRunAgainAddsOnlyWhatIsMissing) {
   for (int i = 0; i < 30; ++i) Write("src/n" + std::to_string(i) + ".md", "text " + std::to_string(i % 7));
   for (int i = 0; i < 5; ++i) Write("src/sub/s" + std::to_string(i) + ".md", "same text");

@@ -186,6 +186,8 @@ TEST_F(LogicCommandsTest, NotesAndFoldersInAnyScriptGoInAndComeOutExactly) {
   EXPECT_NE(out_.find("\n\nשלום 👩‍👩‍👧\nこんにちは 👍🏽\n"), std::string::npos) << out_;
   EXPECT_EQ(Run("show " + Base() + " 'Сәлем 👋\\Ἀθῆναι\\Բարեւ'"), 1);  // the other folder
   ASSERT_EQ(Run("check " + Base()), 0) << out_ << err_;
+  ASSERT_EQ(Run("export-md " + Base() + " " + Q("md") + " 'Сәлем 🙂'"), 0) << err_;
+  EXPECT_NE(ReadFile(Path("md/Ἀθῆναι/Բարեւ.md")).find("שלום 👩‍👩‍👧\nこんにちは 👍🏽\n"), std::string::npos);
 }
 
 TEST_F(LogicCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
