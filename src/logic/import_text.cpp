@@ -26,7 +26,11 @@ bool ValidUtf8(std::string_view s) {
 
 }  // namespace
 
-std::string ToBaseText(std::string_view utf8) {
+std::string ToBaseText(std::string_view utf8) { return platform::utf8_to_cp1251(ToExactBaseText(utf8)); }
+
+std::string ToBaseLine(std::string_view utf8) { return platform::utf8_to_cp1251(ToExactBaseLine(utf8)); }
+
+std::string ToExactBaseText(std::string_view utf8) {
   std::string crlf;
   crlf.reserve(utf8.size() + utf8.size() / 16);
   for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -40,13 +44,13 @@ std::string ToBaseText(std::string_view utf8) {
       crlf += c;
     }
   }
-  return platform::utf8_to_cp1251(crlf);
+  return crlf;
 }
 
-std::string ToBaseLine(std::string_view utf8) {
+std::string ToExactBaseLine(std::string_view utf8) {
   std::string line(utf8);
   std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
-  return ToBaseText(line);
+  return ToExactBaseText(line);
 }
 
 // CR LF is an ASCII pair, found alike in 1251 and in UTF-8.
