@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
-  libsqlite3-dev libsodium-dev libexpat1-dev
+  libsqlite3-dev libsodium-dev libexpat1-dev libicu-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev fonts-dejavu-core
   xvfb xdotool x11-xserver-utils x11-utils imagemagick openbox trayer

@@ -1,5 +1,4 @@
 #include "base_session.h"
-#include "platform/cp1251.h"
 
 namespace pelinor::cli {
 
@@ -26,12 +25,11 @@ int RunAddFolder(CommandArgs args, std::ostream& out, std::ostream& err) {
     err << "pelinor-cli: no folder " << parent_path << '\n';
     return kExitError;
   }
-  const std::string name1251 = platform::utf8_to_cp1251(name);
-  if (!logix->IsNameUnique(parent, name1251)) {
+  if (!logix->IsNameUniqueUtf8(parent, name)) {
     if (dialogs.failures() == 0) err << "pelinor-cli: " << path << " already exists\n";
     return kExitError;
   }
-  if (IsNoZIP(logix->CreateFolder(parent, name1251)) || dialogs.failures() > 0) return kExitError;
+  if (IsNoZIP(logix->CreateFolderUtf8(parent, name)) || dialogs.failures() > 0) return kExitError;
   out << "Added folder " << path << '\n';
   return kExitOk;
 }

@@ -2,7 +2,6 @@
 #include <sstream>
 
 #include "base_session.h"
-#include "platform/cp1251.h"
 
 namespace pelinor::cli {
 namespace {
@@ -14,7 +13,7 @@ std::string ToNoteText(const std::string& utf8) {
     if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) text += '\r';
     text += utf8[i];
   }
-  return platform::utf8_to_cp1251(text);
+  return text;
 }
 
 bool ReadTextFile(const std::string& path, std::string& text) {
@@ -74,12 +73,10 @@ int RunAddNote(CommandArgs args, std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   logix->NewNoteIn(folder);
-  logix->SetNoteName(platform::utf8_to_cp1251(o["--name"]));
-  if (o.count("--topic")) logix->SetNoteTopic(platform::utf8_to_cp1251(o["--topic"]));
-  if (o.count("--participants")) {
-    logix->SetNoteParticipants(platform::utf8_to_cp1251(o["--participants"]));
-  }
-  logix->SetNoteText(ToNoteText(text));
+  logix->SetNoteNameUtf8(o["--name"]);
+  if (o.count("--topic")) logix->SetNoteTopicUtf8(o["--topic"]);
+  if (o.count("--participants")) logix->SetNoteParticipantsUtf8(o["--participants"]);
+  logix->SetNoteTextUtf8(ToNoteText(text));
   TNoteProperties properties = logix->GetNoteProperties(_NoZIP);
   properties.Category = static_cast<std::uint8_t>(category);
   properties.Reminder = reminder;

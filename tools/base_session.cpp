@@ -30,12 +30,12 @@ std::vector<std::string> SplitPath(const std::string& path) {
   return parts;
 }
 
-// The child of folder of the kind with the given 1251 name.
+// The child of folder of the kind with the given exact (UTF-8) name.
 TZIP FindChild(TGUILogix& logix, const TZIP& folder, const std::string& name, std::uint8_t kind) {
   auto children = logix.GetFolderContents(folder, kind);
   TZIP buried;
   for (const TZIP& z : children->GetZIPs()) {
-    if (logix.GetObjectName(z) != name) continue;
+    if (logix.GetObjectNameUtf8(z) != name) continue;
     if (logix.IsAlive(z)) return z;
     if (IsNoZIP(buried)) buried = z;
   }
@@ -165,7 +165,7 @@ std::unique_ptr<TGUILogix> OpenBase(const std::string& path, bool create_new, bo
 
 TZIP FindFolder(TGUILogix& logix, const std::string& utf8_path) {
   TZIP folder = logix.GetRootFolder();
-  for (const std::string& part : SplitPath(platform::utf8_to_cp1251(utf8_path))) {
+  for (const std::string& part : SplitPath(utf8_path)) {
     folder = FindChild(logix, folder, part, kKindFolders);
     if (IsNoZIP(folder)) break;
   }
@@ -173,8 +173,7 @@ TZIP FindFolder(TGUILogix& logix, const std::string& utf8_path) {
 }
 
 TZIP FindNote(TGUILogix& logix, const std::string& utf8_path) {
-  const std::string path = platform::utf8_to_cp1251(utf8_path);
-  std::vector<std::string> parts = SplitPath(path);
+  std::vector<std::string> parts = SplitPath(utf8_path);
   if (parts.empty()) return _NoZIP;
   const std::string name = parts.back();
   TZIP folder = logix.GetRootFolder();
@@ -228,9 +227,9 @@ std::string CategoryText(std::uint8_t category) {
 
 std::string NotePath(TGUILogix& logix, const TZIP& note) {
   const TZIP folder = logix.GetParentFolder(note);
-  const std::string name = Utf8(logix.GetObjectName(note));
+  const std::string name = logix.GetObjectNameUtf8(note);
   if (SameZIP(folder, logix.GetRootFolder())) return name;
-  return Utf8(logix.GetLocationText(folder)) + "\\" + name;
+  return logix.GetLocationTextUtf8(folder) + "\\" + name;
 }
 
 }  // namespace pelinor::cli

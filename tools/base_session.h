@@ -1,7 +1,9 @@
 // What the commands that work on a base through the logic share: argument
 // parsing, the dialogs of a terminal, opening a base and finding folders
-// and notes by their backslash paths. Text in and out is UTF-8; the logic
-// works in code page 1251, converted here at the edge.
+// and notes by their backslash paths. Text in and out is UTF-8: names and
+// texts of notes and folders go through the logic's UTF-8 calls, so what
+// 1251 cannot hold is kept; the logic's own messages are 1251, converted
+// here at the edge.
 #pragma once
 
 #include <map>

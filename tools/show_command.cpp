@@ -18,18 +18,18 @@ int RunShow(CommandArgs args, std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   std::string text, name, topic, participants;
-  logix->GetNoteTexts(note, text, name, topic, participants);
+  logix->GetNoteTextsUtf8(note, text, name, topic, participants);
   const TNoteProperties p = logix->GetNoteProperties(note);
-  out << "Name: " << Utf8(name) << '\n'
-      << "Topic: " << Utf8(topic) << '\n'
-      << "Participants: " << Utf8(participants) << '\n'
+  out << "Name: " << name << '\n'
+      << "Topic: " << topic << '\n'
+      << "Participants: " << participants << '\n'
       << "Category: " << CategoryText(p.Category) << '\n'
       << "Created: " << FormatTime(p.Created) << '\n'
       << "Modified: " << FormatTime(p.Modified) << '\n'
       << "Reminder: " << FormatTime(p.Reminder) << '\n'
       << "Expiry: " << FormatTime(p.Expiry) << '\n';
   if (p.Buried != 0) out << "Deleted: " << FormatTime(p.Buried) << '\n';
-  const std::string body = ReplaceAll(Utf8(text), "\r\n", "\n");
+  const std::string body = ReplaceAll(text, "\r\n", "\n");
   out << '\n' << body;
   if (!body.empty() && body.back() != '\n') out << '\n';
   return dialogs.failures() > 0 ? kExitError : kExitOk;

@@ -7,14 +7,14 @@ void PrintFolder(TGUILogix& logix, const TZIP& folder, int depth, std::ostream& 
   const std::string indent(2 * depth, ' ');
   auto folders = logix.GetFolderContents(folder, kKindFolders);
   for (const TZIP& f : folders->GetZIPs()) {
-    out << indent << Utf8(logix.GetObjectName(f)) << '\\'
+    out << indent << logix.GetObjectNameUtf8(f) << '\\'
         << (logix.IsAlive(f) ? "" : " (deleted)") << '\n';
     PrintFolder(logix, f, depth + 1, out);
   }
   auto notes = logix.GetFolderContents(folder, kKindNotes);
   for (const TZIP& n : notes->GetZIPs()) {
     const TNoteProperties p = logix.GetNoteProperties(n);
-    out << indent << Utf8(logix.GetObjectName(n)) << "  [" << CategoryText(p.Category) << ']'
+    out << indent << logix.GetObjectNameUtf8(n) << "  [" << CategoryText(p.Category) << ']'
         << (p.Buried != 0 ? " (deleted)" : "") << '\n';
   }
 }

@@ -252,6 +252,23 @@ class TGUILogix {
   const TMessage* ReminderRefusal(TDateTime time) const;
   const TMessage* ExpiryRefusal(TDateTime time) const;
 
+  // --- Exact texts, in UTF-8 (gui_logix_exact.cpp) ---------------------------
+  // The buffer keeps each field's exact text beside its 1251 rendering (the
+  // fields above); the exact text counts only while the field still holds
+  // its rendering, so a field set in 1251 afterwards wins. SaveNote stores
+  // the exact texts, so texts 1251 cannot hold are kept.
+  void SetNoteNameUtf8(const std::string& s);
+  void SetNoteTopicUtf8(const std::string& s);
+  void SetNoteParticipantsUtf8(const std::string& s);
+  void SetNoteTextUtf8(const std::string& s);
+  void GetNoteTextsUtf8(const TZIP& z, std::string& text, std::string& name, std::string& topic,
+                        std::string& participants);
+  std::string GetObjectNameUtf8(const TZIP& z);
+  // Compares exact names (IsNameUnique).
+  bool IsNameUniqueUtf8(const TZIP& folder, const std::string& name);
+  TZIP CreateFolderUtf8(const TZIP& parent, const std::string& name);
+  std::string GetLocationTextUtf8(const TZIP& place);
+
   // --- Current list --------------------------------------------------------
   // Copies the notes of list (folders are dropped) as the list of place.
   void SetNoteList(const TZIPList& list, const TZIP& place);
@@ -408,6 +425,10 @@ class TGUILogix {
   void InsertIntoNoteList(const TZIP& z);
   bool StoreBuffer(const TZIP& folder);
   bool WriteBuffer();
+  // A buffer field in UTF-8: its exact text while the field holds that
+  // text's rendering, the field itself otherwise.
+  static std::string ExactText(const std::string& exact, const std::string& field);
+  void SetExactField(std::string& field, std::string& exact, const std::string& utf8);
   void StoreSchedule();
 
   // What the walks over every note take of each note.
@@ -438,6 +459,8 @@ class TGUILogix {
   void TellBuried(const TZIP& z);
   void TellMoved(const TZIP& z, const TZIP& from, const TZIP& to);
   void TellPlace(const TZIP& place);
+  // The location text of a place, its folder names read in 1251 or UTF-8.
+  std::string LocationText(const TZIP& place, bool utf8);
   void TellBaseReplaced();
 
   // What sorting takes of an object. Kept from the walk over every note at
@@ -471,6 +494,11 @@ class TGUILogix {
   std::string FNoteName;
   std::string FNoteTopic;
   std::string FNoteParticipants;
+  // The exact texts of the four fields above (SetNoteNameUtf8).
+  struct TBufferExact {
+    std::string Name, Topic, Participants, Text;
+  };
+  TBufferExact FExact;
   TNoteSchedule FSchedule;
   TDateTime FCreated = 0;
   TDateTime FModified = 0;

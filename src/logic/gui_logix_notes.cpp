@@ -7,6 +7,7 @@
 #include "logic/schedule_rules.h"
 #include "objectstore/section_bodies.h"
 #include "objectstore/section_head.h"
+#include "platform/cp1251.h"
 
 namespace pelinor {
 namespace {
@@ -32,6 +33,7 @@ void TGUILogix::LoadNote(const TZIP& z) {
   FCreated = FModified = platform::now();
   FBuried = 0;
   FAttachments.clear();
+  FExact = {};
   FChanged = false;
   FNoteZIP = z;
   FNotePos = -1;
@@ -40,20 +42,26 @@ void TGUILogix::LoadNote(const TZIP& z) {
   FNotePos = FNoteList.IndexOf(z);
   FProjector->GetAncestor(z, FAncestorZIP);
   if (CheckError()) return;
+  // The exact texts are read, and the fields get their renderings, which
+  // are what the fields hold in the base.
   std::string name2;
-  FProjector->GetNames(z, FNoteName, name2);
+  FProjector->GetNamesUtf8(z, FExact.Name, name2);
   if (CheckError()) return;
-  FProjector->GetTopic(z, FNoteTopic, FNoteParticipants);
+  FNoteName = platform::utf8_to_cp1251(FExact.Name);
+  FProjector->GetTopicUtf8(z, FExact.Topic, FExact.Participants);
   if (CheckError()) return;
+  FNoteTopic = platform::utf8_to_cp1251(FExact.Topic);
+  FNoteParticipants = platform::utf8_to_cp1251(FExact.Participants);
   FProjector->GetTimes(z, FCreated, FModified, FBuried);
   if (CheckError()) return;
   std::uint8_t format = 0;
-  FProjector->GetNoteText(z, format, FNoteText);
+  FProjector->GetNoteTextUtf8(z, format, FExact.Text);
   if (CheckError()) return;
   if (format != kPlainTextFormat) {
     Show(FDialogs, msg::kUnknownFormat, TMsgIcon::Error);
-    FNoteText.clear();
+    FExact.Text.clear();
   }
+  FNoteText = platform::utf8_to_cp1251(FExact.Text);
   FProjector->GetSchedule(z, FSchedule);
   if (CheckError()) return;
   FProjector->GetAttachments(z, FAttachments);
@@ -66,6 +74,8 @@ void TGUILogix::NewNote(const TZIP& ancestor) {
   if (!IsNoZIP(a)) {
     FNoteName = Cp(msg::kContinuationPrefix) + FNoteName + "\"";
     FNoteTopic += Cp(msg::kContinuationTopic);
+    FExact.Name = std::string(msg::kContinuationPrefix) + FExact.Name + "\"";
+    FExact.Topic += msg::kContinuationTopic;
   }
   FNotePos = -1;
   FNoteZIP = _NoZIP;
@@ -141,16 +151,17 @@ void TGUILogix::InsertIntoNoteList(const TZIP& z) {
 
 bool TGUILogix::WriteBuffer() {
   std::string name, name2;
-  FProjector->GetNames(FNoteZIP, name, name2);
+  FProjector->GetNamesUtf8(FNoteZIP, name, name2);
   if (CheckError()) return false;
   if (FNoteName == Cp(msg::kUnnamed)) {
     FNoteName = Cp(msg::kUnnamed) + Cp(" № ") + std::to_string(ZIPName(FNoteZIP));
   }
-  FProjector->SetNames(FNoteZIP, FNoteName, name2);
+  FProjector->SetNamesUtf8(FNoteZIP, ExactText(FExact.Name, FNoteName), name2);
   if (CheckError()) return false;
-  FProjector->SetTopic(FNoteZIP, FNoteTopic, FNoteParticipants);
+  FProjector->SetTopicUtf8(FNoteZIP, ExactText(FExact.Topic, FNoteTopic),
+                           ExactText(FExact.Participants, FNoteParticipants));
   if (CheckError()) return false;
-  FProjector->SetNoteText(FNoteZIP, kPlainTextFormat, FNoteText);
+  FProjector->SetNoteTextUtf8(FNoteZIP, kPlainTextFormat, ExactText(FExact.Text, FNoteText));
   if (CheckError()) return false;
   FProjector->SetSchedule(FNoteZIP, FSchedule);
   if (CheckError()) return false;

@@ -177,17 +177,20 @@ std::unique_ptr<TZIPList> TGUILogix::GetFolderContents(const TZIP& place, std::u
 
 std::string TGUILogix::GetFolderLocationText() { return GetLocationText(FPlaceZIP); }
 
-std::string TGUILogix::GetLocationText(const TZIP& place) {
-  const std::string outside = Cp(msg::kOutsideFolder);
+std::string TGUILogix::GetLocationText(const TZIP& place) { return LocationText(place, false); }
+
+std::string TGUILogix::LocationText(const TZIP& place, bool utf8) {
+  const auto text = [utf8](std::string_view message) { return utf8 ? std::string(message) : Cp(message); };
+  const std::string outside = text(msg::kOutsideFolder);
   if (!FProjector) return outside;
   TZIP root;
   FProjector->GetRootZIP(root);
   if (!FProjector->ErrorText().empty()) return outside;
-  if (SameZIP(place, root)) return Cp(msg::kRootLocation);
-  if (SameZIP(place, RemindersZIP)) return Cp(msg::kRemindersLocation);
-  if (SameZIP(place, RecycleZIP)) return Cp(msg::kRecycleLocation);
-  if (SameZIP(place, PocketZIP)) return Cp(msg::kPocketLocation);
-  if (SameZIP(place, TopZIP)) return Cp(msg::kTopLocation);
+  if (SameZIP(place, root)) return text(msg::kRootLocation);
+  if (SameZIP(place, RemindersZIP)) return text(msg::kRemindersLocation);
+  if (SameZIP(place, RecycleZIP)) return text(msg::kRecycleLocation);
+  if (SameZIP(place, PocketZIP)) return text(msg::kPocketLocation);
+  if (SameZIP(place, TopZIP)) return text(msg::kTopLocation);
   if (IsNoZIP(place) || place.CellType != kCellFolder) return outside;
 
   std::string path;
@@ -197,7 +200,11 @@ std::string TGUILogix::GetLocationText(const TZIP& place) {
   for (int steps = 0; steps < 1000000; ++steps) {
     if (IsNoZIP(current) || SameZIP(current, root) || current.CellType != kCellFolder) break;
     std::string name, name2;
-    FProjector->GetNames(current, name, name2);
+    if (utf8) {
+      FProjector->GetNamesUtf8(current, name, name2);
+    } else {
+      FProjector->GetNames(current, name, name2);
+    }
     if (CheckError()) break;
     path = path.empty() ? name : name + "\\" + path;
     TZIP parent;

@@ -7,12 +7,31 @@
 #include "logic/transfer_texts.h"
 #include "objectstore/error_codes.h"
 #include "objectstore/section_bodies.h"
+#include "platform/cp1251.h"
 
 namespace pelinor {
 namespace {
 
-// In the records of the import, TAttr::Key holds the note's text.
+// In the records of the import, TAttr::Key holds the note's text, and the
+// texts are exact (UTF-8): two notes whose texts differ only in what 1251
+// cannot hold are different, and what is written keeps those texts. The
+// dialogs get the 1251 renderings.
 using TNoteAttrs = std::vector<TAttr>;
+
+TAttr Rendering(const TAttr& exact) {
+  TAttr a = exact;
+  a.Name = platform::utf8_to_cp1251(exact.Name);
+  a.Topic = platform::utf8_to_cp1251(exact.Topic);
+  a.Participants = platform::utf8_to_cp1251(exact.Participants);
+  a.Key = platform::utf8_to_cp1251(exact.Key);
+  return a;
+}
+
+// A value of the matching dialog (1251): the exact one when the user left
+// its rendering as shown, the edited one otherwise.
+std::string EditedValue(const std::string& shown, const std::string& exact) {
+  return shown == platform::utf8_to_cp1251(exact) ? exact : platform::cp1251_to_utf8(shown);
+}
 
 // Every note of the base, buried ones included; false when the list of
 // the notes could not be read whole (a damaged tree), what could be read
@@ -27,10 +46,10 @@ bool ReadAllNotes(TProjector& base, TNoteAttrs& notes, int& unreadable) {
   const bool whole = base.ErrorText().empty();
   for (const TZIP& z : list->GetZIPs()) {
     TObjectProperties p;
-    base.GetProperties(z, p);
+    base.GetPropertiesUtf8(z, p);
     std::uint8_t format = 0;
     std::string text;
-    if (base.ErrorText().empty()) base.GetNoteText(z, format, text);
+    if (base.ErrorText().empty()) base.GetNoteTextUtf8(z, format, text);
     if (!base.ErrorText().empty()) {
       ++unreadable;
       continue;
@@ -106,23 +125,26 @@ class TImportRun {
   // The matching dialog; what the user edited in the current note is
   // stored at once for decision 2, and after a question otherwise.
   std::uint8_t AskUser(const TAttr& imported, TAttr& c) {
-    TImportFormResult r = transfer_.MatchNotes(imported, c);
+    TImportFormResult r = transfer_.MatchNotes(Rendering(imported), Rendering(c));
     if (r.Decision > kCurrentIsNewer) r.Decision = kDifferentNotes;
-    const bool edited = r.Name != c.Name || r.Topic != c.Topic ||
-                        r.Participants != c.Participants || r.Text != c.Key;
+    const TImportFormResult edits{r.Decision, EditedValue(r.Name, c.Name), EditedValue(r.Topic, c.Topic),
+                                  EditedValue(r.Participants, c.Participants), EditedValue(r.Text, c.Key)};
+    const bool edited = edits.Name != c.Name || edits.Topic != c.Topic ||
+                        edits.Participants != c.Participants || edits.Text != c.Key;
     if (edited && (r.Decision == kCurrentIsNewer ||
                    Show(dialogs_, msg::kImportNoteEdited, TMsgIcon::Question,
                         TMsgButtons::YesNo) == TMsgAnswer::Yes)) {
-      WriteEdits(c, r);
+      WriteEdits(c, edits);
     }
     return r.Decision;
   }
 
-  // The user's edits of the current note, stored as one change.
+  // The user's edits of the current note (UTF-8), stored as one change.
   void WriteEdits(TAttr& c, const TImportFormResult& r) {
     const bool written = OneChange([&] {
-      return WriteNames(c.ZIP, r.Name) && Done([&] { current_.SetTopic(c.ZIP, r.Topic, r.Participants); }) &&
-             Done([&] { current_.SetNoteText(c.ZIP, kPlainTextFormat, r.Text); });
+      return WriteNames(c.ZIP, r.Name) &&
+             Done([&] { current_.SetTopicUtf8(c.ZIP, r.Topic, r.Participants); }) &&
+             Done([&] { current_.SetNoteTextUtf8(c.ZIP, kPlainTextFormat, r.Text); });
     });
     if (!written) return;
     // Later pairs compare with what the base now holds.
@@ -142,7 +164,7 @@ class TImportRun {
   void AddNewNotes(const TNoteAttrs& others) {
     const int n = static_cast<int>(others.size());
     for (int i = 0; i < n; ++i) {
-      if (transfer_.ConfirmAdd(others[i], i + 1, n, folder_name_)) Add(others[i]);
+      if (transfer_.ConfirmAdd(Rendering(others[i]), i + 1, n, folder_name_)) Add(others[i]);
     }
   }
 
@@ -153,7 +175,7 @@ class TImportRun {
     const bool added = OneChange([&] {
       if (new_folder && !CreateImportFolder()) return false;
       TZIP z;
-      current_.CreateNote(counts.Folder, _NoZIP, a.Name, z);
+      current_.CreateNoteUtf8(counts.Folder, _NoZIP, a.Name, z);
       return current_.ErrorText().empty() && !IsNoZIP(z) && WriteContent(z, a);
     });
     if (added) ++counts.Added;
@@ -168,20 +190,20 @@ class TImportRun {
     return current_.ErrorText().empty() && !IsNoZIP(counts.Folder);
   }
 
-  // The first name string (the second is kept).
+  // The first name string (the second is kept, exactly).
   bool WriteNames(const TZIP& z, const std::string& name) {
     std::string old_name, name2;
-    current_.GetNames(z, old_name, name2);
-    return current_.ErrorText().empty() && Done([&] { current_.SetNames(z, name, name2); });
+    current_.GetNamesUtf8(z, old_name, name2);
+    return current_.ErrorText().empty() && Done([&] { current_.SetNamesUtf8(z, name, name2); });
   }
 
   // Topic, schedule, text and times.
   bool WriteContent(const TZIP& z, const TAttr& a) {
-    return Done([&] { current_.SetTopic(z, a.Topic, a.Participants); }) &&
+    return Done([&] { current_.SetTopicUtf8(z, a.Topic, a.Participants); }) &&
            Done([&] {
              current_.SetSchedule(z, {.Reminder = a.Reminder, .Expiry = a.Expiry, .Category = a.Category});
            }) &&
-           Done([&] { current_.SetNoteText(z, kPlainTextFormat, a.Key); }) &&
+           Done([&] { current_.SetNoteTextUtf8(z, kPlainTextFormat, a.Key); }) &&
            Done([&] { current_.SetTimes(z, a.Created, a.Modified, a.Buried); });
   }
 

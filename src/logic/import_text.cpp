@@ -26,7 +26,11 @@ bool ValidUtf8(std::string_view s) {
 
 }  // namespace
 
-std::string ToBaseText(std::string_view utf8) {
+std::string ToBaseText(std::string_view utf8) { return platform::utf8_to_cp1251(ToExactBaseText(utf8)); }
+
+std::string ToBaseLine(std::string_view utf8) { return platform::utf8_to_cp1251(ToExactBaseLine(utf8)); }
+
+std::string ToExactBaseText(std::string_view utf8) {
   std::string crlf;
   crlf.reserve(utf8.size() + utf8.size() / 16);
   for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -40,24 +44,27 @@ std::string ToBaseText(std::string_view utf8) {
       crlf += c;
     }
   }
-  return platform::utf8_to_cp1251(crlf);
+  return crlf;
 }
 
-std::string ToBaseLine(std::string_view utf8) {
+std::string ToExactBaseLine(std::string_view utf8) {
   std::string line(utf8);
   std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
-  return ToBaseText(line);
+  return ToExactBaseText(line);
 }
 
-std::string FromBaseText(std::string_view cp1251) {
+// CR LF is an ASCII pair, found alike in 1251 and in UTF-8.
+std::string FromExactBaseText(std::string_view text) {
   std::string lf;
-  lf.reserve(cp1251.size());
-  for (std::size_t i = 0; i < cp1251.size(); ++i) {
-    if (cp1251[i] == '\r' && i + 1 < cp1251.size() && cp1251[i + 1] == '\n') continue;
-    lf += cp1251[i];
+  lf.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
   }
-  return platform::cp1251_to_utf8(lf);
+  return lf;
 }
+
+std::string FromBaseText(std::string_view cp1251) { return platform::cp1251_to_utf8(FromExactBaseText(cp1251)); }
 
 std::string FileText(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);

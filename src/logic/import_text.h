@@ -16,8 +16,15 @@ std::string ToBaseText(std::string_view utf8);
 // Names, topics and the like: the same, with line breaks and other control
 // characters made spaces.
 std::string ToBaseLine(std::string_view utf8);
+// The same two kept in UTF-8, for the base's exact texts: only the line
+// breaks and control characters change, and the 1251 forms above are these
+// rendered.
+std::string ToExactBaseText(std::string_view utf8);
+std::string ToExactBaseLine(std::string_view utf8);
 // A base text as a file holds it: UTF-8, lines ended by LF.
 std::string FromBaseText(std::string_view cp1251);
+// The same for a base text read exactly (UTF-8): only the line ends change.
+std::string FromExactBaseText(std::string_view utf8);
 
 // The bytes of a text file as UTF-8: a UTF-8 byte order mark is dropped;
 // bytes that are not valid UTF-8 are taken as code page 1251.

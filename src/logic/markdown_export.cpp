@@ -63,12 +63,12 @@ class TExportRun {
 
   void Plan(const TZIP& z, const std::string& folder) {
     TObjectProperties p;
-    base_.GetProperties(z, p);
+    base_.GetPropertiesUtf8(z, p);
     if (!base_.ErrorText().empty()) {
       out.Lines.push_back(ZIPToShortText(z) + ": не прочитан: " + FromBaseText(base_.ErrorText()));
       return;
     }
-    const std::string name = SafeFileName(FromBaseText(p.Name));
+    const std::string name = SafeFileName(FromExactBaseText(p.Name));
     if (z.CellType == kCellNote) {
       const std::string rel = Unique(folder, name, ".md");
       notes_.push_back({z, rel});
@@ -104,11 +104,13 @@ class TExportRun {
       }
     }
     TForeignNote note;
-    note.Name = FromBaseText(c.Name);
-    note.Name2 = FromBaseText(c.Name2);
-    note.Topic = FromBaseText(c.Topic);
-    note.Participants = FromBaseText(c.Participants);
-    note.Text = FromBaseText(c.Text.Text);
+    // The exact texts, so that what 1251 cannot hold is written as it is.
+    const auto text = [&c](TExactField field) { return FromExactBaseText(NoteContentText(c, field)); };
+    note.Name = text(TExactField::NoteName);
+    note.Name2 = text(TExactField::NoteName2);
+    note.Topic = text(TExactField::Topic);
+    note.Participants = text(TExactField::Participants);
+    note.Text = text(TExactField::Text);
     note.Created = c.Created;
     note.Modified = c.Modified;
     note.Buried = buried;

@@ -6,8 +6,9 @@
 
 #include "logic/import_text.h"
 #include "logic/logic_texts.h"
-#include "logic/outside_base.h"
+#include "objectstore/exact_text.h"
 #include "objectstore/section_bodies.h"
+#include "platform/cp1251.h"
 
 namespace pelinor {
 namespace {
@@ -15,10 +16,31 @@ namespace {
 constexpr std::size_t kMaxText = kMaxSectionBody - 5;
 constexpr std::size_t kMaxLineField = 4000;  // a name, topic or participants kept whole up to this
 
-// A note of the base or of the source, as far as "already there" goes.
-std::string Identity(const std::string& name, platform::TDateTime created, const std::string& text) {
-  return name + '\x01' + std::to_string(std::bit_cast<std::uint64_t>(created)) + '\x01' +
+// A note of the base or of the source, as far as "already there" goes: by
+// its exact name and text, so that two notes 1251 renders alike differ.
+std::string Identity(const TNoteContent& c) {
+  const std::string name = NoteContentText(c, TExactField::NoteName);
+  const std::string text = NoteContentText(c, TExactField::Text);
+  return name + '\x01' + std::to_string(std::bit_cast<std::uint64_t>(c.Created)) + '\x01' +
          std::to_string(std::hash<std::string>{}(text)) + '\x01' + std::to_string(text.size());
+}
+
+// A text as the base keeps it exactly: UTF-8 whose rendering has one 1251
+// byte per character. Text that is not valid UTF-8 is kept as its rendering.
+std::string ExactForBase(std::string utf8) {
+  if (IsValidUtf8(utf8)) return utf8;
+  return platform::cp1251_to_utf8(platform::utf8_to_cp1251(utf8));
+}
+
+// The first n characters of valid UTF-8: the text of the first n bytes of
+// its rendering.
+std::string_view FirstCharacters(std::string_view utf8, std::size_t n) {
+  std::size_t at = 0;
+  for (; at < utf8.size() && n > 0; --n) {
+    ++at;
+    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
+  }
+  return utf8.substr(0, at);
 }
 
 struct TPending {
@@ -33,7 +55,7 @@ struct TFolderPlace {
   bool NotesRead = false;
   std::unordered_multimap<std::string, TZIP> Present;
   bool SubsRead = false;
-  std::map<std::string, TZIP> Subs;  // alive sub-folders by name (1251)
+  std::map<std::string, TZIP> Subs;  // alive sub-folders by exact name (UTF-8)
   std::vector<TPending> Pending;
 };
 
@@ -65,13 +87,14 @@ class TImportRun final : public TForeignVisitor {
     place.Zip = parent;
     place.Existed = true;
     places_.push_back(std::move(place));
-    root_name_ = ImportFolderName(title);
+    root_name_ = platform::cp1251_to_utf8(ImportFolderName(title));  // the name the report gives
   }
 
   bool EnterFolder(const std::string& name) override {
     if (!EnsureRoot() || !Flush()) return false;
-    std::string base_name = ToBaseLine(name.substr(0, kMaxLineField));
-    if (base_name.empty()) base_name = Cp(msg::kUnnamed);
+    std::string base_name = ExactForBase(ToExactBaseLine(name));
+    base_name = FirstCharacters(base_name, kMaxLineField);
+    if (base_name.empty()) base_name = msg::kUnnamed;
     return Enter(base_name);
   }
 
@@ -89,21 +112,22 @@ class TImportRun final : public TForeignVisitor {
       return false;
     }
     if (observer_) observer_->Progress(++done_, total_);
+    // The texts go in exactly, characters 1251 cannot hold included.
     TNoteContent c;
-    c.Name = ToBaseLine(note.Name);
-    c.Name2 = ToBaseLine(note.Name2);
-    c.Topic = ToBaseLine(note.Topic);
-    c.Participants = ToBaseLine(note.Participants);
-    const std::string text = ToBaseText(note.Text);
-    const TOutsideBase outside =
-        CharactersOutsideBase(note.Name + note.Name2 + note.Topic + note.Participants + note.Text);
-    if (outside.Count > 0) Remark(note.Source, OutsideBaseText(outside.Distinct));
-    for (std::string* field : {&c.Name, &c.Name2, &c.Topic, &c.Participants}) {
-      if (field->size() > kMaxLineField) {
-        field->resize(kMaxLineField);
+    const std::pair<TExactField, const std::string*> lines[] = {{TExactField::NoteName, &note.Name},
+                                                                {TExactField::NoteName2, &note.Name2},
+                                                                {TExactField::Topic, &note.Topic},
+                                                                {TExactField::Participants, &note.Participants}};
+    for (const auto& [field, value] : lines) {
+      const std::string line = ExactForBase(ToExactBaseLine(*value));
+      const std::string_view kept = FirstCharacters(line, kMaxLineField);
+      if (kept.size() < line.size()) {
         Remark(note.Source, "имя, тема или участники длиннее " + std::to_string(kMaxLineField) + " байт, конец отрезан");
       }
+      SetNoteContentText(c, field, kept);
     }
+    const std::string exact_text = ExactForBase(ToExactBaseText(note.Text));
+    const std::string text = platform::utf8_to_cp1251(exact_text);
     c.Created = note.Created;
     c.Modified = note.Modified;
     c.Schedule = {.Reminder = note.Reminder, .Expiry = note.Expiry,
@@ -117,11 +141,18 @@ class TImportRun final : public TForeignVisitor {
       Remark(note.Source, "текст длиннее " + std::to_string(kMaxText) + " байт, разделён на " +
                               std::to_string(parts.size()) + " заметки, каждая продолжает предыдущую");
     }
+    std::string_view rest = exact_text;
     for (std::size_t i = 0; i < parts.size(); ++i) {
       TPending p;
       p.Content = c;
-      p.Content.Text = TNoteTextBody{kPlainTextFormat, parts[i]};
-      if (i > 0) p.Content.Name += " (" + std::to_string(i + 1) + ")";
+      const std::string_view part = FirstCharacters(rest, parts[i].size());
+      rest.remove_prefix(part.size());
+      p.Content.Text.Format = kPlainTextFormat;
+      SetNoteContentText(p.Content, TExactField::Text, part);
+      if (i > 0) {
+        const std::string name = NoteContentText(c, TExactField::NoteName);
+        SetNoteContentText(p.Content, TExactField::NoteName, name + " (" + std::to_string(i + 1) + ")");
+      }
       p.Buried = note.Buried;
       p.Source = i == 0 ? note.Source : note.Source + "#" + std::to_string(i + 1);
       p.Continues = i == 0 ? note.Continues : note.Source + (i == 1 ? "" : "#" + std::to_string(i));
@@ -169,7 +200,7 @@ class TImportRun final : public TForeignVisitor {
       next.Zip = found->second;
       next.Existed = true;
     } else {
-      base_.CreateFolder(at.Zip, name, next.Zip);
+      base_.CreateFolderUtf8(at.Zip, name, next.Zip);
       if (!base_.ErrorText().empty()) return Fail();
       at.Subs[name] = next.Zip;
       ++out.FoldersMade;
@@ -185,7 +216,7 @@ class TImportRun final : public TForeignVisitor {
     if (!base_.ErrorText().empty()) return Fail();
     for (const TZIP& z : subs->GetZIPs()) {
       TObjectProperties p;
-      base_.GetProperties(z, p);
+      base_.GetPropertiesUtf8(z, p);
       if (base_.ErrorText().empty() && p.Buried == 0) place.Subs.emplace(p.Name, z);
     }
     return true;
@@ -200,7 +231,7 @@ class TImportRun final : public TForeignVisitor {
       TNoteContent c;
       platform::TDateTime buried = 0;
       base_.GetNoteContent(z, c, buried);
-      if (base_.ErrorText().empty()) place.Present.emplace(Identity(c.Name, c.Created, c.Text.Text), z);
+      if (base_.ErrorText().empty()) place.Present.emplace(Identity(c), z);
     }
     return true;
   }
@@ -209,7 +240,7 @@ class TImportRun final : public TForeignVisitor {
     TFolderPlace& place = places_.back();
     if (place.Existed) {
       if (!ReadPresent(place)) return false;
-      const auto found = place.Present.find(Identity(p.Content.Name, p.Content.Created, p.Content.Text.Text));
+      const auto found = place.Present.find(Identity(p.Content));
       if (found != place.Present.end()) {
         by_source_[p.Source] = found->second;
         place.Present.erase(found);

@@ -101,16 +101,17 @@ class TSqueezeCopy {
     for (const TZIP& folder : folders->GetZIPs()) CopySubFolder(folder, to);
   }
 
+  // Names go across in UTF-8, so that those 1251 cannot hold stay exact.
   void CopySubFolder(const TZIP& from, const TZIP& parent) {
     TObjectProperties p;
-    src_.GetProperties(from, p);
+    src_.GetPropertiesUtf8(from, p);
     Count();
     if (!src_.ErrorText().empty() || p.Buried != 0) return;
     TZIP to;
     dst_.CreateFolder(parent, std::string(), to);
     Count();
     if (IsNoZIP(to)) return;
-    dst_.SetNames(to, p.Name, p.Name2);
+    dst_.SetNamesUtf8(to, p.Name, p.Name2);
     Count();
     CopyFolder(from, to);
     // Last: every object made inside the folder touched its times.

@@ -54,8 +54,8 @@ class BridgeTest : public ::testing::Test {
   static std::string W(const std::string& utf8) { return platform::utf8_to_cp1251(utf8); }
   static std::string U(const std::string& cp1251) { return platform::cp1251_to_utf8(cp1251); }
 
-  // The folder's tree as lines: "folder/" and "folder/note: text" (UTF-8,
-  // texts with "|" for line breaks), depth first, in list order.
+  // The folder's tree as lines: "folder/" and "folder/note: text" (exact
+  // texts in UTF-8, "|" for line breaks), depth first, in list order.
   std::string Tree(const TZIP& folder, const std::string& prefix = "") {
     std::string out;
     const auto notes = base->GetChildren(folder, false, kCellNote);
@@ -63,15 +63,15 @@ class BridgeTest : public ::testing::Test {
       TNoteContent c;
       platform::TDateTime buried = 0;
       base->GetNoteContent(z, c, buried);
-      std::string text = U(c.Text.Text);
+      std::string text = NoteContentText(c, TExactField::Text);
       for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "|");
-      out += prefix + U(c.Name) + ": " + text + "\n";
+      out += prefix + NoteContentText(c, TExactField::NoteName) + ": " + text + "\n";
     }
     const auto folders = base->GetChildren(folder, false, kCellFolder);
     for (const TZIP& z : folders->GetZIPs()) {
       TObjectProperties p;
-      base->GetProperties(z, p);
-      out += prefix + U(p.Name) + "/\n" + Tree(z, prefix + "  ");
+      base->GetPropertiesUtf8(z, p);
+      out += prefix + p.Name + "/\n" + Tree(z, prefix + "  ");
     }
     return out;
   }

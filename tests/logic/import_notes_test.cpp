@@ -2,6 +2,8 @@
 // the report, and a current base that stays sound whatever happens.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "logic/import_notes.h"
 #include "logic/note_dates.h"
 #include "logic_fixture.h"
@@ -67,10 +69,10 @@ class ImportNotesTest : public ::testing::Test {
   static TZIP Make(TProjector& p, const NoteData& d, TZIP folder = _NoZIP) {
     if (IsNoZIP(folder)) folder = Root(p);
     TZIP z;
-    p.CreateNote(folder, _NoZIP, W(d.name), z);
-    p.SetTopic(z, W(d.topic), W(d.participants));
+    p.CreateNoteUtf8(folder, _NoZIP, d.name, z);
+    p.SetTopicUtf8(z, d.topic, d.participants);
     p.SetSchedule(z, {.Reminder = d.reminder, .Expiry = d.expiry, .Category = d.category});
-    p.SetNoteText(z, 1, W(d.text));
+    p.SetNoteTextUtf8(z, 1, d.text);
     p.SetTimes(z, d.created, d.modified, d.buried);
     EXPECT_EQ(p.ErrorText(), "");
     return z;
@@ -78,11 +80,11 @@ class ImportNotesTest : public ::testing::Test {
 
   static NoteData Read(TProjector& p, const TZIP& z) {
     TObjectProperties props;
-    p.GetProperties(z, props);
+    p.GetPropertiesUtf8(z, props);
     std::uint8_t format = 0;
     std::string text;
-    p.GetNoteText(z, format, text);
-    return {U(props.Name), U(props.Topic), U(props.Participants), U(text), props.Created,
+    p.GetNoteTextUtf8(z, format, text);
+    return {props.Name, props.Topic, props.Participants, text, props.Created,
             props.Modified, props.Buried, props.Reminder, props.Expiry, props.Category};
   }
 
@@ -238,6 +240,88 @@ TEST_F(ImportNotesTest, ADifferentTextAsksTheMatchingDialog) {
     dialogs.VerifyDone();
     transfer.VerifyDone();
   }
+}
+
+// Two versions of a note whose texts differ only in what 1251 cannot hold,
+// so that both render the same: they are two versions all the same, and
+// the exact texts of the winner are what the current base keeps.
+TEST_F(ImportNotesTest, TextsThatDifferOnlyOutside1251AreChangesAndTravelExactly) {
+  const NoteData mine{"Имя 👋", "Тема 你好", "Сәлем", "Привет 👋\r\nこんにちは"};
+  struct Case {
+    const char* what;
+    std::function<void(NoteData&)> change;  // made to the other base's version
+    int updated, added;
+    bool asked;  // the matching dialog (answered "imported is newer")
+    bool theirs_kept;  // the current note holds the other version afterwards
+  };
+  const auto newer = [](NoteData& d) { d.modified += 1; };
+  const Case cases[] = {
+      {"same exact texts", [](NoteData&) {}, 0, 0, false, false},
+      {"name", [&](NoteData& d) { newer(d), d.name = "Имя 🙂"; }, 1, 0, false, true},
+      {"topic", [&](NoteData& d) { newer(d), d.topic = "Тема 您好"; }, 1, 0, false, true},
+      {"participants", [&](NoteData& d) { newer(d), d.participants = "Сәлем 👍🏽"; }, 1, 0, false, true},
+      {"text", [&](NoteData& d) { newer(d), d.text = "Привет 🙂\r\nこんにちは"; }, 1, 0, true, true},
+      {"name, current newer", [](NoteData& d) { d.modified -= 1, d.name = "Имя 🙂"; }, 0, 0, false, false},
+      {"only in the other base", [](NoteData& d) { d.created += 100; }, 0, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    current.reset();
+    other.reset();
+    fs.remove(kCurrent);
+    fs.remove(kOther);
+    current = Open(kCurrent);
+    other = Open(kOther);
+    transfer.matched.clear();
+    transfer.added.clear();
+    const TZIP z = Make(*current, mine);
+    NoteData theirs = mine;
+    c.change(theirs);
+    Make(*other, theirs);
+    if (c.asked) transfer.matches.push_back({kImportedIsNewer, W(mine.name), W(mine.topic), W(mine.participants), W(mine.text)});
+    if (c.added) transfer.adds.push_back(true);
+
+    Import(c.updated, c.added);
+    ASSERT_EQ(transfer.matched.size(), c.asked ? 1u : 0u);
+    if (c.asked) {  // the dialog shows the renderings
+      EXPECT_EQ(transfer.matched[0].first.Key, W(theirs.text));
+      EXPECT_EQ(transfer.matched[0].second.Name, W(mine.name));
+    }
+    ExpectSame(Read(*current, z), c.theirs_kept ? theirs : mine);
+    if (c.added) {
+      ASSERT_EQ(Folders().size(), 1u);
+      const auto added = current->GetChildren(Folders()[0], false, kKindNotes)->GetZIPs();
+      ASSERT_EQ(added.size(), 1u);
+      ExpectSame(Read(*current, added[0]), theirs);
+      ASSERT_EQ(transfer.added.size(), 1u);
+      EXPECT_EQ(transfer.added[0].name, U(W(theirs.name)));
+    }
+    // A second run finds nothing left to do.
+    Import(0, 0);
+    dialogs.VerifyDone();
+    transfer.VerifyDone();
+  }
+}
+
+// What the user leaves as shown in the matching dialog keeps its exact
+// text; what the user edits is stored as typed.
+TEST_F(ImportNotesTest, EditsInTheMatchingDialogKeepTheExactTextsLeftAsShown) {
+  const NoteData mine{"Имя 👋", "Тема 你好", "Сәлем", "старый 👋"};
+  const TZIP z = Make(*current, mine);
+  NoteData theirs = mine;
+  theirs.text = "новый";
+  theirs.modified += 1;
+  Make(*other, theirs);
+  transfer.matches.push_back({kCurrentIsNewer, W(mine.name), W(mine.topic), W("Сәлем и я"), W("правка")});
+  Import(0, 0);
+  NoteData edited = mine;
+  edited.participants = "С?лем и я";
+  edited.text = "правка";
+  const NoteData stored = Read(*current, z);
+  EXPECT_EQ(stored.name, edited.name);
+  EXPECT_EQ(stored.topic, edited.topic);
+  EXPECT_EQ(stored.participants, edited.participants);
+  EXPECT_EQ(stored.text, edited.text);
 }
 
 TEST_F(ImportNotesTest, PairsWithNothingInCommonAreDifferentWithoutAsking) {

@@ -9,6 +9,7 @@
 #include "logic/markdown_notes.h"
 #include "platform/date_time.h"
 
+#include <fstream>
 #include <map>
 
 namespace pelinor::testing {
@@ -157,14 +158,13 @@ TEST_F(BridgeTest, AFolderOfFilesBecomesFoldersAndNotesAndEveryOtherEntryATold) 
   EXPECT_EQ(o.Notes.size(), 4u);
   EXPECT_EQ(Tree(root),
             "Импорт: notes/\n"
-            "  Первая: текст ?|ещё\n"
+            "  Первая: текст 😀|ещё\n"
             "  cp1251: Привет\n"
             "  sub/\n"
             "    Вторая: # Вторая|тело|\n"
             "    deeper/\n"
             "      c: простой текст\n");
   const std::vector<std::string> expected = {
-      "a.md: Знаки, которых нет в кодировке базы (1251), сохраняются как «?»: U+1F600.",
       "binary.md: двоичный файл, не текст",
       "broken.md: ссылка ведёт в никуда",
       "empty.md: пустой файл",
@@ -272,6 +272,47 @@ class CancelAfter : public TTransferObserver {
 
 // An import cut off (here by Отмена; a killed process is in the kill test)
 // leaves whole notes, and the next run adds only what is missing.
+// Names and texts 1251 cannot hold are exported as they are, in the file
+// names and in the files.
+TEST_F(BridgeTest, ExactTextsAreExportedExactly) {
+  TZIP folder, note;
+  base->CreateFolderUtf8(root, "Сәлем 👋", folder);
+  base->CreateNoteUtf8(folder, _NoZIP, "你好 👩‍👩‍👧", note);
+  base->SetTopicUtf8(note, "Ἀθῆναι", "שלום");
+  base->SetNoteTextUtf8(note, 1, "Привет 👋\r\nこんにちは 👍🏽\r\n");
+  ASSERT_EQ(base->ErrorText(), "");
+  const TExportOutcome out = ExportMarkdown(*base, {folder}, dir + "/export");
+  ASSERT_FALSE(out.Failed) << out.Problem;
+  const std::string path = dir + "/export/Сәлем 👋/你好 👩‍👩‍👧.md";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  std::ifstream stream(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  for (const char* exact : {"Ἀθῆναι", "שלום", "Привет 👋\nこんにちは 👍🏽\n"}) {
+    EXPECT_NE(file.find(exact), std::string::npos) << exact << " in\n" << file;
+  }
+
+  // Back in: the same exact texts. A note whose text differs only in an
+  // emoji is another note; a second run finds both present.
+  Write("export/Сәлем 👋/другой.md", "---\ntitle: 你好 👩‍👩‍👧\n---\nПривет 🙂\nこんにちは 👍🏽\n");
+  const TImportOutcome in = Import(dir + "/export");
+  EXPECT_EQ(in.Added, 2);
+  EXPECT_EQ(in.Lines, std::vector<std::string>{});
+  EXPECT_EQ(Tree(root),
+            "Сәлем 👋/\n"
+            "  你好 👩‍👩‍👧: Привет 👋|こんにちは 👍🏽|\n"
+            "Импорт: export/\n"
+            "  Сәлем 👋/\n"
+            "    你好 👩‍👩‍👧: Привет 🙂|こんにちは 👍🏽|\n"  // the files come in by name
+            "    你好 👩‍👩‍👧: Привет 👋|こんにちは 👍🏽|\n");
+  TObjectProperties p;
+  base->GetPropertiesUtf8(in.Notes[1], p);
+  EXPECT_EQ(p.Topic, "Ἀθῆναι");
+  EXPECT_EQ(p.Participants, "שלום");
+  const TImportOutcome again = Import(dir + "/export");
+  EXPECT_EQ(again.Added, 0);
+  EXPECT_EQ(again.Present, 2);
+}
+
 TEST_F(BridgeTest, AnImportCutOffAndRunAgainAddsOnlyWhatIsMissing) {
   for (int i = 0; i < 30; ++i) Write("src/n" + std::to_string(i) + ".md", "text " + std::to_string(i % 7));
   for (int i = 0; i < 5; ++i) Write("src/sub/s" + std::to_string(i) + ".md", "same text");
@@ -289,24 +330,29 @@ TEST_F(BridgeTest, AnImportCutOffAndRunAgainAddsOnlyWhatIsMissing) {
   EXPECT_EQ(base->GetChildren(root, true, kCellNote)->Count(), 35);
 }
 
+// The parts keep the exact text, characters 1251 cannot hold included, and
+// are cut where their renderings are.
 TEST_F(BridgeTest, AFileLongerThanANoteIsSplitIntoContinuations) {
   std::string text;
-  for (int i = 0; text.size() < 150000; ++i) text += "line number " + std::to_string(i) + "\n";
-  Write("long/big.md", text);
+  for (int i = 0; i < 9000; ++i) text += "line number " + std::to_string(i) + " 👋你\n";  // about 180 KB in 1251
+  Write("long/big 🙂.md", text);
   const TImportOutcome o = Import(dir + "/long");
   ASSERT_EQ(o.Added, 3);
-  std::string joined;
+  std::string joined, joined_exact;
   for (std::size_t i = 0; i < 3; ++i) {
     TNoteContent c;
     platform::TDateTime buried = 0;
     base->GetNoteContent(o.Notes[i], c, buried);
     EXPECT_LE(c.Text.Text.size(), kMaxSectionBody - 5);
     joined += c.Text.Text;
+    joined_exact += NoteContentText(c, TExactField::Text);
+    EXPECT_EQ(NoteContentText(c, TExactField::NoteName), i == 0 ? "big 🙂" : "big 🙂 (" + std::to_string(i + 1) + ")");
     TZIP ancestor;
     base->GetAncestor(o.Notes[i], ancestor);
     EXPECT_TRUE(i == 0 ? IsNoZIP(ancestor) : SameZIP(ancestor, o.Notes[i - 1]));
   }
   EXPECT_EQ(joined, ToBaseText(text));
+  EXPECT_EQ(joined_exact, ToExactBaseText(text));
   ASSERT_EQ(o.Lines.size(), 1u);
   EXPECT_NE(o.Lines[0].find("разделён на 3 заметки"), std::string::npos);
 }

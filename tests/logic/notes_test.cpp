@@ -49,6 +49,85 @@ TEST_F(NotesTest, NewNoteIsStoredInTheCurrentFolderWithItsFields) {
   EXPECT_EQ(U(participants), "я");
 }
 
+// The buffer in UTF-8: texts 1251 cannot hold are stored and read back
+// exactly, a change of such a text alone is a change, a field edited in
+// 1251 wins over its exact text, the others keep theirs.
+TEST_F(NotesTest, TheBufferKeepsExactTextsThrough1251EditsAndContinuations) {
+  const std::string name = "Привет 👋", topic = "你好", participants = "Сәлем, שלום",
+                    text = "Ἀθῆναι 👩‍👩‍👧\r\nこんにちは";
+  ShowFolder(folder);
+  logix->NewNote(_NoZIP);
+  logix->SetNoteNameUtf8(name);
+  logix->SetNoteTopicUtf8(topic);
+  logix->SetNoteParticipantsUtf8(participants);
+  logix->SetNoteTextUtf8(text);
+  EXPECT_EQ(U(logix->NoteName()), "Привет ?");
+  ASSERT_TRUE(logix->SaveNote());
+  const TZIP z = logix->NoteZIP();
+  const auto expect_stored = [&](const std::string& n, const std::string& t, const std::string& p,
+                                 const std::string& body) {
+    TObjectProperties props;
+    P().GetPropertiesUtf8(z, props);
+    EXPECT_EQ(props.Name, n);
+    EXPECT_EQ(props.Topic, t);
+    EXPECT_EQ(props.Participants, p);
+    std::uint8_t format = 0;
+    std::string stored;
+    P().GetNoteTextUtf8(z, format, stored);
+    EXPECT_EQ(stored, body);
+  };
+  expect_stored(name, topic, participants, text);
+  std::string read_text, read_name, read_topic, read_participants;
+  for (const TZIP& from : {z, _NoZIP}) {  // from the buffer, then from the base
+    if (IsNoZIP(from)) logix->NewNote(_NoZIP);
+    logix->GetNoteTextsUtf8(z, read_text, read_name, read_topic, read_participants);
+    EXPECT_EQ(read_text, text);
+    EXPECT_EQ(read_name, name);
+    EXPECT_EQ(read_topic, topic);
+    EXPECT_EQ(read_participants, participants);
+    EXPECT_EQ(logix->GetObjectNameUtf8(z), name);
+  }
+
+  // Another emoji alone changes the note; setting the same text does not.
+  logix->GoToNote(0);
+  ASSERT_TRUE(SameZIP(logix->NoteZIP(), z));
+  logix->SetNoteTextUtf8(text);
+  EXPECT_FALSE(logix->Changed());
+  const std::string other_text = "Ἀθῆναι 🙂\r\nこんにちは";
+  logix->SetNoteTextUtf8(other_text);
+  EXPECT_TRUE(logix->Changed());
+  ASSERT_TRUE(logix->SaveNote());
+  expect_stored(name, topic, participants, other_text);
+
+  // The window edits the topic in 1251 and gives the other fields back as
+  // it shows them: only the topic changes.
+  logix->SetNoteName(logix->NoteName());
+  logix->SetNoteTopic(W("дом"));
+  logix->SetNoteText(logix->NoteText());
+  ASSERT_TRUE(logix->SaveNote());
+  expect_stored(name, "дом", participants, other_text);
+
+  // A continuation carries the exact name inside its own.
+  logix->NewNote(z);
+  ASSERT_TRUE(logix->SaveNote());
+  EXPECT_EQ(logix->GetObjectNameUtf8(logix->NoteZIP()), " Продолжение к заметке \"" + name + "\"");
+  logix->GetNoteTextsUtf8(logix->NoteZIP(), read_text, read_name, read_topic, read_participants);
+  EXPECT_EQ(read_topic, "дом, продолжение");
+}
+
+TEST_F(NotesTest, FoldersWithExactNamesAreMadeComparedAndLocated) {
+  const std::string outer = "Сәлем 👋", inner = "你好";
+  const TZIP a = logix->CreateFolderUtf8(folder, outer);
+  ASSERT_FALSE(IsNoZIP(a));
+  EXPECT_FALSE(logix->IsNameUniqueUtf8(folder, outer));
+  EXPECT_TRUE(logix->IsNameUniqueUtf8(folder, "Сәлем 🙂"));  // the same rendering
+  const TZIP b = logix->CreateFolderUtf8(a, inner);
+  EXPECT_EQ(logix->GetObjectNameUtf8(b), inner);
+  EXPECT_EQ(logix->GetLocationTextUtf8(b), "A\\" + outer + "\\" + inner);
+  EXPECT_EQ(U(logix->GetLocationText(b)), "A\\С?лем ?\\??");
+  EXPECT_EQ(logix->GetLocationTextUtf8(Root()), "корневая папка");
+}
+
 TEST_F(NotesTest, UnnamedNoteGetsItsNumber) {
   ShowFolder(folder);
   logix->NewNote(_NoZIP);

@@ -97,6 +97,58 @@ TEST_F(SqueezeTest, BuriedObjectsGoTimesAndContinuationsSurvive) {
   EXPECT_EQ(logix->GetNoteProperties(new_last).Created, 3000);
 }
 
+// Names and texts 1251 cannot hold, in folders at two depths and in a note
+// of each: a squeeze keeps every one of them exactly.
+TEST_F(SqueezeTest, ExactNamesOfFoldersAndTextsOfNotesSurvive) {
+  const std::string outer = "Сәлем 👋", outer2 = "Ἀθῆναι", inner = "你好 👩‍👩‍👧", inner2 = "";
+  const std::string note_name = "שלום 👍🏽", topic = "Բարեւ", participants = "ქართული",
+                    text = "Привет 👋 你好\r\nこんにちは";
+  Open();
+  TZIP a, b;
+  P().CreateFolderUtf8(Root(), outer, a);
+  P().SetNamesUtf8(a, outer, outer2);
+  P().CreateFolderUtf8(a, inner, b);
+  for (const TZIP& folder : {a, b}) {
+    TZIP note;
+    P().CreateNoteUtf8(folder, _NoZIP, note_name, note);
+    P().SetTopicUtf8(note, topic, participants);
+    P().SetNoteTextUtf8(note, 1, text);
+  }
+  ASSERT_EQ(P().ErrorText(), "");
+  logix.reset();
+
+  ASSERT_TRUE(SqueezeBase(kBase, "", dialogs, fs));
+
+  Open();
+  EXPECT_TRUE(CheckObjectStore(P()).empty());
+  const auto only_child = [&](const TZIP& folder, std::uint8_t kind) {
+    const auto zips = P().GetChildren(folder, false, kind)->GetZIPs();
+    EXPECT_EQ(zips.size(), 1u);
+    return zips.empty() ? _NoZIP : zips.front();
+  };
+  const TZIP new_a = only_child(Root(), kKindFolders);
+  const TZIP new_b = only_child(new_a, kKindFolders);
+  std::string name, name2;
+  P().GetNamesUtf8(new_a, name, name2);
+  EXPECT_EQ(name, outer);
+  EXPECT_EQ(name2, outer2);
+  P().GetNamesUtf8(new_b, name, name2);
+  EXPECT_EQ(name, inner);
+  EXPECT_EQ(name2, inner2);
+  for (const TZIP& folder : {new_a, new_b}) {
+    const TZIP note = only_child(folder, kKindNotes);
+    TObjectProperties p;
+    P().GetPropertiesUtf8(note, p);
+    EXPECT_EQ(p.Name, note_name);
+    EXPECT_EQ(p.Topic, topic);
+    EXPECT_EQ(p.Participants, participants);
+    std::uint8_t format = 0;
+    std::string body;
+    P().GetNoteTextUtf8(note, format, body);
+    EXPECT_EQ(body, text);
+  }
+}
+
 TEST_F(SqueezeTest, BackupNamesAreNumberedWhenTheDayIsTaken) {
   Open();
   logix.reset();

@@ -150,6 +150,46 @@ TEST_F(LogicCommandsTest, ExactTextsOfNotesOutliveASqueezeAndADamagedRecordIsNam
       << out_ << err_;
 }
 
+// Names and texts of any script go in and come out exactly, folders and
+// notes are found by their exact names, and two names that 1251 renders
+// the same are two names.
+TEST_F(LogicCommandsTest, NotesAndFoldersInAnyScriptGoInAndComeOutExactly) {
+  ASSERT_EQ(Run("create " + Base()), 0) << err_;
+  ASSERT_EQ(Run("add-note " + Base() + " '' --name 'Привет 👋' --text '你好'"), 0) << err_;
+  EXPECT_EQ(out_, "Added note Привет 👋\n");
+  ASSERT_EQ(Run("show " + Base() + " 'Привет 👋'"), 0) << err_;
+  EXPECT_NE(out_.find("Name: Привет 👋\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n\n你好\n"), std::string::npos) << out_;
+
+  ASSERT_EQ(Run("add-folder " + Base() + " 'Сәлем 👋'"), 0) << err_;
+  ASSERT_EQ(Run("add-folder " + Base() + " 'Сәлем 🙂'"), 0) << err_;  // renders the same
+  EXPECT_EQ(Run("add-folder " + Base() + " 'Сәлем 👋'"), 1);
+  EXPECT_NE(err_.find("already exists"), std::string::npos) << err_;
+  ASSERT_EQ(Run("add-folder " + Base() + " 'Сәлем 🙂\\Ἀθῆναι'"), 0) << err_;
+  WriteFile("text.txt", "שלום 👩‍👩‍👧\nこんにちは 👍🏽\n");
+  ASSERT_EQ(Run("add-note " + Base() + " 'Сәлем 🙂\\Ἀθῆναι' --name 'Բարեւ' --topic 'ქართული 👋' "
+                "--participants 'مرحبا' --text-file " + Q("text.txt")),
+            0)
+      << err_;
+  EXPECT_EQ(out_, "Added note Сәлем 🙂\\Ἀθῆναι\\Բարեւ\n");
+
+  ASSERT_EQ(Run("tree " + Base()), 0) << err_;
+  EXPECT_EQ(out_,
+            "\\\n"
+            "  Сәлем 👋\\\n"
+            "  Сәлем 🙂\\\n"
+            "    Ἀθῆναι\\\n"
+            "      Բարեւ  [2 обычная]\n"
+            "  Привет 👋  [2 обычная]\n");
+  ASSERT_EQ(Run("show " + Base() + " 'Сәлем 🙂\\Ἀθῆναι\\Բարեւ'"), 0) << err_;
+  EXPECT_NE(out_.find("Name: Բարեւ\nTopic: ქართული 👋\nParticipants: مرحبا\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n\nשלום 👩‍👩‍👧\nこんにちは 👍🏽\n"), std::string::npos) << out_;
+  EXPECT_EQ(Run("show " + Base() + " 'Сәлем 👋\\Ἀθῆναι\\Բարեւ'"), 1);  // the other folder
+  ASSERT_EQ(Run("check " + Base()), 0) << out_ << err_;
+  ASSERT_EQ(Run("export-md " + Base() + " " + Q("md") + " 'Сәлем 🙂'"), 0) << err_;
+  EXPECT_NE(ReadFile(Path("md/Ἀθῆναι/Բարեւ.md")).find("שלום 👩‍👩‍👧\nこんにちは 👍🏽\n"), std::string::npos);
+}
+
 TEST_F(LogicCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
   ASSERT_EQ(Run("create " + Base()), 0) << err_;
   ASSERT_EQ(Run("add-folder " + Base() + " 'Дом'"), 0) << err_;

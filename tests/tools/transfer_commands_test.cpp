@@ -52,6 +52,26 @@ TEST_F(TransferCommandsTest, SyncWithACopyChangesNothingAndNewNotesNeedAddNew) {
   EXPECT_EQ(Run("sync " + Q("base.esf") + " " + Q("base.esf")), 1);  // itself
 }
 
+// A note in any script made in another base arrives exactly, and a second
+// run finds it identical.
+TEST_F(TransferCommandsTest, SyncCarriesTextsOfAnyScriptExactly) {
+  ASSERT_EQ(Run("create " + Q("other.esf")), 0) << err_;
+  ASSERT_EQ(Run("add-note " + Q("other.esf") + " '' --name 'Привет 👋 你好' --topic 'Сәлем' --text 'שלום 👩‍👩‍👧'"), 0)
+      << err_;
+  ASSERT_EQ(Run("sync " + Q("base.esf") + " " + Q("other.esf") + " --add-new"), 0) << err_;
+  EXPECT_NE(out_.find("Added: 1\n"), std::string::npos) << out_;
+  ASSERT_EQ(Run("sync " + Q("base.esf") + " " + Q("other.esf") + " --add-new"), 0) << err_;
+  EXPECT_NE(out_.find("Updated: 0\nAdded: 0\n"), std::string::npos) << out_;
+  ASSERT_EQ(Run("tree " + Q("base.esf")), 0) << err_;
+  const std::size_t line = out_.find("\n    Привет 👋 你好  [2 обычная]\n");
+  ASSERT_NE(line, std::string::npos) << out_;
+  const std::size_t folder_start = out_.rfind("\n  ", line - 1) + 3;
+  const std::string folder = out_.substr(folder_start, out_.find('\\', folder_start) - folder_start);
+  ASSERT_EQ(Run("show " + Q("base.esf") + " '" + folder + "\\Привет 👋 你好'"), 0) << err_;
+  EXPECT_NE(out_.find("Topic: Сәлем\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n\nשלום 👩‍👩‍👧\n"), std::string::npos) << out_;
+}
+
 // A sync from a base whose cell tree is damaged (a link of the root
 // folder's cells crossed into the list of the notes) ended "Added: 0" with
 // status 0, as if that base were empty. It is told, with status 1, and the
