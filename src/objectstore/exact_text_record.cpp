@@ -31,10 +31,17 @@ void TExactTextRecord::Load(TIOController& io, const TZIP& object) {
     io.ReadListPage(object, key, stored);
     read_failed = read_failed || io.Errors().ProblemCount() > 0;
   };
-  if (DecodeExactRecord(head_key_, head, read_part, entries_, stored_parts_, problem_) != TBodyStatus::Ok) {
-    unreadable_ = true;
-    if (read_failed) problem_ += " (a part cannot be read)";
-    entries_.clear();
+  const TBodyStatus status = DecodeExactRecord(head_key_, head, read_part, entries_, stored_parts_, problem_);
+  if (status == TBodyStatus::Ok) return;
+  unreadable_ = true;
+  entries_.clear();
+  if (read_failed) {
+    problem_ += " (a part cannot be read)";  // the failed read has told the user already
+  } else if (status != TBodyStatus::UnknownFormat) {
+    // The rendering stands in for the text, but the user learns that the
+    // file is damaged, as for any other damaged section; a newer version's
+    // record is not damage.
+    io.NotifyDamagedData(object);
   }
 }
 

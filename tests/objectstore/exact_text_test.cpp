@@ -4,6 +4,7 @@
 
 #include "objectstore/cell.h"
 #include "objectstore/exact_text.h"
+#include "objectstore/hooks.h"
 #include "objectstore/store_check.h"
 #include "platform/cp1251.h"
 #include "test_base.h"
@@ -418,9 +419,13 @@ TEST_F(ExactTextTest, ADamagedRecordIsNamedByTheCheckAndLeftAsItIsByOtherChanges
   store.reset();
 
   Reopen();
+  int notices = 0;
+  SetDamagedDataHook([&](const std::string&, const std::string&) { ++notices; });
   std::string name, name2;
   p->GetNamesUtf8(note, name, name2);
+  SetDamagedDataHook(nullptr);
   EXPECT_EQ(name, "??") << "the rendering stands in for a record that cannot be read";
+  EXPECT_EQ(notices, 1) << "the user is told that the file is damaged";
   p->SetSchedule(note, {.Category = 3});
   ASSERT_EQ(p->ErrorText(), "");
   EXPECT_EQ(testing::ReadStored(*p->Store(), head), stored);
