@@ -31,7 +31,7 @@ int RunImport(CommandArgs args, std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   const TImportOutcome outcome = logix->ImportForeignNotes(folder, *source, notes);
-  out << ImportReportText(outcome, Utf8(ImportFolderName(source->Title())));
+  out << ImportReportText(outcome, ImportFolderName(source->Title()));
   return outcome.Read && !outcome.Failed ? kExitOk : kExitError;
 }
 

@@ -87,7 +87,7 @@ class TImportRun final : public TForeignVisitor {
     place.Zip = parent;
     place.Existed = true;
     places_.push_back(std::move(place));
-    root_name_ = platform::cp1251_to_utf8(ImportFolderName(title));  // the name the report gives
+    root_name_ = ImportFolderName(title);
   }
 
   bool EnterFolder(const std::string& name) override {
@@ -320,7 +320,8 @@ class TImportRun final : public TForeignVisitor {
 }  // namespace
 
 std::string ImportFolderName(const std::string& utf8_title) {
-  return ToBaseLine("Импорт: " + utf8_title.substr(0, kMaxLineField));
+  const std::string line = ExactForBase(ToExactBaseLine("Импорт: " + utf8_title));
+  return std::string(FirstCharacters(line, kMaxLineField));
 }
 
 TImportOutcome ImportForeign(TProjector& base, const TZIP& parent, TForeignSource& source, int total,

@@ -44,7 +44,8 @@ struct TImportOutcome {
   std::vector<std::string> Lines;  // "source: what", UTF-8, in order
 };
 
-// The name of the import folder for a source of that title (1251).
+// The name of the import folder for a source of that title, exactly
+// (UTF-8), cut to the length of a name.
 std::string ImportFolderName(const std::string& utf8_title);
 
 // Runs the import into parent; notes_per_change bounds a change.

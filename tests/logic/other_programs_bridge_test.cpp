@@ -166,6 +166,13 @@ TEST_F(BridgeTest, AZimNotebookBecomesFoldersAndNotesWithItsWikiText) {
   EXPECT_EQ(p.Created, platform::from_unix_time(kJan1));
 }
 
+TEST_F(BridgeTest, TheImportFolderKeepsANotebookNameOfAnyScript) {
+  Write("nb/notebook.zim", "[Notebook]\nversion=0.4\nname=Записи 你好 👋\n");
+  Write("nb/Home.txt", "Content-Type: text/x-zim-wiki\n\nтекст\n");
+  Import(dir + "/nb");
+  EXPECT_EQ(Tree(root), "Импорт: Записи 你好 👋/\n  Home: текст|\n");
+}
+
 TEST(ZimPage, HeadersThatAreAndAreNot) {
   struct Case {
     const char* text;

@@ -49,7 +49,7 @@ void TvnForm::ImportFromOtherProgram() {
                         QStringLiteral("»: заметок — %1, папок — %2.\nЗаметки попадут в папку «%3».")
                             .arg(notes)
                             .arg(folders)
-                            .arg(FromBase(ImportFolderName(source->Title())));
+                            .arg(QString::fromUtf8(ImportFolderName(source->Title())));
   if (!dialogs.ConfirmImport(this, found)) return;
   dialogs.BeginProgress(this, QStringLiteral("Импорт заметок"), notes);
   const TImportOutcome outcome = FLogix->ImportForeignNotes(into, *source, notes, &dialogs);
@@ -57,7 +57,7 @@ void TvnForm::ImportFromOtherProgram() {
   ShowPlace(FLogix->PlaceZIP());
   const bool whole = outcome.Read && !outcome.Failed && !outcome.Cancelled && outcome.Skipped == 0;
   dialogs.ShowReport(this, whole ? QStringLiteral("Импорт выполнен") : QStringLiteral("Импорт выполнен не полностью"),
-                     U(ImportReportText(outcome, platform::cp1251_to_utf8(ImportFolderName(source->Title())), true)),
+                     U(ImportReportText(outcome, ImportFolderName(source->Title()), true)),
                      !whole);
 }
 
