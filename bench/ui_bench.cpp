@@ -99,7 +99,7 @@ class TBenchWindows : public TWindowDialogs {
   bool ShowSplash(const QString&) override { return true; }
   bool AskPassword(const QString&, QString&) override { return false; }
   QString ChooseBaseFile(const QString&, const QString&) override { return {}; }
-  QString ChooseExportFile(const QString&) override { return {}; }
+  TExportFileChoice ChooseExportFile(const QString&) override { return {}; }
   void ShowProgress(const QString&) override {}
   void SetProgress(qint64, qint64) override {}
   void HideProgress() override {}

@@ -27,8 +27,10 @@ constexpr Command kCommands[] = {
     {"reminders", "BASE", "list the notes whose reminder is due", RunReminders},
     {"queue", "BASE", "list the notes whose expiry has passed", RunQueue},
     {"squeeze", "BASE", "remove deleted objects; the old file stays as a backup", RunSqueeze},
-    {"export", "BASE OUT.txt [FOLDER-PATH]",
-     "append the notes (of one folder, recursively) to a text file (1251)", RunExport},
+    {"export", "BASE OUT.txt [FOLDER-PATH]\n           [--encoding utf-8|windows-1251]",
+     "append the notes (of one folder, recursively) to a text file; a new file is\n"
+     "                            UTF-8 unless --encoding says otherwise, an existing one keeps its own",
+     RunExport},
     {"sync", "BASE OTHER [--add-new]\n           [--other-password-file F]",
      "update the notes of BASE from OTHER; --add-new adds the notes only OTHER has", RunSync},
     {"import", "BASE SOURCE [FOLDER-PATH]",

@@ -54,6 +54,7 @@
 #include "logic/related_notes.h"
 #include "logic/sealed_bases.h"
 #include "logic/settings.h"
+#include "logic/text_file_encoding.h"
 #include "logic/user_dialogs.h"
 #include "objectstore/projector.h"
 #include "objectstore/zip_list.h"
@@ -340,7 +341,10 @@ class TGUILogix {
 
   // --- Export, printing, whole-base copy (export_notes.cpp, print_notes.cpp,
   // export_base.cpp). Folders are dropped from list, which stays changed.
-  void ExportNotes(TZIPList* list, const std::string& file_name);
+  // ExportNotes writes a new file in encoding; a file that exists is
+  // continued in the encoding its text already has (in encoding while it
+  // holds only ASCII).
+  void ExportNotes(TZIPList* list, const std::string& file_name, TTextEncoding encoding);
   void PrintNotes(TZIPList* list, const TPrintFont& font, TPrintCanvas& canvas);
   // Closes the base, copies its file where the user confirms, reopens it.
   void ExportBase(const std::string& file_name, const std::string& user_name,

@@ -1,6 +1,6 @@
 // What the printout needs from a printer: the page, text metrics in the
 // chosen font, drawing text and turning pages. All sizes are device units
-// (dots of the printer page). Text is code page 1251. The user interface
+// (dots of the printer page). Text is UTF-8. The user interface
 // implements it over the system's printer; tests use fixed-width metrics.
 // A canvas reports printer failures by raising; the logic lets them through.
 #pragma once

@@ -2,17 +2,19 @@
 // after another, with the margins and line interval of the settings.
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "logic/note_layout.h"
 #include "logic/print_canvas.h"
+#include "logic/text_graphemes.h"
 #include "logic/transfer_texts.h"
 
 namespace pelinor {
 namespace {
 
-// Draws logical lines at the left margin, wrapping them at any character
-// (at the last one that fits) and starting a new page before a line that
-// would reach into the bottom margin.
+// Draws logical lines at the left margin, wrapping them at any character a
+// reader sees (after the last one that fits, never inside one) and starting
+// a new page before a line that would reach into the bottom margin.
 class TLinePrinter {
  public:
   TLinePrinter(TPrintCanvas& canvas, const TSettingsRec& s)
@@ -24,25 +26,30 @@ class TLinePrinter {
         interval_(s.LineInterval),
         y_(s.PrnTopBorder) {}
 
-  // Prints s: each of its lines (split at CR LF, or else at LF CR), each
-  // wrapped to the page width. A wrapped remainder is printed as a line of
-  // its own before the rest of s, so the text is walked once, never copied.
+  // Prints s (UTF-8): each of its lines (split at CR LF, or else at LF CR),
+  // each wrapped to the page width. A wrapped remainder is printed as a
+  // line of its own before the rest of s, so the text is walked once.
   void PrintText(std::string_view s) {
     for (;;) {
       std::string_view rest;
       SplitFirstLine(s, rest);
-      for (std::string_view line = s;;) {
-        const std::size_t fits = FittingLength(line);
-        DrawLine(line.substr(0, fits));
-        if (fits == line.size()) break;
-        line.remove_prefix(fits);
-      }
+      PrintWrapped(s);
       if (rest.empty()) return;
       s = rest;
     }
   }
 
  private:
+  void PrintWrapped(std::string_view line) {
+    const std::vector<std::size_t> cuts = breaks_.Boundaries(line);
+    for (std::size_t from = 0;;) {
+      const std::size_t to = LastFittingCut(line, cuts, from);
+      DrawLine(line.substr(cuts[from], cuts[to] - cuts[from]));
+      if (to + 1 >= cuts.size()) return;
+      from = to;
+    }
+  }
+
   // Starts a new page before a line that would reach into the bottom margin.
   void DrawLine(std::string_view text) {
     const int line_height = canvas_.TextHeight("Ay");
@@ -62,27 +69,32 @@ class TLinePrinter {
     s = s.substr(0, at);
   }
 
-  bool Fits(std::string_view s, std::size_t length) {
-    return canvas_.TextWidth(std::string(s.substr(0, length))) + left_ + right_ <=
-           canvas_.PageWidth();
+  bool Fits(std::string_view s) {
+    return canvas_.TextWidth(std::string(s)) + left_ + right_ <= canvas_.PageWidth();
   }
 
-  // The longest prefix of s that fits between the margins (widths grow with
-  // the length, so a binary search finds the same place as taking off one
-  // character at a time). At least one character stays on a line even when
-  // it does not fit, or a too wide character would never be printed and the
-  // printout would not end.
-  std::size_t FittingLength(std::string_view s) {
-    if (s.empty() || Fits(s, s.size())) return s.size();
-    std::size_t good = 0, bad = s.size();
+  // The furthest cut after cuts[from] up to which line fits between the
+  // margins (widths grow with the length, so a binary search finds the
+  // same place as taking off one character at a time). At least one
+  // character goes on a line even when it does not fit, or a too wide
+  // character would never be printed and the printout would not end.
+  std::size_t LastFittingCut(std::string_view line, const std::vector<std::size_t>& cuts,
+                             std::size_t from) {
+    const std::size_t last = cuts.size() - 1;
+    const auto fits_to = [&](std::size_t to) {
+      return Fits(line.substr(cuts[from], cuts[to] - cuts[from]));
+    };
+    if (last <= from || fits_to(last)) return last;
+    std::size_t good = from, bad = last;
     while (bad - good > 1) {
       const std::size_t mid = good + (bad - good) / 2;
-      (Fits(s, mid) ? good : bad) = mid;
+      (fits_to(mid) ? good : bad) = mid;
     }
-    return std::max<std::size_t>(good, 1);
+    return std::max(good, from + 1);
   }
 
   TPrintCanvas& canvas_;
+  TGraphemeBreaks breaks_;
   int left_, right_, top_, bottom_, interval_;
   int y_;
 };

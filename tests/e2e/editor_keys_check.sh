@@ -106,6 +106,7 @@ xdotool type --delay 20 "$HOME/out.txt"
 xdotool key Return
 wait_until 10 "nothing was exported" test -s "$HOME/out.txt"
 grep -q "first note\|second note" "$HOME/out.txt" || fail "the export lacks the note"
+grep -q "Название заметки: " "$HOME/out.txt" || fail "a new export file is not UTF-8"
 never_window "определен неоднозначно" 1 "a print or export was refused as ambiguous"
 
 # --- The note menu stays enabled while the caret is in the text ----------

@@ -48,8 +48,8 @@ TEST(ForeignFolderTest, OpenBackUpExportCopyAndSqueeze) {
 
     const std::string notes = (home / "notes.txt").string();
     auto list = logix.GetFolderContents(logix.GetRootFolder(), kKindNotes);
-    logix.ExportNotes(list.get(), notes);
-    EXPECT_NE(ReadFile(notes).find(W("в далёкой папке")), std::string::npos);
+    logix.ExportNotes(list.get(), notes, TTextEncoding::Utf8);
+    EXPECT_NE(ReadFile(notes).find("в далёкой папке"), std::string::npos);
 
     TScriptedTransfer transfer;
     transfer.names.push_back({true, ""});

@@ -10,12 +10,13 @@
 namespace pelinor::testing {
 namespace {
 
-// Every byte is char_width wide; every text is 20 high.
+// Every character (code point) is char_width wide, so a joined emoji is
+// wider than one alone; every text is 20 high.
 class FakeCanvas : public TPrintCanvas {
  public:
   struct Drawn {
     int page, x, y;
-    std::string text;  // UTF-8
+    std::string text;
   };
 
   FakeCanvas(int width, int height, int char_width = 10)
@@ -30,13 +31,15 @@ class FakeCanvas : public TPrintCanvas {
   int PageWidth() override { return width_; }
   int PageHeight() override { return height_; }
   int TextWidth(const std::string& text) override {
-    return static_cast<int>(text.size()) * char_width_;
+    int characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters * char_width_;
   }
   int TextHeight(const std::string&) override { return 20; }
   void DrawText(int x, int y, const std::string& text) override {
     EXPECT_TRUE(in_job);
     if (fail_on_draw) throw std::runtime_error("printer out of paper");
-    drawn.push_back({page, x, y, U(text)});
+    drawn.push_back({page, x, y, text});
   }
   void NewPage() override { ++page; }
   void EndJob() override {
@@ -76,7 +79,9 @@ class PrintNotesTest : public LogicTest {
   // Prints one note with text and returns what was drawn of its text, i.e.
   // everything between the two short rules.
   std::vector<FakeCanvas::Drawn> PrintText(FakeCanvas& canvas, std::string_view text) {
-    const TZIP z = Note(Root(), "n", 2, text);
+    const TZIP z = Note(Root(), "n");
+    logix->SetNoteTextUtf8(std::string(text));
+    EXPECT_TRUE(logix->SaveNote());
     logix->NewNote(_NoZIP);
     TZIPList list;
     list.Add(z);
@@ -239,6 +244,70 @@ TEST_F(PrintNotesTest, PrinterFailuresReachTheCaller) {
   TZIPList list;
   list.Add(Note(Root(), "n"));
   EXPECT_THROW(logix->PrintNotes(&list, {}, canvas), std::runtime_error);
+}
+
+// A note in any script is printed with its exact texts.
+TEST_F(PrintNotesTest, PrintsTheExactTexts) {
+  FakeCanvas canvas(1000, 600);
+  const TZIP z = Note(Root(), "n");
+  logix->SetNoteNameUtf8("Привет 👋 你好");
+  logix->SetNoteTopicUtf8("Καλημέρα");
+  logix->SetNoteParticipantsUtf8("مرحبا");
+  logix->SetNoteTextUtf8("Crème brûlée\r\n👨‍👩‍👧‍👦 👋🏽");
+  ASSERT_TRUE(logix->SaveNote());
+  logix->NewNote(_NoZIP);
+  TZIPList list;
+  list.Add(z);
+  logix->PrintNotes(&list, {}, canvas);
+  const std::vector<std::string> texts = canvas.Texts();
+  ASSERT_EQ(texts.size(), 11u);
+  const std::vector<std::string> fields(texts.begin() + 3, texts.end() - 2);
+  const std::vector<std::string> expected = {
+      "Название заметки: Привет 👋 你好", "Тема: Καλημέρα", "Участники: مرحبا", "----------",
+      "Crème brûlée", "👨‍👩‍👧‍👦 👋🏽"};
+  EXPECT_EQ(fields, expected);
+}
+
+// 80 characters fit a line. A line is cut after the last character a
+// reader sees that fits: never inside a UTF-8 sequence, between a letter
+// and its accent, a hand and its skin tone, or the people of a family.
+TEST_F(PrintNotesTest, LongLinesWrapBetweenTheCharactersAReaderSees) {
+  const std::string a79(79, 'a');
+  const std::string a78(78, 'a');
+  const std::string family = "👨‍👩‍👧";  // 5 code points
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"Cyrillic of two bytes", std::string(100, 'a') + "яяя", {std::string(80, 'a'), std::string(20, 'a') + "яяя"}},
+      {"Chinese at the edge", a79 + "你好", {a79 + "你", "好"}},
+      {"an accent at the edge", a79 + "e\u0301x", {a79, "e\u0301x"}},
+      {"a skin tone at the edge", a79 + "👋🏽", {a79, "👋🏽"}},
+      {"a family across the edge", a78 + family + "b", {a78, family + "b"}},
+      {"a flag at the edge", a79 + "🇰🇿", {a79, "🇰🇿"}},
+      {"all of it on one line", "Привет 👋 你好", {"Привет 👋 你好"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCanvas canvas(1000, 600);
+    std::vector<std::string> texts;
+    for (const auto& d : PrintText(canvas, c.text)) texts.push_back(d.text);
+    EXPECT_EQ(texts, c.lines);
+  }
+}
+
+TEST_F(PrintNotesTest, AJoinedEmojiWiderThanTheLineIsPrintedWhole) {
+  FakeCanvas canvas(1000, 600, 900);  // not even one code point fits a line
+  PrintText(canvas, "👨‍👩‍👧a👋🏽");
+  // The text, then the ten hyphens of the rule, then the empty line.
+  const std::vector<std::string> texts = canvas.Texts();
+  ASSERT_GE(texts.size(), 14u);
+  std::vector<std::string> expected = {"👨‍👩‍👧", "a", "👋🏽"};
+  expected.insert(expected.end(), 10, "-");
+  expected.push_back("");
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 14, texts.end()), expected);
 }
 
 }  // namespace

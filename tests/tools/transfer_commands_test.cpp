@@ -25,14 +25,32 @@ class TransferCommandsTest : public pelinor::testing::CliTest {
   }
 };
 
-TEST_F(TransferCommandsTest, ExportWritesTheLayoutIn1251AndAppends) {
+// A new file is UTF-8 unless --encoding asks for 1251; a file that exists
+// is continued in its own encoding, so older scripts that append to a 1251
+// file keep a file of one encoding.
+TEST_F(TransferCommandsTest, ExportWritesTheLayoutAndAppendsInTheEncodingOfTheFile) {
+  ASSERT_EQ(Run("add-note " + Q("base.esf") + " 'Дом' --name 'Привет 👋 你好' --text 'Καλημέρα 👨‍👩‍👧'"), 0)
+      << err_;
   ASSERT_EQ(Run("export " + Q("base.esf") + " " + Q("notes.txt")), 0) << err_;
   const std::string once = ReadFile(Path("notes.txt"));
-  EXPECT_NE(once.find(platform::utf8_to_cp1251("Название заметки: Покупки\r\n")), std::string::npos);
-  EXPECT_NE(once.find(platform::utf8_to_cp1251("хлеб\r\n----------\r\n")), std::string::npos);
-  ASSERT_EQ(Run("export " + Q("base.esf") + " " + Q("notes.txt") + " 'Дом'"), 0) << err_;
+  EXPECT_NE(once.find("Название заметки: Покупки\r\n"), std::string::npos);
+  EXPECT_NE(once.find("хлеб\r\n----------\r\n"), std::string::npos);
+  EXPECT_NE(once.find("Название заметки: Привет 👋 你好\r\n"), std::string::npos);
+  EXPECT_NE(once.find("\r\nΚαλημέρα 👨‍👩‍👧\r\n"), std::string::npos);
+  ASSERT_EQ(Run("export " + Q("base.esf") + " " + Q("notes.txt") + " 'Дом' --encoding windows-1251"), 0)
+      << err_;
   EXPECT_EQ(ReadFile(Path("notes.txt")), once + once);
+
+  ASSERT_EQ(Run("export " + Q("base.esf") + " " + Q("old.txt") + " --encoding CP1251"), 0) << err_;
+  const std::string old = ReadFile(Path("old.txt"));
+  EXPECT_EQ(old, platform::utf8_to_cp1251(once));
+  ASSERT_EQ(Run("export " + Q("base.esf") + " " + Q("old.txt")), 0) << err_;
+  EXPECT_EQ(ReadFile(Path("old.txt")), old + old);
+
   EXPECT_EQ(Run("export " + Q("base.esf") + " " + Q("notes.txt") + " 'Нет такой'"), 1);
+  EXPECT_EQ(Run("export " + Q("base.esf") + " " + Q("koi.txt") + " --encoding koi8-r"), 1);
+  EXPECT_NE(err_.find("--encoding is utf-8 or windows-1251"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(Path("koi.txt")));
 }
 
 TEST_F(TransferCommandsTest, SyncWithACopyChangesNothingAndNewNotesNeedAddNew) {
@@ -117,8 +135,9 @@ TEST_F(TransferCommandsTest, SyncAndExportWorkWithEncryptedBases) {
   ASSERT_EQ(Run(sync + " --other-password-file " + Q("pw")), 0) << err_;
   EXPECT_NE(out_.find("Added: 1\n"), std::string::npos) << out_;
 
-  ASSERT_EQ(Run("export " + Q("other.esf") + " " + Q("out.txt") + " --password-file " + Q("pw")), 0) << err_;
-  EXPECT_NE(ReadFile(Path("out.txt")).find(platform::utf8_to_cp1251("шифр")), std::string::npos);
+  ASSERT_EQ(Run("export " + Q("other.esf") + " " + Q("secret.txt") + " --password-file " + Q("pw")), 0)
+      << err_;
+  EXPECT_NE(ReadFile(Path("secret.txt")).find("шифр"), std::string::npos);
   EXPECT_EQ(ReadFile(Path("other.esf")).find(platform::utf8_to_cp1251("шифр")), std::string::npos);
 }
 

@@ -152,6 +152,29 @@ TEST_F(BaseCommandsTest, ExportToAnExistingFileAsksUntilAppendingIsConfirmed) {
   EXPECT_EQ(windows.progress.back(), Q("по экспорту данных"));
 }
 
+// The encoding of the file type chosen in the export dialog reaches the
+// export of a new file.
+TEST_F(BaseCommandsTest, TheExportWritesANewFileInTheChosenEncoding) {
+  Note(Root(), "Первая", 2, "текст заметки");
+  Start();
+  const std::pair<TTextEncoding, std::string> cases[] = {
+      {TTextEncoding::Utf8, "текст заметки\r\n"},
+      {TTextEncoding::Cp1251, W("текст заметки\r\n")},
+  };
+  int number = 0;
+  for (const auto& [encoding, expected] : cases) {
+    Focus(Memo());
+    const QString file = dir.path() + QString("/new%1.txt").arg(++number);
+    windows.outputs.push_back(1);
+    windows.export_files = {file};
+    windows.export_encoding = encoding;
+    Trigger(cmd::kExportMaster);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().toStdString().find(expected) != std::string::npos) << number;
+  }
+}
+
 TEST_F(BaseCommandsTest, PrintingAFolderFromTheTreeIsAmbiguousButThePocketIsNot) {
   const TZIP work = Folder(Root(), "Работа");
   Start();

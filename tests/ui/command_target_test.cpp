@@ -45,7 +45,7 @@ class CommandTargetTest : public MainWindowTest {
   QString ReadFile(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return QString::fromUtf8(platform::cp1251_to_utf8(file.readAll().toStdString()));
+    return QString::fromUtf8(file.readAll());
   }
 };
 

@@ -16,7 +16,10 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include "../logic/scripted_dialogs.h"
+#include "modal_driver.h"
 #include "ui/dialogs/file_dialogs.h"
+#include "ui/dialogs/qt_window_dialogs.h"
 #include "ui/common/qt_translations.h"
 
 namespace pelinor::testing {
@@ -107,6 +110,53 @@ TEST_F(FileDialogsTest, QtsOwnTextsAreRussian) {
   }
   EXPECT_FALSE(texts.join(' ').contains(QStringLiteral("Undo"))) << texts.join(' ').toStdString();
   EXPECT_TRUE(texts.join(' ').contains(QString::fromUtf8("Отменить"))) << texts.join(' ').toStdString();
+}
+
+// The export dialog's file type is the encoding of a new file: UTF-8 at
+// first, then what the last export chose; "Все файлы" writes UTF-8.
+TEST_F(FileDialogsTest, TheExportFileTypeIsTheEncodingAndTheLastOneIsProposed) {
+  const QString utf8 = QString::fromUtf8(kUtf8TextFilter);
+  const QString cp1251 = QString::fromUtf8(kCp1251TextFilter);
+  const QString any = QString::fromUtf8(kAnyFileFilter);
+  EXPECT_EQ(utf8, QString::fromUtf8("Текст UTF-8 (*.txt)"));
+  EXPECT_EQ(cp1251, QString::fromUtf8("Текст Windows-1251 (*.txt)"));
+  auto dialog = NewExportFileDialog(dir.path(), TTextEncoding::Utf8);
+  EXPECT_EQ(dialog->nameFilters(), (QStringList{utf8, cp1251, any}));
+  EXPECT_EQ(dialog->selectedNameFilter(), utf8);
+  const std::pair<QString, TTextEncoding> types[] = {
+      {cp1251, TTextEncoding::Cp1251}, {any, TTextEncoding::Utf8}, {utf8, TTextEncoding::Utf8}};
+  for (const auto& [filter, encoding] : types) {
+    dialog->selectNameFilter(filter);
+    EXPECT_EQ(ExportEncodingOf(*dialog), encoding) << filter.toStdString();
+  }
+  EXPECT_EQ(NewExportFileDialog(dir.path(), TTextEncoding::Cp1251)->selectedNameFilter(), cp1251);
+
+  TScriptedDialogs messages;
+  TQtWindowDialogs windows(messages);
+  const QString out = dir.filePath(QStringLiteral("выгрузка.txt"));
+  WhenModal([&](QDialog& d) {
+    auto* files = qobject_cast<QFileDialog*>(&d);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->selectedNameFilter(), utf8);
+    files->selectNameFilter(cp1251);
+    files->selectFile(out);
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  const TExportFileChoice chosen = windows.ChooseExportFile(dir.path());
+  EXPECT_EQ(chosen.file, out);
+  EXPECT_EQ(chosen.encoding, TTextEncoding::Cp1251);
+  // The next export proposes 1251 again; a cancelled one changes nothing.
+  for (int i = 0; i < 2; ++i) {
+    WhenModal([&](QDialog& d) {
+      auto* files = qobject_cast<QFileDialog*>(&d);
+      ASSERT_NE(files, nullptr);
+      EXPECT_EQ(files->selectedNameFilter(), cp1251);
+      files->selectNameFilter(utf8);
+      d.reject();
+    });
+    EXPECT_TRUE(windows.ChooseExportFile(dir.path()).file.isEmpty());
+  }
+  messages.VerifyDone();
 }
 
 }  // namespace

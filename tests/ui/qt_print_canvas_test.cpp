@@ -80,7 +80,10 @@ TEST_F(QtPrintCanvasTest, MetricsFollowTheTextAndTheFont) {
   const int one = canvas.TextWidth("A");
   EXPECT_GT(one, 0);
   EXPECT_GT(canvas.TextWidth("AAAA"), 3 * one);
-  EXPECT_GT(canvas.TextWidth(platform::utf8_to_cp1251("Жжжж")), 0);
+  EXPECT_GT(canvas.TextWidth("Жжжж"), 0);
+  // The text is UTF-8: an accent joins its letter and adds no width.
+  EXPECT_EQ(canvas.TextWidth("e\u0301"), canvas.TextWidth("e"));
+  EXPECT_GT(canvas.TextWidth("你好 👋"), canvas.TextWidth("你"));
   EXPECT_EQ(canvas.TextWidth(""), 0);
   const int small = canvas.TextHeight("Ay");
   EXPECT_GT(small, 0);

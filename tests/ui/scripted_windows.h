@@ -27,6 +27,7 @@ class TScriptedWindows : public TWindowDialogs {
   std::deque<std::optional<QString>> names;  // nothing = cancel
   std::deque<std::function<bool(TSettingsRec&, TInterfaceSettings&, TUserFont&)>> settings;
   std::deque<QString> base_files, export_files;
+  TTextEncoding export_encoding = TTextEncoding::Utf8;  // the export dialog's file type
   std::deque<std::optional<QString>> passwords;  // nothing = cancel
   std::deque<bool> splashes;
   std::deque<std::optional<std::vector<TZIP>>> selections;  // nothing = cancel
@@ -120,7 +121,9 @@ class TScriptedWindows : public TWindowDialogs {
     if (while_choosing_base) while_choosing_base();
     return Next(base_files, "base file");
   }
-  QString ChooseExportFile(const QString&) override { return Next(export_files, "export file"); }
+  TExportFileChoice ChooseExportFile(const QString&) override {
+    return {Next(export_files, "export file"), export_encoding};
+  }
   void ShowProgress(const QString& what) override {
     progress.push_back(what);
     ++progress_depth;

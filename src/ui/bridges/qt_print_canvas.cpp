@@ -61,7 +61,7 @@ int TQtPrintCanvas::PageWidth() { return FPrinter->width(); }
 int TQtPrintCanvas::PageHeight() { return FPrinter->height(); }
 
 int TQtPrintCanvas::TextWidth(const std::string& text) {
-  return FPainter.fontMetrics().horizontalAdvance(FromBase(text));
+  return FPainter.fontMetrics().horizontalAdvance(QString::fromUtf8(text));
 }
 
 // The line height of the font, whatever the text.
@@ -69,7 +69,7 @@ int TQtPrintCanvas::TextHeight(const std::string&) { return FPainter.fontMetrics
 
 void TQtPrintCanvas::DrawText(int x, int y, const std::string& text) {
   // Qt draws at the baseline; the logic gives the top of the line.
-  FPainter.drawText(x, y + FPainter.fontMetrics().ascent(), FromBase(text));
+  FPainter.drawText(x, y + FPainter.fontMetrics().ascent(), QString::fromUtf8(text));
 }
 
 void TQtPrintCanvas::NewPage() {

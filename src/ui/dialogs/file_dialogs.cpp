@@ -81,12 +81,22 @@ std::unique_ptr<QFileDialog> NewBaseFileDialog(const QString& title, const QStri
   return dialog;
 }
 
-std::unique_ptr<QFileDialog> NewExportFileDialog(const QString& folder, QWidget* parent) {
+std::unique_ptr<QFileDialog> NewExportFileDialog(const QString& folder, TTextEncoding encoding,
+                                                 QWidget* parent) {
+  const QString utf8 = QString::fromUtf8(kUtf8TextFilter);
+  const QString cp1251 = QString::fromUtf8(kCp1251TextFilter);
   auto dialog = NewFileDialog(QStringLiteral("Выбор файла для экспорта"),
-                              QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"),
+                              utf8 + QStringLiteral(";;") + cp1251 + QStringLiteral(";;") +
+                                  QString::fromUtf8(kAnyFileFilter),
                               QStringLiteral("txt"), parent);
   dialog->setDirectory(folder);
+  dialog->selectNameFilter(encoding == TTextEncoding::Cp1251 ? cp1251 : utf8);
   return dialog;
+}
+
+TTextEncoding ExportEncodingOf(const QFileDialog& dialog) {
+  return dialog.selectedNameFilter() == QString::fromUtf8(kCp1251TextFilter) ? TTextEncoding::Cp1251
+                                                                              : TTextEncoding::Utf8;
 }
 
 QString RunFileDialog(QFileDialog& dialog) {

@@ -102,8 +102,11 @@ QString TQtWindowDialogs::ChooseBaseFile(const QString& title, const QString& pr
   return RunFileDialog(*NewBaseFileDialog(title, proposed));
 }
 
-QString TQtWindowDialogs::ChooseExportFile(const QString& folder) {
-  return RunFileDialog(*NewExportFileDialog(folder));
+TExportFileChoice TQtWindowDialogs::ChooseExportFile(const QString& folder) {
+  const auto dialog = NewExportFileDialog(folder, FExportEncoding);
+  TExportFileChoice choice{RunFileDialog(*dialog), ExportEncodingOf(*dialog)};
+  if (!choice.file.isEmpty()) FExportEncoding = choice.encoding;
+  return choice;
 }
 
 void TQtWindowDialogs::ShowHelpPage(const QString& path) {

@@ -45,7 +45,7 @@ class TQtWindowDialogs : public TWindowDialogs {
   bool ShowSplash(const QString& path) override;
   bool AskPassword(const QString& caption, QString& password) override;
   QString ChooseBaseFile(const QString& title, const QString& proposed) override;
-  QString ChooseExportFile(const QString& folder) override;
+  TExportFileChoice ChooseExportFile(const QString& folder) override;
   void ShowProgress(const QString& what) override;
   void SetProgress(qint64 done, qint64 total) override;
   void HideProgress() override;
@@ -74,6 +74,8 @@ class TQtWindowDialogs : public TWindowDialogs {
   std::unique_ptr<TChooseSelectionForm> FSearch;
   std::unique_ptr<TAskPasswordForm> FPassword;
   std::unique_ptr<THelpWindow> FHelp;  // made when first needed
+  // The encoding of the last export: the next one proposes it again.
+  TTextEncoding FExportEncoding = TTextEncoding::Utf8;
 };
 
 }  // namespace pelinor

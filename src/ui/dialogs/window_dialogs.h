@@ -23,6 +23,12 @@ namespace pelinor {
 
 class TTreeLoadForm;
 
+// The file an export goes to and the encoding a new file is written in.
+struct TExportFileChoice {
+  QString file;  // empty when cancelled
+  TTextEncoding encoding = TTextEncoding::Utf8;
+};
+
 class TWindowDialogs {
  public:
   virtual ~TWindowDialogs() = default;
@@ -61,8 +67,8 @@ class TWindowDialogs {
   // (a folder, or a file whose name is filled in); a name that does not
   // exist yet is accepted. Empty when cancelled.
   virtual QString ChooseBaseFile(const QString& title, const QString& proposed) = 0;
-  // A text file for the export, starting in folder; empty when cancelled.
-  virtual QString ChooseExportFile(const QString& folder) = 0;
+  // A text file for the export and its encoding, starting in folder.
+  virtual TExportFileChoice ChooseExportFile(const QString& folder) = 0;
 
   // The progress window of long operations (shown, its line changed, real
   // progress where the work can count it, hidden).

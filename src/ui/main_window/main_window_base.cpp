@@ -193,11 +193,11 @@ void TvnForm::PrintOrExport(bool print) {
                        canvas);
     return;
   }
-  QString file;
+  TExportFileChoice target;
   for (;;) {
-    file = FWindows.ChooseExportFile(FolderOf(FDataPath));
-    if (file.isEmpty()) return;
-    if (!QFileInfo::exists(file) ||
+    target = FWindows.ChooseExportFile(FolderOf(FDataPath));
+    if (target.file.isEmpty()) return;
+    if (!QFileInfo::exists(target.file) ||
         Show(FDialogs, ui_msg::kExportAppend, TMsgIcon::Question, TMsgButtons::YesNo) ==
             TMsgAnswer::Yes) {
       break;
@@ -205,7 +205,7 @@ void TvnForm::PrintOrExport(bool print) {
   }
   if (!SaveNote(true)) return;
   TProgressScope progress(FWindows, QStringLiteral("по экспорту данных"));
-  FLogix->ExportNotes(list.get(), ToFilePath(file));
+  FLogix->ExportNotes(list.get(), ToFilePath(target.file), target.encoding);
 }
 
 // A help page opens with the desktop's opener, or, where the desktop has
