@@ -96,7 +96,9 @@ void TGUILogix::KeepExactTopic(const TZIP& note, const std::string& rendering) {
   if (rendering.find('?') == std::string::npos || !FProjector) return;
   std::string topic, participants;
   FProjector->GetTopicUtf8(note, topic, participants);
-  if (FProjector->ErrorText().empty() && !platform::fits_cp1251(topic)) FExactTopics.emplace(rendering, topic);
+  if (FProjector->ErrorText().empty() && !platform::fits_cp1251(topic)) {
+    FExactTopics.emplace(rendering, topic);
+  }
 }
 
 std::string TGUILogix::GetLocationTextUtf8(const TZIP& place) { return LocationText(place, true); }

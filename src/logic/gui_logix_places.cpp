@@ -82,13 +82,12 @@ bool TGUILogix::IsAlive(const TZIP& z) {
 void TGUILogix::RenameObject(const TZIP& z, const std::string& name) { Rename(z, name, false); }
 
 void TGUILogix::Rename(const TZIP& z, const std::string& name, bool utf8) {
-  if (SameZIP(z, FNoteZIP)) {
+  if (SameZIP(z, FNoteZIP)) {  // stored with the next save
     if (utf8) {
       SetNoteNameUtf8(name);
     } else {
       SetNoteName(name);
     }
-    // stored with the next save
     if (!IsNoZIP(z)) TellChanged(z);
     return;
   }

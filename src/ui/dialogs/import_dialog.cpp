@@ -115,7 +115,8 @@ TImportFormResult TImportForm::EditedValues(const TAttr& current) const {
   r.Topic = BackToUtf8(QString::fromStdString(current.Topic), FCurrent.topic->text(), current.Topic, Utf8Of);
   r.Participants = BackToUtf8(QString::fromStdString(current.Participants), FCurrent.participants->text(),
                               current.Participants, Utf8Of);
-  r.Text = BackToUtf8(NoteTextFromUtf8(current.Key), FCurrent.text->toPlainText(), current.Key, NoteTextToUtf8);
+  r.Text = BackToUtf8(NoteTextFromUtf8(current.Key), FCurrent.text->toPlainText(), current.Key,
+                      NoteTextToUtf8);
   return r;
 }
 

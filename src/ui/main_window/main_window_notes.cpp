@@ -44,7 +44,9 @@ std::string ShortTime(platform::TDateTime time, platform::TDateTime now) {
 
 void TvnForm::CopyEditorIntoLogic() {
   if (!FLogix) return;
-  if (NoteNameEdit->text() != FLoadedTexts[0]) FLogix->SetNoteNameUtf8(NoteNameEdit->text().toStdString());
+  if (NoteNameEdit->text() != FLoadedTexts[0]) {
+    FLogix->SetNoteNameUtf8(NoteNameEdit->text().toStdString());
+  }
   if (NoteTopicEdit->currentText() != FLoadedTexts[1]) {
     FLogix->SetNoteTopicUtf8(NoteTopicEdit->currentText().toStdString());
   }
@@ -136,7 +138,9 @@ void TvnForm::FillTopicList() {
   const QString text = NoteTopicEdit->currentText();
   NoteTopicEdit->clear();
   if (FLogix) {
-    for (const std::string& topic : FLogix->KnownTopicsUtf8()) NoteTopicEdit->addItem(QString::fromStdString(topic));
+    for (const std::string& topic : FLogix->KnownTopicsUtf8()) {
+      NoteTopicEdit->addItem(QString::fromStdString(topic));
+    }
   }
   NoteTopicEdit->setEditText(text);
 }
