@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev libexpat1-dev libicu-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev fonts-dejavu-core
-  xvfb xdotool x11-xserver-utils x11-utils imagemagick openbox trayer
+  xvfb xdotool xclip x11-xserver-utils x11-utils imagemagick openbox trayer
   desktop-file-utils appstream dpkg-dev shared-mime-info
   # Real web servers and a proxy that the update tests start on 127.0.0.1.
   nginx lighttpd tinyproxy-bin python3

@@ -269,6 +269,20 @@ class TGUILogix {
   bool IsNameUniqueUtf8(const TZIP& folder, const std::string& name);
   TZIP CreateFolderUtf8(const TZIP& parent, const std::string& name);
   std::string GetLocationTextUtf8(const TZIP& place);
+  // What ReadObject reads, with exact texts.
+  bool ReadObjectUtf8(const TZIP& z, TObjectProperties& properties);
+  // The known topics (KnownTopics) as exact texts: a topic 1251 cannot hold
+  // as the first note read or saved with it has it.
+  std::vector<std::string> KnownTopicsUtf8() const;
+  // Adds a topic a note was saved with (AddKnownTopic), keeping it exactly.
+  void AddKnownTopicUtf8(const std::string& topic);
+  // Renames like RenameObject, keeping the exact name.
+  void RenameObjectUtf8(const TZIP& z, const std::string& name);
+  // The edited note's fields (NoteName and the others) as exact texts.
+  std::string NoteNameUtf8() const { return ExactText(FExact.Name, FNoteName); }
+  std::string NoteTopicUtf8() const { return ExactText(FExact.Topic, FNoteTopic); }
+  std::string NoteParticipantsUtf8() const { return ExactText(FExact.Participants, FNoteParticipants); }
+  std::string NoteTextUtf8() const { return ExactText(FExact.Text, FNoteText); }
 
   // --- Current list --------------------------------------------------------
   // Copies the notes of list (folders are dropped) as the list of place.
@@ -433,6 +447,10 @@ class TGUILogix {
   // text's rendering, the field itself otherwise.
   static std::string ExactText(const std::string& exact, const std::string& field);
   void SetExactField(std::string& field, std::string& exact, const std::string& utf8);
+  bool ReadProperties(const TZIP& z, TObjectProperties& properties, bool utf8);
+  // Keeps the exact topic of note when its rendering holds a "?".
+  void KeepExactTopic(const TZIP& note, const std::string& rendering);
+  void Rename(const TZIP& z, const std::string& name, bool utf8);
   void StoreSchedule();
 
   // What the walks over every note take of each note.
@@ -520,6 +538,8 @@ class TGUILogix {
   TSettingsRec* FSettings = &FOwnSettings;
   TInterfaceSettings* FOptions = &FOwnOptions;
   std::vector<std::string> FKnownTopics;
+  // The exact texts of known topics that 1251 cannot hold, by rendering.
+  std::unordered_map<std::string, std::string> FExactTopics;
 };
 
 // Password scrambling: four equal copies of the scrambled text, and back.

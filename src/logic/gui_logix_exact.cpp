@@ -72,6 +72,35 @@ TZIP TGUILogix::CreateFolderUtf8(const TZIP& parent, const std::string& name) {
   return created;
 }
 
+bool TGUILogix::ReadObjectUtf8(const TZIP& z, TObjectProperties& p) { return ReadProperties(z, p, true); }
+
+void TGUILogix::RenameObjectUtf8(const TZIP& z, const std::string& name) { Rename(z, name, true); }
+
+std::vector<std::string> TGUILogix::KnownTopicsUtf8() const {
+  std::vector<std::string> topics;
+  topics.reserve(FKnownTopics.size());
+  for (const std::string& rendering : FKnownTopics) {
+    const auto exact = FExactTopics.find(rendering);
+    topics.push_back(exact != FExactTopics.end() ? exact->second : platform::cp1251_to_utf8(rendering));
+  }
+  return topics;
+}
+
+void TGUILogix::AddKnownTopicUtf8(const std::string& topic) {
+  const std::string rendering = platform::utf8_to_cp1251(topic);
+  AddKnownTopic(rendering);
+  if (!platform::fits_cp1251(topic)) FExactTopics.emplace(rendering, topic);
+}
+
+void TGUILogix::KeepExactTopic(const TZIP& note, const std::string& rendering) {
+  if (rendering.find('?') == std::string::npos || !FProjector) return;
+  std::string topic, participants;
+  FProjector->GetTopicUtf8(note, topic, participants);
+  if (FProjector->ErrorText().empty() && !platform::fits_cp1251(topic)) {
+    FExactTopics.emplace(rendering, topic);
+  }
+}
+
 std::string TGUILogix::GetLocationTextUtf8(const TZIP& place) { return LocationText(place, true); }
 
 }  // namespace pelinor

@@ -163,7 +163,10 @@ void TGUILogix::ReadListsAndTopics() {
   const bool read = ForEachNote([&](const TZIP& z, const TNoteFacts& n) {
     if (IsDue(n, n.Reminder, now)) FReminderList.Add(z);
     if (IsDue(n, n.Expiry, now)) FDeletionQueue.Add(z);
-    if (seen.insert(n.Topic).second) FKnownTopics.push_back(*n.Topic);
+    if (seen.insert(n.Topic).second) {
+      FKnownTopics.push_back(*n.Topic);
+      KeepExactTopic(z, *n.Topic);
+    }
     WatchIfAhead(z, n, now);
   });
   if (!read) return;

@@ -79,17 +79,31 @@ bool TGUILogix::IsAlive(const TZIP& z) {
   return buried == 0;
 }
 
-void TGUILogix::RenameObject(const TZIP& z, const std::string& name) {
-  if (SameZIP(z, FNoteZIP)) {
-    SetNoteName(name);  // stored with the next save
+void TGUILogix::RenameObject(const TZIP& z, const std::string& name) { Rename(z, name, false); }
+
+void TGUILogix::Rename(const TZIP& z, const std::string& name, bool utf8) {
+  if (SameZIP(z, FNoteZIP)) {  // stored with the next save
+    if (utf8) {
+      SetNoteNameUtf8(name);
+    } else {
+      SetNoteName(name);
+    }
     if (!IsNoZIP(z)) TellChanged(z);
     return;
   }
   if (!FProjector) return;
   std::string old_name, name2;
-  FProjector->GetNames(z, old_name, name2);
+  if (utf8) {
+    FProjector->GetNamesUtf8(z, old_name, name2);
+  } else {
+    FProjector->GetNames(z, old_name, name2);
+  }
   if (CheckError()) return;
-  FProjector->SetNames(z, name, name2);
+  if (utf8) {
+    FProjector->SetNamesUtf8(z, name, name2);
+  } else {
+    FProjector->SetNames(z, name, name2);
+  }
   if (!CheckError()) TellChanged(z);
 }
 
@@ -108,11 +122,16 @@ bool TGUILogix::IsNameUnique(const TZIP& folder, const std::string& name) {
   return !CheckError() && unique;
 }
 
-bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) {
+bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) { return ReadProperties(z, p, false); }
+
+bool TGUILogix::ReadProperties(const TZIP& z, TObjectProperties& p, bool utf8) {
   if (SameZIP(z, FNoteZIP) && !IsNoZIP(z)) {
-    p.Name = FNoteName;
-    p.Topic = FNoteTopic;
-    p.Participants = FNoteParticipants;
+    const auto text = [utf8](const std::string& exact, const std::string& field) {
+      return utf8 ? ExactText(exact, field) : field;
+    };
+    p.Name = text(FExact.Name, FNoteName);
+    p.Topic = text(FExact.Topic, FNoteTopic);
+    p.Participants = text(FExact.Participants, FNoteParticipants);
     p.Created = FCreated;
     p.Modified = FModified;
     p.Buried = FBuried;
@@ -125,7 +144,11 @@ bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) {
   // Rows are drawn many at a time: their damage is counted for the command
   // that runs (the opening told it already), never shown from a paint.
   TDamageTally damage(FDialogs, TDamageTally::TMode::Quiet);
-  FProjector->GetProperties(z, p);
+  if (utf8) {
+    FProjector->GetPropertiesUtf8(z, p);
+  } else {
+    FProjector->GetProperties(z, p);
+  }
   return FProjector->ErrorText().empty();
 }
 

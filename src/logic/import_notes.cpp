@@ -7,7 +7,6 @@
 #include "logic/transfer_texts.h"
 #include "objectstore/error_codes.h"
 #include "objectstore/section_bodies.h"
-#include "platform/cp1251.h"
 
 namespace pelinor {
 namespace {
@@ -15,23 +14,8 @@ namespace {
 // In the records of the import, TAttr::Key holds the note's text, and the
 // texts are exact (UTF-8): two notes whose texts differ only in what 1251
 // cannot hold are different, and what is written keeps those texts. The
-// dialogs get the 1251 renderings.
+// dialogs show and give back exact texts too.
 using TNoteAttrs = std::vector<TAttr>;
-
-TAttr Rendering(const TAttr& exact) {
-  TAttr a = exact;
-  a.Name = platform::utf8_to_cp1251(exact.Name);
-  a.Topic = platform::utf8_to_cp1251(exact.Topic);
-  a.Participants = platform::utf8_to_cp1251(exact.Participants);
-  a.Key = platform::utf8_to_cp1251(exact.Key);
-  return a;
-}
-
-// A value of the matching dialog (1251): the exact one when the user left
-// its rendering as shown, the edited one otherwise.
-std::string EditedValue(const std::string& shown, const std::string& exact) {
-  return shown == platform::utf8_to_cp1251(exact) ? exact : platform::cp1251_to_utf8(shown);
-}
 
 // Every note of the base, buried ones included; false when the list of
 // the notes could not be read whole (a damaged tree), what could be read
@@ -125,18 +109,16 @@ class TImportRun {
   // The matching dialog; what the user edited in the current note is
   // stored at once for decision 2, and after a question otherwise.
   std::uint8_t AskUser(const TAttr& imported, TAttr& c) {
-    TImportFormResult r = transfer_.MatchNotes(Rendering(imported), Rendering(c));
-    if (r.Decision > kCurrentIsNewer) r.Decision = kDifferentNotes;
-    const TImportFormResult edits{r.Decision, EditedValue(r.Name, c.Name), EditedValue(r.Topic, c.Topic),
-                                  EditedValue(r.Participants, c.Participants), EditedValue(r.Text, c.Key)};
+    TImportFormResult edits = transfer_.MatchNotes(imported, c);
+    if (edits.Decision > kCurrentIsNewer) edits.Decision = kDifferentNotes;
     const bool edited = edits.Name != c.Name || edits.Topic != c.Topic ||
                         edits.Participants != c.Participants || edits.Text != c.Key;
-    if (edited && (r.Decision == kCurrentIsNewer ||
+    if (edited && (edits.Decision == kCurrentIsNewer ||
                    Show(dialogs_, msg::kImportNoteEdited, TMsgIcon::Question,
                         TMsgButtons::YesNo) == TMsgAnswer::Yes)) {
       WriteEdits(c, edits);
     }
-    return r.Decision;
+    return edits.Decision;
   }
 
   // The user's edits of the current note (UTF-8), stored as one change.
@@ -164,7 +146,7 @@ class TImportRun {
   void AddNewNotes(const TNoteAttrs& others) {
     const int n = static_cast<int>(others.size());
     for (int i = 0; i < n; ++i) {
-      if (transfer_.ConfirmAdd(Rendering(others[i]), i + 1, n, folder_name_)) Add(others[i]);
+      if (transfer_.ConfirmAdd(others[i], i + 1, n, folder_name_)) Add(others[i]);
     }
   }
 

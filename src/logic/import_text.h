@@ -11,7 +11,7 @@ namespace pelinor {
 
 // The UTF-8 text as the base keeps it: code page 1251, every line break
 // (LF, CR LF or CR) as CR LF. A character that 1251 cannot hold becomes
-// "?", as everywhere the program takes text in (outside_base.h names them).
+// "?".
 std::string ToBaseText(std::string_view utf8);
 // Names, topics and the like: the same, with line breaks and other control
 // characters made spaces.

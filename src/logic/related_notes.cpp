@@ -11,7 +11,7 @@ std::vector<TNoteEntry> EntriesOf(TProjector& projector, const std::vector<TZIP>
   for (const TZIP& z : zips) {
     if (IsNoZIP(z) || z.CellType != kCellNote) continue;
     TObjectProperties p;
-    projector.GetProperties(z, p);
+    projector.GetPropertiesUtf8(z, p);
     if (!projector.ErrorText().empty()) continue;
     entries.push_back({z, p.Name, p.Category, p.Created, p.Modified, p.Buried});
   }
@@ -26,7 +26,7 @@ TNoteEntry NoteEntryOf(TProjector& projector, const TZIP& z) {
   TNoteEntry entry;
   entry.ZIP = z;
   std::string name2;
-  if (!IsNoZIP(z)) projector.GetNames(z, entry.Name, name2);
+  if (!IsNoZIP(z)) projector.GetNamesUtf8(z, entry.Name, name2);
   return entry;
 }
 

@@ -13,7 +13,7 @@ namespace pelinor {
 // A note as a list of notes shows it (Name in code page 1251).
 struct TNoteEntry {
   TZIP ZIP;
-  std::string Name;
+  std::string Name;  // exact, in UTF-8
   std::uint8_t Category = 0;
   TDateTime Created = 0, Modified = 0, Buried = 0;  // Buried: 0 = alive
 };

@@ -35,11 +35,13 @@ class TTransferDialogs {
   // Whether an existing file at target (a path) may be replaced by the copy.
   virtual bool ConfirmReplace(const std::string& target) = 0;
   // The matching dialog (TImportForm) for one candidate pair; in both
-  // records Key holds the note's text. Closing it without a button is
-  // decision 0 with the values unedited.
+  // records Key holds the note's text, and the texts are exact (UTF-8), as
+  // are the values it gives back. Closing it without a button is decision 0
+  // with the values unedited.
   virtual TImportFormResult MatchNotes(const TAttr& imported, const TAttr& current) = 0;
   // The confirmation dialog (TImportConfirmForm) for the index-th (from 1)
-  // of count unmatched notes; true = add it. folder_name is where it goes.
+  // of count unmatched notes (exact texts, UTF-8); true = add it.
+  // folder_name (1251) is where it goes.
   virtual bool ConfirmAdd(const TAttr& note, int index, int count,
                           const std::string& folder_name) = 0;
 };

@@ -193,7 +193,7 @@ TEST_F(ImportNotesTest, ANewerVersionWithTheSameTextAndNameIsTakenSilently) {
 TEST_F(ImportNotesTest, ADifferentTextAsksTheMatchingDialog) {
   struct Case {
     const char* what;
-    TImportFormResult answer;  // values UTF-8, converted below
+    TImportFormResult answer;
     TMsgAnswer save_edits;     // asked only for 0 and 1 with edits
     int updated, added;
     const char* stored_text;  // what the current note holds afterwards
@@ -224,16 +224,13 @@ TEST_F(ImportNotesTest, ADifferentTextAsksTheMatchingDialog) {
     theirs.modified += 1;
     Make(*other, theirs);
 
-    TImportFormResult answer = c.answer;
-    answer.Name = W(answer.Name);
-    answer.Text = W(answer.Text);
-    transfer.matches.push_back(answer);
+    transfer.matches.push_back(c.answer);
     if (c.save_edits != TMsgAnswer::Ok) dialogs.Expect("Заметка была изменена", c.save_edits);
     if (c.added) transfer.adds.push_back(true);
     auto result = Import(c.updated, c.added);
     ASSERT_EQ(transfer.matched.size(), 1u);
-    EXPECT_EQ(U(transfer.matched[0].first.Key), "новый");
-    EXPECT_EQ(U(transfer.matched[0].second.Key), "старый");
+    EXPECT_EQ(transfer.matched[0].first.Key, "новый");
+    EXPECT_EQ(transfer.matched[0].second.Key, "старый");
     EXPECT_EQ(Read(*current, z).text, c.stored_text);
     EXPECT_EQ(Read(*current, z).name, c.stored_name);
     EXPECT_EQ(result->Count(), c.updated);
@@ -278,14 +275,14 @@ TEST_F(ImportNotesTest, TextsThatDifferOnlyOutside1251AreChangesAndTravelExactly
     NoteData theirs = mine;
     c.change(theirs);
     Make(*other, theirs);
-    if (c.asked) transfer.matches.push_back({kImportedIsNewer, W(mine.name), W(mine.topic), W(mine.participants), W(mine.text)});
+    if (c.asked) transfer.matches.push_back({kImportedIsNewer, mine.name, mine.topic, mine.participants, mine.text});
     if (c.added) transfer.adds.push_back(true);
 
     Import(c.updated, c.added);
     ASSERT_EQ(transfer.matched.size(), c.asked ? 1u : 0u);
-    if (c.asked) {  // the dialog shows the renderings
-      EXPECT_EQ(transfer.matched[0].first.Key, W(theirs.text));
-      EXPECT_EQ(transfer.matched[0].second.Name, W(mine.name));
+    if (c.asked) {  // the dialog shows the exact texts
+      EXPECT_EQ(transfer.matched[0].first.Key, theirs.text);
+      EXPECT_EQ(transfer.matched[0].second.Name, mine.name);
     }
     ExpectSame(Read(*current, z), c.theirs_kept ? theirs : mine);
     if (c.added) {
@@ -294,7 +291,7 @@ TEST_F(ImportNotesTest, TextsThatDifferOnlyOutside1251AreChangesAndTravelExactly
       ASSERT_EQ(added.size(), 1u);
       ExpectSame(Read(*current, added[0]), theirs);
       ASSERT_EQ(transfer.added.size(), 1u);
-      EXPECT_EQ(transfer.added[0].name, U(W(theirs.name)));
+      EXPECT_EQ(transfer.added[0].name, theirs.name);
     }
     // A second run finds nothing left to do.
     Import(0, 0);
@@ -303,8 +300,9 @@ TEST_F(ImportNotesTest, TextsThatDifferOnlyOutside1251AreChangesAndTravelExactly
   }
 }
 
-// What the user leaves as shown in the matching dialog keeps its exact
-// text; what the user edits is stored as typed.
+// The matching dialog shows and gives back exact texts: what the user leaves
+// as shown keeps its exact text, what the user edits is stored exactly as
+// typed.
 TEST_F(ImportNotesTest, EditsInTheMatchingDialogKeepTheExactTextsLeftAsShown) {
   const NoteData mine{"Имя 👋", "Тема 你好", "Сәлем", "старый 👋"};
   const TZIP z = Make(*current, mine);
@@ -312,10 +310,10 @@ TEST_F(ImportNotesTest, EditsInTheMatchingDialogKeepTheExactTextsLeftAsShown) {
   theirs.text = "новый";
   theirs.modified += 1;
   Make(*other, theirs);
-  transfer.matches.push_back({kCurrentIsNewer, W(mine.name), W(mine.topic), W("Сәлем и я"), W("правка")});
+  transfer.matches.push_back({kCurrentIsNewer, mine.name, mine.topic, "Сәлем и я 👍", "правка"});
   Import(0, 0);
   NoteData edited = mine;
-  edited.participants = "С?лем и я";
+  edited.participants = "Сәлем и я 👍";
   edited.text = "правка";
   const NoteData stored = Read(*current, z);
   EXPECT_EQ(stored.name, edited.name);

@@ -174,6 +174,24 @@ TEST_F(OpenTest, KnownTopicsAreTheDistinctTopicsOfAllNotes) {
   EXPECT_EQ(topics, (std::vector<std::string>{"Дом", "работа", "дом"}));
 }
 
+// Topics 1251 cannot hold are known exactly, those read at the opening and
+// those saved afterwards; the 1251 list keeps their renderings.
+TEST_F(OpenTest, KnownTopicsAreExactInUtf8) {
+  Open();
+  for (std::string_view topic : {"дом", "Қазақ тілі", "你好 👋"}) {
+    Note(Root(), "n");
+    logix->SetNoteTopicUtf8(std::string(topic));
+    ASSERT_TRUE(logix->SaveNote());
+  }
+  Open();
+  EXPECT_EQ(logix->KnownTopicsUtf8(), (std::vector<std::string>{"你好 👋", "Қазақ тілі", "дом"}));
+  EXPECT_EQ(U(logix->KnownTopics().front()), "?? ?");
+  logix->AddKnownTopicUtf8("Ελληνικά");
+  logix->AddKnownTopicUtf8("дом");
+  EXPECT_EQ(logix->KnownTopicsUtf8(),
+            (std::vector<std::string>{"你好 👋", "Қазақ тілі", "дом", "Ελληνικά"}));
+}
+
 // The opening walks the notes folder by folder, from the last to the
 // first, whatever order they were made in; a note that cannot be read is
 // told once and the others still count.

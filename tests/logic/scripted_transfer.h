@@ -67,7 +67,7 @@ class TScriptedTransfer : public TTransferDialogs {
   TImportFormResult MatchNotes(const TAttr& imported, const TAttr& current) override {
     matched.emplace_back(imported, current);
     if (matches.empty()) {
-      ADD_FAILURE() << "unexpected matching dialog for " << platform::cp1251_to_utf8(imported.Name);
+      ADD_FAILURE() << "unexpected matching dialog for " << imported.Name;
       return {kDifferentNotes, current.Name, current.Topic, current.Participants, current.Key};
     }
     TImportFormResult r = matches.front();
@@ -77,10 +77,9 @@ class TScriptedTransfer : public TTransferDialogs {
 
   bool ConfirmAdd(const TAttr& note, int index, int count,
                   const std::string& folder_name) override {
-    added.push_back({platform::cp1251_to_utf8(note.Name), index, count,
-                     platform::cp1251_to_utf8(folder_name)});
+    added.push_back({note.Name, index, count, platform::cp1251_to_utf8(folder_name)});
     if (adds.empty()) {
-      ADD_FAILURE() << "unexpected confirmation for " << platform::cp1251_to_utf8(note.Name);
+      ADD_FAILURE() << "unexpected confirmation for " << note.Name;
       return false;
     }
     const bool answer = adds.front();

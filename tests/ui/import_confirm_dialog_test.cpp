@@ -22,17 +22,18 @@ QString Shown(QDialog& d, const char* field) { return Child<QLineEdit>(d, field)
 TEST(ImportConfirmDialog, ShowsABuriedNoteWithItsNumberAndFolder) {
   TImportConfirmForm form;
   TAttr note = ImportedNote();
+  note.Name = "Встреча 👋 你好";  // shown exactly
   note.Buried = 45371;
   WhenModal([&](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Подтвердите добавление заметки (2 из 5)"));
     EXPECT_EQ(Child<QLabel>(d, "FolderLabel")->text(),
               QString::fromUtf8("Импорт от: 20.03.2024г. (14:30)"));
-    EXPECT_EQ(Shown(d, "NameField"), QString::fromUtf8("Встреча с поставщиком"));
+    EXPECT_EQ(Shown(d, "NameField"), QString::fromUtf8("Встреча 👋 你好"));
     EXPECT_EQ(Shown(d, "ParticipantsField"), QString::fromUtf8("Иванов, Петрова"));
     EXPECT_EQ(Shown(d, "CreatedField"), FromBase(FormatNoteTimeWithWeekday(note.Created)));
     EXPECT_TRUE(Shown(d, "CreatedField").startsWith(QString::fromUtf8("12.03.2024г. (9:05), ")));
     EXPECT_EQ(Shown(d, "CategoryField"), QString::fromUtf8("важная"));
-    EXPECT_EQ(Child<QPlainTextEdit>(d, "TextMemo")->toPlainText(), NoteTextFromBase(note.Key));
+    EXPECT_EQ(Child<QPlainTextEdit>(d, "TextMemo")->toPlainText(), NoteTextFromUtf8(note.Key));
     auto* buried = Child<QLabel>(d, "BuriedLabel");
     EXPECT_TRUE(buried->isVisible());
     EXPECT_EQ(buried->text(), QString::fromUtf8("Заметка помечена УДАЛЕННОЙ"));

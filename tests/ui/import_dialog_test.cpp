@@ -37,7 +37,7 @@ TEST_F(ImportDialog, ShowsBothNotesWithTheirParameterLines) {
   imported.Buried = 45371;
   Run([this](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Установите соответствие заметок"));
-    EXPECT_EQ(Child<QLineEdit>(d, "ImportedNameEdit")->text(), FromBase(imported.Name));
+    EXPECT_EQ(Child<QLineEdit>(d, "ImportedNameEdit")->text(), QString::fromStdString(imported.Name));
     EXPECT_TRUE(Child<QLineEdit>(d, "ImportedNameEdit")->isReadOnly());
     EXPECT_TRUE(Child<QPlainTextEdit>(d, "ImportedMemo")->isReadOnly());
     EXPECT_FALSE(Child<QLineEdit>(d, "CurrentNameEdit")->isReadOnly());
@@ -64,11 +64,10 @@ TEST_F(ImportDialog, EachButtonGivesItsDecisionWithTheEditedValues) {
       Click(d, button);
     });
     EXPECT_EQ(r.Decision, decision);
-    EXPECT_EQ(r.Name, Cp1251("Встреча в четверг"));
-    EXPECT_EQ(r.Topic, Cp1251("Закупки и склад"));
+    EXPECT_EQ(r.Name, "Встреча в четверг");
+    EXPECT_EQ(r.Topic, "Закупки и склад");
     EXPECT_EQ(r.Participants, current.Participants);
-    EXPECT_EQ(r.Text, Cp1251("Цены\r\nобразцы"));
-    EXPECT_EQ(form.UnsavableCharacters(), U"");
+    EXPECT_EQ(r.Text, "Цены\r\nобразцы");
   }
 }
 
@@ -85,20 +84,28 @@ TEST_F(ImportDialog, ClosingWithoutAButtonIsDifferentNotesWithTheValuesUnedited)
 
 TEST_F(ImportDialog, UntouchedValuesComeBackByteForByte) {
   // Lone line breaks from another writer: the editor shows them as "\n".
-  current.Key = Cp1251("первая\nвторая\rтретья");
+  current.Key = "первая\nвторая\rтретья";
   const TImportFormResult r = Run([](QDialog& d) { Click(d, "ImportedNewerBtn"); });
   EXPECT_EQ(r.Decision, kImportedIsNewer);
   EXPECT_EQ(r.Text, current.Key) << "an untouched text must not count as edited";
   EXPECT_EQ(r.Name, current.Name);
 }
 
-TEST_F(ImportDialog, NamesTheCharactersTheBaseCannotHold) {
+// Texts of any script are shown and come back exactly, edited or not.
+TEST_F(ImportDialog, TextsOfAnyScriptAreShownAndGivenBackExactly) {
+  imported.Name = "Встреча 👨‍👩‍👧";
+  current.Topic = "Қазақ тілі 👋🏽";
+  current.Key = "שלום\r\nمرحبا";
   const TImportFormResult r = Run([](QDialog& d) {
+    EXPECT_EQ(Child<QLineEdit>(d, "ImportedNameEdit")->text(), QString::fromUtf8("Встреча 👨‍👩‍👧"));
+    EXPECT_EQ(Child<QLineEdit>(d, "CurrentTopicEdit")->text(), QString::fromUtf8("Қазақ тілі 👋🏽"));
+    EXPECT_EQ(Child<QPlainTextEdit>(d, "CurrentMemo")->toPlainText(), QString::fromUtf8("שלום\nمرحبا"));
     Child<QLineEdit>(d, "CurrentNameEdit")->setText(QString::fromUtf8("Встреча 中 😀"));
     Click(d, "CurrentNewerBtn");
   });
-  EXPECT_EQ(r.Name, Cp1251("Встреча ? ?"));
-  EXPECT_EQ(form.UnsavableCharacters(), U"中😀");
+  EXPECT_EQ(r.Name, "Встреча 中 😀");
+  EXPECT_EQ(r.Topic, current.Topic);
+  EXPECT_EQ(r.Text, current.Key);
 }
 
 TEST(Screens, ImportDialog) {

@@ -1,4 +1,5 @@
-// Two versions of one note as the import meets them (1251, Key = text).
+// Two versions of one note as the import meets them (exact texts in UTF-8,
+// Key = text).
 #pragma once
 
 #include "logic/gui_logix.h"
@@ -12,20 +13,20 @@ inline std::string Cp1251(std::string_view utf8) { return platform::utf8_to_cp12
 // 12.03.2024 9:05 and some days later.
 inline TAttr ImportedNote() {
   TAttr a;
-  a.Name = Cp1251("Встреча с поставщиком");
-  a.Topic = Cp1251("Закупки");
-  a.Participants = Cp1251("Иванов, Петрова");
+  a.Name = "Встреча с поставщиком";
+  a.Topic = "Закупки";
+  a.Participants = "Иванов, Петрова";
   a.Created = 45363.378472222;
   a.Modified = 45370.5;
   a.Category = 3;
-  a.Key = Cp1251("Обсудить цены на бумагу.\r\nВзять образцы.\r\nПозвонить до пятницы.");
+  a.Key = "Обсудить цены на бумагу.\r\nВзять образцы.\r\nПозвонить до пятницы.";
   return a;
 }
 
 inline TAttr CurrentNote() {
   TAttr a = ImportedNote();
   a.Modified = 45365.75;
-  a.Key = Cp1251("Обсудить цены на бумагу.\r\nВзять образцы.");
+  a.Key = "Обсудить цены на бумагу.\r\nВзять образцы.";
   return a;
 }
 

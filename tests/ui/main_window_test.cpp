@@ -422,26 +422,56 @@ TEST_F(MainWindowTest, AnUnexpectedFailureOfACommandIsShownReadably) {
   }
 }
 
-TEST_F(MainWindowTest, CharactersOutsideTheCodePageAreNamedBeforeSaving) {
+// Texts of every script go into the four fields, are saved without a
+// question, and come back exactly: in the editor after the save, from the
+// base, and in the editor of a window opened anew.
+TEST_F(MainWindowTest, TextsOfEveryScriptAreSavedAndShownExactly) {
   const TZIP note = Note(Root(), "Заметка");
   Start();
   window->SelectNote(note);
-  TypeText(Q("улыбка 😀 и 中"));
-  dialogs.Expect("Сохранение заметки", TMsgAnswer::No);
-  Trigger(cmd::kSaveNote);
-  EXPECT_NE(dialogs.shown.back().text.find("U+1F600, U+4E2D"), std::string::npos)
-      << dialogs.shown.back().text;
-  EXPECT_EQ(Memo()->toPlainText(), Q("улыбка 😀 и 中"));  // kept as typed
-  std::string text, name, topic, participants;
-  L().GetNoteTexts(note, text, name, topic, participants);
+  const QString name = Q("Привет 👋 你好");
+  const QString topic = Q("Қазақ тілі");
+  const QString participants = Q("שלום, مرحبا, Ελληνικά");
+  const QString text = Q("Crème brûlée\nՀայերեն ქართული\n日本語 👨‍👩‍👧 👋🏽");
+  const auto fill = [&] {
+    NameEdit()->setText(name);
+    Child<QComboBox>("NoteTopicEdit")->setEditText(topic);
+    Child<QLineEdit>("NoteParticipantsEdit")->setText(participants);
+    TypeText(text);
+  };
+  const auto expect_shown = [&] {
+    EXPECT_EQ(NameEdit()->text(), name);
+    EXPECT_EQ(Child<QComboBox>("NoteTopicEdit")->currentText(), topic);
+    EXPECT_EQ(Child<QLineEdit>("NoteParticipantsEdit")->text(), participants);
+    EXPECT_EQ(Memo()->toPlainText(), text);
+  };
+  fill();
+  Trigger(cmd::kSaveNote);  // no question about the characters
+  expect_shown();
+  std::string stored_text, stored_name, stored_topic, stored_participants;
+  L().GetNoteTextsUtf8(note, stored_text, stored_name, stored_topic, stored_participants);
+  EXPECT_EQ(stored_name, name.toStdString());
+  EXPECT_EQ(stored_topic, topic.toStdString());
+  EXPECT_EQ(stored_participants, participants.toStdString());
+  EXPECT_EQ(stored_text, "Crème brûlée\r\nՀայերեն ქართული\r\n日本語 👨‍👩‍👧 👋🏽");
 
-  dialogs.Expect("Сохранение заметки", TMsgAnswer::Yes);
+  window.reset();
+  Start();
+  window->SelectNote(note);
+  expect_shown();
+  // Shown as stored, the note has nothing to save; typing the same texts
+  // again changes nothing either.
+  dialogs.Expect("Сохранение заметки");
   Trigger(cmd::kSaveNote);
-  // The editor shows what was stored, not what was typed.
-  EXPECT_EQ(Memo()->toPlainText(), Q("улыбка ? и ?"));
-  L().GoToNote(0);
-  L().GetNoteTexts(note, text, name, topic, participants);
-  EXPECT_EQ(text, W("улыбка ? и ?"));
+  EXPECT_EQ(dialogs.shown.back().text, "Заметка не изменялась, сохранять нечего.");
+  fill();
+  dialogs.Expect("Сохранение заметки");
+  Trigger(cmd::kSaveNote);
+  EXPECT_EQ(dialogs.shown.back().text, "Заметка не изменялась, сохранять нечего.");
+  // One emoji for another keeps the 1251 rendering but is a change.
+  NameEdit()->setText(Q("Привет 👍 你好"));
+  Trigger(cmd::kSaveNote);
+  EXPECT_EQ(L().GetObjectNameUtf8(note), "Привет 👍 你好");
 }
 
 TEST_F(MainWindowTest, ANoteThatCannotBeSavedKeepsTheWindowOpen) {

@@ -94,6 +94,44 @@ TEST_F(PasswordFormTest, EachPromptStartsEmptyWithItsCaption) {
   EXPECT_TRUE(password.isEmpty());
 }
 
+// The password is kept in code page 1251: a character it cannot hold is
+// named in the dialog, and neither OK nor Return takes the password until it
+// is gone; it never comes back as "?".
+TEST_F(PasswordFormTest, ACharacterOutsideTheCodePageIsToldAndNotTaken) {
+  const struct {
+    const char* typed;
+    bool fits;
+  } cases[] = {
+      {"пароль 42", true}, {"Crème", false}, {"ключ👋", false}, {"你好", false}, {"Қазақ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    bool told = false, ok_enabled = false;
+    QString password = "UNCHANGED";
+    WhenModal(form_, [&] {
+      MaskEdit().insert(QString::fromUtf8(c.typed));
+      told = form_.findChild<QWidget*>("OutsideCodePageLabel")->isVisible();
+      ok_enabled = form_.findChild<QWidget*>("OKBtn")->isEnabled();
+      QTest::keyClick(&MaskEdit(), Qt::Key_Return);
+      if (form_.isVisible()) Click(form_, "CancelBtn");
+    });
+    EXPECT_EQ(form_.Execute("", password), c.fits);
+    EXPECT_EQ(told, !c.fits);
+    EXPECT_EQ(ok_enabled, c.fits);
+    EXPECT_EQ(password == "UNCHANGED", !c.fits);
+  }
+  // Removing the character takes the rest.
+  QString password;
+  WhenModal(form_, [&] {
+    MaskEdit().insert(QString::fromUtf8("ключ👋"));
+    MaskEdit().backspace();
+    EXPECT_FALSE(form_.findChild<QWidget*>("OutsideCodePageLabel")->isVisible());
+    QTest::keyClick(&MaskEdit(), Qt::Key_Return);
+  });
+  EXPECT_TRUE(form_.Execute("", password));
+  EXPECT_EQ(password.toStdString(), "КЛЮЧ");
+}
+
 TEST(Screens, AskPasswordForm) {
   TAskPasswordForm form;
   WhenModal(form, [&] {

@@ -1,5 +1,5 @@
-// The export and import dialogs as the logic reaches them: 1251 text in and
-// out, file paths in the file system's own bytes.
+// The export and import dialogs as the logic reaches them: 1251 captions,
+// notes' exact texts in and out, file paths in the file system's own bytes.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -88,7 +88,9 @@ TEST_F(TransferDialogs, ReplacingAnExistingFileIsAQuestion) {
   }
 }
 
-TEST_F(TransferDialogs, TheMatchingDialogRoundTrips1251AndWarnsOfWhatItCannotKeep) {
+// What the user types in the matching dialog comes back exactly, without a
+// warning.
+TEST_F(TransferDialogs, TheMatchingDialogGivesBackExactTexts) {
   const TAttr imported = ImportedNote(), current = CurrentNote();
   WhenModal([](QDialog& d) {
     EXPECT_EQ(Child<QLineEdit>(d, "CurrentParticipantsEdit")->text(),
@@ -97,19 +99,17 @@ TEST_F(TransferDialogs, TheMatchingDialogRoundTrips1251AndWarnsOfWhatItCannotKee
     Click(d, "CurrentNewerBtn");
   });
   TImportFormResult r = transfer.MatchNotes(imported, current);
-  EXPECT_EQ(r.Topic, Cp1251("Закупки «срочно» №5"));
+  EXPECT_EQ(r.Topic, "Закупки «срочно» №5");
   EXPECT_EQ(r.Participants, current.Participants);
   EXPECT_EQ(r.Text, current.Key);
 
-  dialogs.Expect("Недопустимые символы");
   WhenModal([](QDialog& d) {
     Child<QLineEdit>(d, "CurrentTopicEdit")->setText(QString::fromUtf8("Закупки 中"));
     Click(d, "CurrentNewerBtn");
   });
   r = transfer.MatchNotes(imported, current);
-  EXPECT_EQ(r.Topic, Cp1251("Закупки ?"));
-  ASSERT_FALSE(dialogs.shown.empty());
-  EXPECT_NE(dialogs.shown.back().text.find("U+4E2D"), std::string::npos);
+  EXPECT_EQ(r.Topic, "Закупки 中");
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 }  // namespace

@@ -65,6 +65,52 @@ class ViewsFollowTest : public MainWindowTest {
   QtMessageHandler previous_handler = nullptr;
 };
 
+// Names, topics and participants that 1251 cannot hold show exactly in the
+// list and the tree; a folder made and renamed through the window keeps its
+// exact name, and the location line shows it.
+TEST_F(ViewsFollowTest, TextsOfEveryScriptShowExactly) {
+  settings.General.SortBy = kSortNameTopic;
+  const TZIP work = Folder(Root(), "Работа");
+  TGUILogix& b = Build();
+  auto list = b.GetFolderContents(work, kKindNotes);
+  b.SetNoteList(*list, work);
+  b.NewNote(_NoZIP);
+  b.SetNoteNameUtf8("Привет 👋 你好");
+  b.SetNoteTopicUtf8("Қазақ тілі");
+  b.SetNoteParticipantsUtf8("שלום, مرحبا");
+  ASSERT_TRUE(b.SaveNote());
+  const TZIP note = b.NoteZIP();
+  StartChecked(work);
+  const auto column = [&](int row, int column) {
+    return ListModel().data(ListModel().index(row, column), Qt::DisplayRole).toString();
+  };
+  EXPECT_EQ(ListNames(), (QStringList{Q(".."), Q("Привет 👋 你好")}));
+  EXPECT_EQ(column(1, TListModel::kTopicColumn), Q("Қазақ тілі"));
+  EXPECT_EQ(column(1, TListModel::kParticipantsColumn), Q("שלום, مرحبا"));
+  EXPECT_EQ(ChildTexts(work), QStringList{Q("Привет 👋 你好")});
+
+  FocusListRow(_NoZIP);
+  windows.names.push_back(Q("Ελληνικά 日本語"));
+  Trigger(cmd::kCreateFolder);
+  const TZIP made = L().PlaceZIP();
+  EXPECT_EQ(L().GetObjectNameUtf8(made), "Ελληνικά 日本語");
+  EXPECT_EQ(Text("StatusLocation"), Q("Местонахождение: Работа\\Ελληνικά 日本語"));
+  window->ShowPlace(work);
+  FocusListRow(made);
+  windows.names.push_back(Q("Հայերեն ქართული 👨‍👩‍👧"));
+  Trigger(cmd::kRenameFolder);
+  EXPECT_EQ(windows.name_prompts.back().second, Q("Введите имя папки | Ελληνικά 日本語"));
+  EXPECT_EQ(ListNames().at(1), Q("Հայերեն ქართული 👨‍👩‍👧"));
+  EXPECT_EQ(ChildTexts(work).front(), Q("Հայերեն ქართული 👨‍👩‍👧"));
+  EXPECT_EQ(L().GetObjectNameUtf8(made), "Հայերեն ქართული 👨‍👩‍👧");
+
+  // The edited note answers from the buffer, exactly too.
+  window->SelectNote(note);
+  NameEdit()->setText(Q("Crème brûlée 👋🏽"));
+  Trigger(cmd::kSaveNote);
+  EXPECT_EQ(ListNames().at(2), Q("Crème brûlée 👋🏽"));
+}
+
 TEST_F(ViewsFollowTest, CommandsChangeRowsInPlace) {
   settings.General.SortBy = kSortNameTopic;
   const TZIP work = Folder(Root(), "Работа");

@@ -4,21 +4,12 @@
 #include <QStringList>
 
 #include "logic/logic_texts.h"
-#include "logic/outside_base.h"
 #include "ui/dialogs/import_confirm_dialog.h"
 #include "ui/dialogs/import_dialog.h"
 #include "ui/dialogs/name_dialog.h"
 #include "ui/common/qt_text.h"
 
 namespace pelinor {
-namespace {
-
-TMsgAnswer Ask(TUserDialogs& dialogs, const QString& title, const QString& text, TMsgIcon icon,
-               TMsgButtons buttons) {
-  return dialogs.MessageBox(ToBase(title), ToBase(text), icon, buttons);
-}
-
-}  // namespace
 
 TQtTransferDialogs::TQtTransferDialogs(TUserDialogs& dialogs, TNameEditForm& names,
                                        TImportForm& match, TImportConfirmForm& confirm)
@@ -41,13 +32,7 @@ bool TQtTransferDialogs::ConfirmReplace(const std::string& target) {
 }
 
 TImportFormResult TQtTransferDialogs::MatchNotes(const TAttr& imported, const TAttr& current) {
-  TImportFormResult result = FMatch.Execute(imported, current);
-  const std::u32string& unsavable = FMatch.UnsavableCharacters();
-  if (!unsavable.empty()) {
-    Ask(FDialogs, QString::fromUtf8("Недопустимые символы"), QString::fromStdString(OutsideBaseText(unsavable)),
-        TMsgIcon::Warning, TMsgButtons::Ok);
-  }
-  return result;
+  return FMatch.Execute(imported, current);
 }
 
 bool TQtTransferDialogs::ConfirmAdd(const TAttr& note, int index, int count,

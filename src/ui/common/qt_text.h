@@ -20,6 +20,9 @@ std::string ToBase(const QString& text);
 // editor round-trips to the same bytes.
 QString NoteTextFromBase(std::string_view cp1251);
 std::string NoteTextToBase(const QString& text);
+// The same for a note's exact text, in UTF-8.
+QString NoteTextFromUtf8(std::string_view utf8);
+std::string NoteTextToUtf8(const QString& text);
 
 // A file path as the settings keep it (the file system's encoding, UTF-8 on
 // Linux), shown and typed as is.

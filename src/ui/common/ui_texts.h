@@ -199,8 +199,6 @@ inline constexpr std::string_view kBigBaseText =
     "с ней. Вы можете обратиться за\r\nновой версией на сайт\r\n   ";
 
 // Texts of our own where the window must say more than the design did.
-inline constexpr std::string_view kOutsideCodePageTitle = "Сохранение заметки";
-inline constexpr std::string_view kSaveAnyway = "\r\n\r\nСохранить заметку так ?";
 inline constexpr TMessage kNoteKeptOpen{
     "Заметка не сохранена",
     "Изменения заметки сохранить не удалось. Если закрыть\r\nпрограмму сейчас, набранный "

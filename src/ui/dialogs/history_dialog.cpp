@@ -112,7 +112,7 @@ bool TNoteHistoryForm::CanShow(const TZIP& note) {
 bool TNoteHistoryForm::ShowNotes(const TNoteEntry& note, const std::vector<TNoteEntry>& notes,
                                  const QString& info, TZIP& chosen) {
   FNoteLine->setText(QString::fromUtf8("Заметка №") + QString::number(ZIPName(note.ZIP)) +
-                     QString::fromUtf8(", название: ") + FromBase(note.Name));
+                     QString::fromUtf8(", название: ") + QString::fromStdString(note.Name));
   FInfo->setText(info);
   FillList(notes);
   FList->setFocus();
@@ -130,8 +130,8 @@ void TNoteHistoryForm::FillList(const std::vector<TNoteEntry>& notes) {
     auto* item = new QTreeWidgetItem(FList);
     item->setText(kColumnType, QStringLiteral(" "));
     item->setIcon(kColumnType, ObjectIcon(GetObjectImageIndex(kCellNote, note.Category, false, note.Buried)));
-    item->setText(kColumnName, FromBase(note.Name));
-    item->setToolTip(kColumnName, FromBase(note.Name));  // whole when the column cuts it
+    item->setText(kColumnName, QString::fromStdString(note.Name));
+    item->setToolTip(kColumnName, QString::fromStdString(note.Name));  // whole when the column cuts it
     item->setText(kColumnCreated, FromBase(FormatDate(note.Created)));
     item->setText(kColumnModified, FromBase(FormatDate(note.Modified)));
     FRowZIPs.push_back(note.ZIP);

@@ -92,10 +92,10 @@ bool TImportConfirmForm::Execute(const TAttr& note, int index, int count,
                                  const std::string& folder_name) {
   setWindowTitle(FromBase(ImportConfirmTitle(index, count)));
   FFolder->setText(FromBase(folder_name));
-  FName->setText(FromBase(note.Name));
-  FTopic->setText(FromBase(note.Topic));
-  FParticipants->setText(FromBase(note.Participants));
-  FText->setPlainText(NoteTextFromBase(note.Key));
+  FName->setText(QString::fromStdString(note.Name));
+  FTopic->setText(QString::fromStdString(note.Topic));
+  FParticipants->setText(QString::fromStdString(note.Participants));
+  FText->setPlainText(NoteTextFromUtf8(note.Key));
   FCreated->setText(FromBase(FormatNoteTimeWithWeekday(note.Created)));
   FModified->setText(FromBase(FormatNoteTimeWithWeekday(note.Modified)));
   FCategory->setText(FromBase(CategoryName(note.Category)));

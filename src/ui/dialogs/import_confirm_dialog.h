@@ -21,8 +21,9 @@ class TImportConfirmForm : public QDialog {
  public:
   explicit TImportConfirmForm(QWidget* parent = nullptr);
 
-  // Shows the index-th (from 1) of count unmatched notes (1251 values; Key
-  // holds the text) and the folder it would go to; true = "ДОБАВИТЬ".
+  // Shows the index-th (from 1) of count unmatched notes (exact UTF-8
+  // values; Key holds the text) and the folder it would go to (1251);
+  // true = "ДОБАВИТЬ".
   // Closing without a button is "ПРОПУСТИТЬ".
   bool Execute(const TAttr& note, int index, int count, const std::string& folder_name);
 

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "logic/outside_base.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
 
@@ -36,10 +35,12 @@ QLineEdit* AddField(QWidget* parent, QGridLayout& grid, int row, const char* lab
 
 // The value as it goes back: untouched text keeps its original bytes, so a
 // line break the editor had to normalise does not count as an edit.
-std::string BackToBase(const QString& shown, const QString& now, const std::string& original,
+std::string BackToUtf8(const QString& shown, const QString& now, const std::string& original,
                        std::string (*convert)(const QString&)) {
   return now == shown ? original : convert(now);
 }
+
+std::string Utf8Of(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
@@ -99,10 +100,10 @@ TImportForm::TPanel TImportForm::AddPanel(const char* prefix, const char* headin
 }
 
 void TImportForm::Fill(const TPanel& panel, const TAttr& note) {
-  panel.name->setText(FromBase(note.Name));
-  panel.topic->setText(FromBase(note.Topic));
-  panel.participants->setText(FromBase(note.Participants));
-  panel.text->setPlainText(NoteTextFromBase(note.Key));
+  panel.name->setText(QString::fromStdString(note.Name));
+  panel.topic->setText(QString::fromStdString(note.Topic));
+  panel.participants->setText(QString::fromStdString(note.Participants));
+  panel.text->setPlainText(NoteTextFromUtf8(note.Key));
   panel.parameters->setText(FromBase(ImportParameterLine(note)));
   for (QLineEdit* field : {panel.name, panel.topic, panel.participants}) field->setCursorPosition(0);
 }
@@ -110,12 +111,12 @@ void TImportForm::Fill(const TPanel& panel, const TAttr& note) {
 TImportFormResult TImportForm::EditedValues(const TAttr& current) const {
   TImportFormResult r;
   r.Decision = FDecision;
-  r.Name = BackToBase(FromBase(current.Name), FCurrent.name->text(), current.Name, ToBase);
-  r.Topic = BackToBase(FromBase(current.Topic), FCurrent.topic->text(), current.Topic, ToBase);
-  r.Participants = BackToBase(FromBase(current.Participants), FCurrent.participants->text(),
-                              current.Participants, ToBase);
-  r.Text = BackToBase(NoteTextFromBase(current.Key), FCurrent.text->toPlainText(), current.Key,
-                      NoteTextToBase);
+  r.Name = BackToUtf8(QString::fromStdString(current.Name), FCurrent.name->text(), current.Name, Utf8Of);
+  r.Topic = BackToUtf8(QString::fromStdString(current.Topic), FCurrent.topic->text(), current.Topic, Utf8Of);
+  r.Participants = BackToUtf8(QString::fromStdString(current.Participants), FCurrent.participants->text(),
+                              current.Participants, Utf8Of);
+  r.Text = BackToUtf8(NoteTextFromUtf8(current.Key), FCurrent.text->toPlainText(), current.Key,
+                      NoteTextToUtf8);
   return r;
 }
 
@@ -128,16 +129,11 @@ TImportFormResult TImportForm::Execute(const TAttr& imported, const TAttr& curre
   Fill(FImported, imported);
   Fill(FCurrent, current);
   FDecision = kDifferentNotes;
-  FUnsavable.clear();
   FCurrent.name->setFocus();
 
   if (exec() != QDialog::Accepted) {
     return {kDifferentNotes, current.Name, current.Topic, current.Participants, current.Key};
   }
-  FUnsavable = CharactersOutsideBase((FCurrent.name->text() + FCurrent.topic->text() +
-                                      FCurrent.participants->text() + FCurrent.text->toPlainText())
-                                         .toStdString())
-                   .Distinct;
   return EditedValues(current);
 }
 

@@ -24,16 +24,12 @@ class TImportForm : public QDialog {
  public:
   explicit TImportForm(QWidget* parent = nullptr);
 
-  // Shows the pair (1251 values; Key holds the note's text) and returns
+  // Shows the pair (exact UTF-8 values; Key holds the note's text) and returns
   // the decision with the current note's four values as the user left
   // them. Closing without one of the three buttons is decision 0 with the
   // values unedited. A value the user did not touch comes back byte for
   // byte as it came in.
   TImportFormResult Execute(const TAttr& imported, const TAttr& current);
-
-  // The characters of the last returned values that the base cannot hold
-  // and that became '?' (empty when none).
-  const std::u32string& UnsavableCharacters() const { return FUnsavable; }
 
  private:
   struct TPanel {
@@ -50,7 +46,6 @@ class TImportForm : public QDialog {
   TPanel FImported;
   TPanel FCurrent;
   std::uint8_t FDecision = kDifferentNotes;
-  std::u32string FUnsavable;
 };
 
 }  // namespace pelinor

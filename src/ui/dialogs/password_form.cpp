@@ -1,11 +1,15 @@
 #include "ui/dialogs/password_form.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QValidator>
 
 #include <algorithm>
+#include <string_view>
 
+#include "platform/cp1251.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/window_placement.h"
 
@@ -32,11 +36,37 @@ class TUpperCaseValidator : public QValidator {
 
 QString DefaultCaption() { return QString::fromUtf8("Введите пароль"); }
 
+// Whether code page 1251 holds every character of the typed password; it is
+// looked at one character at a time, so that no copy of it stays behind.
+bool FitsCodePage(const QString& typed) {
+  for (const QChar c : typed) {
+    if (c.isSurrogate()) return false;  // nothing beyond the first plane is in 1251
+    const char16_t u = c.unicode();
+    char utf8[3];
+    std::size_t size = 0;
+    if (u < 0x80) {
+      utf8[size++] = static_cast<char>(u);
+    } else if (u < 0x800) {
+      utf8[size++] = static_cast<char>(0xC0 | (u >> 6));
+      utf8[size++] = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      utf8[size++] = static_cast<char>(0xE0 | (u >> 12));
+      utf8[size++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      utf8[size++] = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    if (!platform::fits_cp1251(std::string_view(utf8, size))) return false;
+  }
+  return true;
+}
+
+constexpr char kOutsideCodePage[] = "Пароль может содержать только знаки кодировки 1251";
+
 }  // namespace
 
 TAskPasswordForm::TAskPasswordForm(QWidget* parent)
     : QDialog(parent, kSmallDialogFlags),
-      FMaskEdit(new QLineEdit(this)) {
+      FMaskEdit(new QLineEdit(this)),
+      FOutsideCodePage(new QLabel(QString::fromUtf8(kOutsideCodePage), this)) {
   setObjectName("AskPasswordForm");
   setWindowTitle(DefaultCaption());
 
@@ -47,10 +77,24 @@ TAskPasswordForm::TAskPasswordForm(QWidget* parent)
   FMaskEdit->setValidator(new TUpperCaseValidator(FMaskEdit));
   FMaskEdit->setMinimumWidth(kMaskEditWidth);
 
+  FOutsideCodePage->setObjectName("OutsideCodePageLabel");
+  FOutsideCodePage->hide();
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FMaskEdit);
+  layout->addWidget(FOutsideCodePage);
   AddOkCancelRow(*this, *layout);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  connect(FMaskEdit, &QLineEdit::textChanged, this, &TAskPasswordForm::CheckCodePage);
+}
+
+// The base keeps its password in code page 1251: a character it cannot hold
+// is named in the dialog and OK waits until it is gone, so the password never
+// becomes "?" unseen.
+void TAskPasswordForm::CheckCodePage(const QString& text) {
+  const bool fits = FitsCodePage(text);
+  FOutsideCodePage->setVisible(!fits);
+  if (auto* ok = findChild<QPushButton*>("OKBtn")) ok->setEnabled(fits);
 }
 
 bool TAskPasswordForm::Execute(const QString& caption, QString& text) {

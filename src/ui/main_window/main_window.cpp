@@ -292,7 +292,7 @@ void TvnForm::BuildFrames() {
   wire(FRecycleFrame->RecycleDelAllBtn, [this] { BuryAllQueued(); });
 
   FListFrame = new TVNListFrame(
-      [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObject(z, p); },
+      [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObjectUtf8(z, p); },
       [this] { return Now(); }, ControlPanel);
   ControlPanel->addWidget(FListFrame);
   FListFrame->hide();
@@ -304,7 +304,7 @@ void TvnForm::BuildFrames() {
           [this] { Guarded([this] { EnterListSelection(); }); });
 
   FTreeFrame = new TVNTreeFrame(
-      [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObject(z, p); },
+      [this](const TZIP& z, TObjectProperties& p) { return FLogix && FLogix->ReadObjectUtf8(z, p); },
       ControlPanel);
   ControlPanel->addWidget(FTreeFrame);
   FTreeFrame->hide();

@@ -212,11 +212,10 @@ class TvnForm : public QMainWindow {
 
   // Notes (main_window_notes.cpp).
   void CopyEditorIntoLogic();
-  // Loads the edited note into the four fields. stored: exactly as the base
-  // holds it (after a save); else a field whose text saves to the same
-  // bytes keeps what the user typed.
+  // Loads the edited note's exact texts into the four fields. stored: the
+  // note text exactly as the base holds it (after a save); else a note text
+  // that saves to the same text keeps what the user typed.
   void LoadEditorFields(bool stored);
-  bool EditorFitsBase();
   void ChangeProperties();
   void SetCategory(std::uint8_t category);
   void SetReminderCommand(int days);  // 0 none, -1 exact

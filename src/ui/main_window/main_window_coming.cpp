@@ -28,7 +28,7 @@ void TvnForm::AnnounceRemindersComingDue() {
   if (!SysTray->Active()) return;
   QStringList names;
   for (std::size_t i = 0; i < due.size() && i < kNamesInMessage; ++i) {
-    names << FromBase(FLogix->GetObjectName(due[i]));
+    names << QString::fromStdString(FLogix->GetObjectNameUtf8(due[i]));
   }
   if (due.size() > kNamesInMessage) {
     names << QStringLiteral("и еще ") + QString::number(due.size() - kNamesInMessage);

@@ -9,7 +9,6 @@
 #include <QTreeView>
 
 #include "logic/note_dates.h"
-#include "logic/outside_base.h"
 #include "logic/schedule_rules.h"
 #include "ui/views/list_frame.h"
 #include "ui/views/tree_frame.h"
@@ -22,17 +21,12 @@
 namespace pelinor {
 namespace {
 
-// Whether a field shows value: as the base holds it (stored), or so that
-// saving the field gives it (a character the base cannot keep stays as typed
-// until the note is saved).
-bool Shows(const QString& shown, const std::string& value, bool stored) {
-  return stored ? shown == FromBase(value) : ToBase(shown) == value;
-}
-
-// A one-line field shows the start of a long value, as the list does.
-void LoadField(QLineEdit* edit, const std::string& value, bool stored, QString& loaded) {
-  if (!Shows(edit->text(), value, stored)) {
-    edit->setText(FromBase(value));
+// A one-line field shows the start of a long value, as the list does; a
+// field that already shows the value keeps its cursor.
+void LoadField(QLineEdit* edit, const std::string& utf8, QString& loaded) {
+  const QString value = QString::fromStdString(utf8);
+  if (edit->text() != value) {
+    edit->setText(value);
     edit->setCursorPosition(0);
   }
   loaded = edit->text();
@@ -50,28 +44,17 @@ std::string ShortTime(platform::TDateTime time, platform::TDateTime now) {
 
 void TvnForm::CopyEditorIntoLogic() {
   if (!FLogix) return;
-  if (NoteNameEdit->text() != FLoadedTexts[0]) FLogix->SetNoteName(ToBase(NoteNameEdit->text()));
+  if (NoteNameEdit->text() != FLoadedTexts[0]) {
+    FLogix->SetNoteNameUtf8(NoteNameEdit->text().toStdString());
+  }
   if (NoteTopicEdit->currentText() != FLoadedTexts[1]) {
-    FLogix->SetNoteTopic(ToBase(NoteTopicEdit->currentText()));
+    FLogix->SetNoteTopicUtf8(NoteTopicEdit->currentText().toStdString());
   }
   if (NoteParticipantsEdit->text() != FLoadedTexts[2]) {
-    FLogix->SetNoteParticipants(ToBase(NoteParticipantsEdit->text()));
+    FLogix->SetNoteParticipantsUtf8(NoteParticipantsEdit->text().toStdString());
   }
   const QString text = NoteMemo->toPlainText();
-  if (text != FLoadedTexts[3]) FLogix->SetNoteText(NoteTextToBase(text));
-}
-
-// Characters that code page 1251 cannot hold would reach the base as "?".
-// The user is told which ones before the note is stored, and may go back
-// and change them: the text in the editor stays as typed.
-bool TvnForm::EditorFitsBase() {
-  const QString typed =
-      NoteNameEdit->text() + NoteTopicEdit->currentText() + NoteParticipantsEdit->text() + NoteMemo->toPlainText();
-  const TOutsideBase outside = CharactersOutsideBase(typed.toStdString());
-  if (outside.Count == 0) return true;
-  const std::string text = Cp(OutsideBaseText(outside.Distinct)) + Cp(ui_msg::kSaveAnyway);
-  return FDialogs.MessageBox(Cp(ui_msg::kOutsideCodePageTitle), text, TMsgIcon::Warning,
-                             TMsgButtons::YesNo) == TMsgAnswer::Yes;
+  if (text != FLoadedTexts[3]) FLogix->SetNoteTextUtf8(NoteTextToUtf8(text));
 }
 
 bool TvnForm::SaveNote(bool confirm) {
@@ -91,12 +74,10 @@ bool TvnForm::SaveNote(bool confirm) {
     }
     if (answer == kAnswerAlways) FProgramSettings.General.NoteSaveConfirm = false;
   }
-  if (!EditorFitsBase()) return false;
-  FLogix->AddKnownTopic(FLogix->NoteTopic());
+  FLogix->AddKnownTopicUtf8(FLogix->NoteTopicUtf8());
   FillTopicList();
   if (!FLogix->SaveNote()) return false;
-  // The fields show what was stored: a character the base cannot hold is
-  // now the "?" it became.
+  // The fields show what was stored.
   LoadEditorFields(true);
   RefreshNoteEditor();
   return true;
@@ -137,16 +118,17 @@ void TvnForm::RefreshNoteEditor() {
 }
 
 void TvnForm::LoadEditorFields(bool stored) {
-  LoadField(NoteNameEdit, FLogix->NoteName(), stored, FLoadedTexts[0]);
-  if (!Shows(NoteTopicEdit->currentText(), FLogix->NoteTopic(), stored)) {
-    NoteTopicEdit->setEditText(FromBase(FLogix->NoteTopic()));
+  LoadField(NoteNameEdit, FLogix->NoteNameUtf8(), FLoadedTexts[0]);
+  const QString topic = QString::fromStdString(FLogix->NoteTopicUtf8());
+  if (NoteTopicEdit->currentText() != topic) {
+    NoteTopicEdit->setEditText(topic);
     NoteTopicEdit->lineEdit()->setCursorPosition(0);
   }
   FLoadedTexts[1] = NoteTopicEdit->currentText();
-  LoadField(NoteParticipantsEdit, FLogix->NoteParticipants(), stored, FLoadedTexts[2]);
-  const QString text = NoteTextFromBase(FLogix->NoteText());
-  if (stored ? NoteMemo->toPlainText() != text
-             : NoteTextToBase(NoteMemo->toPlainText()) != FLogix->NoteText()) {
+  LoadField(NoteParticipantsEdit, FLogix->NoteParticipantsUtf8(), FLoadedTexts[2]);
+  const std::string stored_text = FLogix->NoteTextUtf8();
+  const QString text = NoteTextFromUtf8(stored_text);
+  if (stored ? NoteMemo->toPlainText() != text : NoteTextToUtf8(NoteMemo->toPlainText()) != stored_text) {
     NoteMemo->setPlainText(text);
   }
   FLoadedTexts[3] = NoteMemo->toPlainText();
@@ -156,7 +138,9 @@ void TvnForm::FillTopicList() {
   const QString text = NoteTopicEdit->currentText();
   NoteTopicEdit->clear();
   if (FLogix) {
-    for (const std::string& topic : FLogix->KnownTopics()) NoteTopicEdit->addItem(FromBase(topic));
+    for (const std::string& topic : FLogix->KnownTopicsUtf8()) {
+      NoteTopicEdit->addItem(QString::fromStdString(topic));
+    }
   }
   NoteTopicEdit->setEditText(text);
 }

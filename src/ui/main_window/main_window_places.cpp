@@ -114,7 +114,7 @@ void TvnForm::CreateFolder() {
                          name)) {
     return;
   }
-  const TZIP created = FLogix->CreateFolder(parent, ToBase(name));
+  const TZIP created = FLogix->CreateFolderUtf8(parent, name.toStdString());
   if (IsNoZIP(created)) return;
   ShowPlace(created);
 }
@@ -130,12 +130,12 @@ void TvnForm::RenameFolder() {
     Show(FDialogs, ui_msg::kCannotRenameFolder, TMsgIcon::Warning);
     return;
   }
-  QString name = FromBase(FLogix->GetObjectName(z));
+  QString name = QString::fromStdString(FLogix->GetObjectNameUtf8(z));
   if (!FWindows.EditName(QStringLiteral("Ввод имени"), QStringLiteral("Введите имя папки"),
                          name)) {
     return;
   }
-  FLogix->RenameObject(z, ToBase(name));
+  FLogix->RenameObjectUtf8(z, name.toStdString());
 }
 
 }  // namespace pelinor

@@ -115,7 +115,7 @@ void TvnForm::UpdateStatusBar() {
     StatusPosition->setText(QStringLiteral("Новая"));
   }
   StatusLocation->setText(QStringLiteral("Местонахождение: ") +
-                          FromBase(FLogix->GetFolderLocationText()));
+                          QString::fromStdString(FLogix->GetLocationTextUtf8(FLogix->PlaceZIP())));
 }
 
 // The check marks of the category, reminder and expiry submenus.

@@ -46,15 +46,15 @@ const TListModel::TView& TListModel::ViewOf(int row) const {
     view.Name = QStringLiteral("?");
     return view;
   }
-  view.Name = FromBase(p.Name);
+  view.Name = QString::fromStdString(p.Name);
   if (r.Zip.CellType == kCellFolder) {
     view.Image = GetObjectImageIndex(kCellFolder, 0, false, p.Buried);
     return view;
   }
   const platform::TDateTime now = FNow();
   view.Image = GetObjectImageIndex(kCellNote, p.Category, false, p.Buried);
-  view.Topic = FromBase(p.Topic);
-  view.Participants = FromBase(p.Participants);
+  view.Topic = QString::fromStdString(p.Topic);
+  view.Participants = QString::fromStdString(p.Participants);
   view.Reminder = ReminderColumnText(p.Reminder, now);
   view.Expiry = ExpiryColumnText(p.Expiry, now);
   return view;

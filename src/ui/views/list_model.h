@@ -27,6 +27,8 @@ class TListModel : public QAbstractTableModel {
  public:
   enum TColumn { kTypeColumn, kNameColumn, kTopicColumn, kParticipantsColumn, kReminderColumn,
                  kExpiryColumn, kColumnCount };
+  // Reads an object's properties with its texts in UTF-8; false when it
+  // cannot be read.
   using TReader = std::function<bool(const TZIP&, TObjectProperties&)>;
   using TClock = std::function<platform::TDateTime()>;
 

@@ -6,7 +6,6 @@
 
 #include "logic/gui_logix.h"
 #include "ui/common/object_icons.h"
-#include "ui/common/qt_text.h"
 #include "ui/common/ui_texts.h"
 
 namespace pelinor {
@@ -75,7 +74,7 @@ void TTreeModel::Load(const TNode& node) const {
     node.Image = node.SelectedImage = -1;
     return;
   }
-  node.Text = FromBase(p.Name);
+  node.Text = QString::fromStdString(p.Name);
   if (node.Zip.CellType == kCellFolder) {
     node.Image = GetObjectImageIndex(kCellFolder, 0, false, p.Buried);
     node.SelectedImage = GetObjectImageIndex(kCellFolder, 1, false, p.Buried);
