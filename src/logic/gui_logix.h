@@ -480,8 +480,9 @@ class TGUILogix {
   // after a failed read (the error is left for CheckError).
   TSortFacts* SortFactsOf(const TZIP& z);
   // Makes f.Keys of the object z when it has none; false after a failed
-  // read of its exact texts.
-  bool MakeSortKeys(const TZIP& z, TSortFacts& f);
+  // read of its exact texts. topic_keys keeps the key of each 1251 topic
+  // met in one sort: a base has few topics and many notes.
+  bool MakeSortKeys(const TZIP& z, TSortFacts& f, std::unordered_map<std::string, std::string>& topic_keys);
 
   TUserDialogs& FDialogs;
   TChangeListener* FListener = nullptr;

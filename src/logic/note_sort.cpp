@@ -6,6 +6,7 @@
 // (Cyrillic first) of their exact texts.
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include "logic/gui_logix.h"
 #include "logic/text_compare.h"
@@ -41,11 +42,14 @@ const TTextCollator& Collator() {
   return collator;
 }
 
-// The exact text of a 1251 field: only a field holding '?' can be the
-// rendering of an exact text, so the others are converted, not read again.
+// Only a field holding '?' can be the rendering of an exact text.
+bool MayHoldExactText(const std::string& cp1251) { return cp1251.find('?') != std::string::npos; }
+
+// The exact text of a 1251 field: read only when it may differ, else
+// converted.
 template <typename Read>
 std::string ExactOrConverted(const std::string& cp1251, Read read) {
-  return cp1251.find('?') == std::string::npos ? platform::cp1251_to_utf8(cp1251) : read();
+  return MayHoldExactText(cp1251) ? read() : platform::cp1251_to_utf8(cp1251);
 }
 
 bool SortsByText(std::uint8_t sort_by) {
@@ -78,7 +82,8 @@ std::string SortKey(std::string_view keys, std::uint8_t category, TDateTime buri
 
 }  // namespace
 
-bool TGUILogix::MakeSortKeys(const TZIP& z, TSortFacts& f) {
+bool TGUILogix::MakeSortKeys(const TZIP& z, TSortFacts& f,
+                             std::unordered_map<std::string, std::string>& topic_keys) {
   if (!f.Keys.empty()) return true;
   std::string name2, participants;
   const std::string name = ExactOrConverted(f.Name, [&] {
@@ -87,14 +92,21 @@ bool TGUILogix::MakeSortKeys(const TZIP& z, TSortFacts& f) {
     return exact;
   });
   if (!FProjector->ErrorText().empty()) return false;
-  const std::string topic = ExactOrConverted(f.Topic, [&] {
-    std::string exact;
-    FProjector->GetTopicUtf8(z, exact, participants);
-    return exact;
-  });
-  if (!FProjector->ErrorText().empty()) return false;
   f.Keys = Collator().SortKey(name);
-  f.Keys.append(1, '\0').append(Collator().SortKey(topic));
+  f.Keys += '\0';
+  if (!MayHoldExactText(f.Topic)) {
+    auto [kept, added] = topic_keys.try_emplace(f.Topic);
+    if (added) kept->second = Collator().SortKey(platform::cp1251_to_utf8(f.Topic));
+    f.Keys += kept->second;
+    return true;
+  }
+  std::string topic;
+  FProjector->GetTopicUtf8(z, topic, participants);
+  if (!FProjector->ErrorText().empty()) {
+    f.Keys.clear();
+    return false;
+  }
+  f.Keys += Collator().SortKey(topic);
   return true;
 }
 
@@ -110,9 +122,10 @@ void TGUILogix::SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descendi
 
   std::vector<TAttr> attrs;
   attrs.reserve(list.Count());
+  std::unordered_map<std::string, std::string> topic_keys;
   for (const TZIP& z : list.GetZIPs()) {
     TSortFacts* f = SortFactsOf(z);
-    if (f == nullptr || (sorting && SortsByText(sort_by) && !MakeSortKeys(z, *f))) {
+    if (f == nullptr || (sorting && SortsByText(sort_by) && !MakeSortKeys(z, *f, topic_keys))) {
       CheckError();
       return;  // the list stays as it was
     }
