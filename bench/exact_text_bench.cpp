@@ -132,7 +132,7 @@ double Search(TProjector& p, const TSearchCriteria& criteria, int& found) {
 
 void SearchBoth(const std::string& plain, const std::string& mixed) {
   TProjector plain_base(plain, "", false), mixed_base(mixed, "", false);
-  std::printf("search (best of %d, CPU ms)          1251 base  found   mixed base  found  ratio\n", kRounds);
+  std::printf("search (best of %d, CPU ms)\n  1251 base  found   mixed base  found   ratio\n", kRounds);
   for (const TSearchCase& c : SearchCases()) {
     double on_plain = 1e300, on_mixed = 1e300;
     int found_plain = 0, found_mixed = 0;
@@ -140,8 +140,8 @@ void SearchBoth(const std::string& plain, const std::string& mixed) {
       on_plain = std::min(on_plain, Search(plain_base, c.criteria, found_plain));
       on_mixed = std::min(on_mixed, Search(mixed_base, c.criteria, found_mixed));
     }
-    std::printf("  %-32s %9.1f %6d   %9.1f %6d  %.2fx\n", c.what, on_plain, found_plain, on_mixed, found_mixed,
-                on_mixed / on_plain);
+    std::printf("  %9.1f %6d    %9.1f %6d   %.2fx  %s\n", on_plain, found_plain, on_mixed, found_mixed,
+                on_mixed / on_plain, c.what);
   }
 }
 
