@@ -6,9 +6,13 @@
 //   1251 base, UTF-8 calls   the same base read through the UTF-8 calls
 //   mixed base, 1251 calls   the renderings only, as a 1251-only reader reads
 //   mixed base, UTF-8 calls  a tenth of the notes with exact texts
+// Then searching both bases as the search dialog does (SearchNotes with
+// criteria in UTF-8, each note held against its exact texts), by a text found
+// nowhere, by a word only the exact texts hold, by a part of the names and
+// with no criterion.
 // Prints the best of five rounds in milliseconds of the process's CPU time
-// (steadier than the wall clock on a machine shared with other work) and the ratio of the
-// mixed base to the first line (the goal is at most 1.2).
+// (steadier than the wall clock on a machine shared with other work) and the
+// ratio of the mixed base to the 1251 base (the goal is at most 1.2).
 // Usage: exact_text_bench [DIR] [N]
 #include <algorithm>
 #include <ctime>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/note_search.h"
 #include "objectstore/projector.h"
 #include "platform/cp1251.h"
 
@@ -97,6 +102,48 @@ double OpenAndRead(const std::string& path, bool utf8, int expect) {
   return CpuMs() - start;
 }
 
+struct TSearchCase {
+  const char* what;
+  TSearchCriteria criteria;
+};
+
+std::vector<TSearchCase> SearchCases() {
+  std::vector<TSearchCase> cases(4);
+  cases[0].what = "text found nowhere";
+  cases[0].criteria.Text = "нет такого текста";
+  cases[1].what = "text \"你好\"";
+  cases[1].criteria.Text = "你好";
+  cases[2].what = "name part \"ЗАМЕТКА 99\"";
+  cases[2].criteria.Name = "ЗАМЕТКА 99";
+  cases[3].what = "no criterion";
+  return cases;
+}
+
+// CPU milliseconds of one search of an open base; found is its count.
+double Search(TProjector& p, const TSearchCriteria& criteria, int& found) {
+  const double start = CpuMs();
+  bool incomplete = false;
+  const auto list = SearchNotes(p, criteria, nullptr, &incomplete);
+  const double spent = CpuMs() - start;
+  Check(!incomplete, "search every note");
+  found = list->Count();
+  return spent;
+}
+
+void SearchBoth(const std::string& plain, const std::string& mixed) {
+  TProjector plain_base(plain, "", false), mixed_base(mixed, "", false);
+  std::printf("search (best of %d, CPU ms)\n  1251 base  found   mixed base  found   ratio\n", kRounds);
+  for (const TSearchCase& c : SearchCases()) {
+    double on_plain = 1e300, on_mixed = 1e300;
+    int found_plain = 0, found_mixed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      on_plain = std::min(on_plain, Search(plain_base, c.criteria, found_plain));
+      on_mixed = std::min(on_mixed, Search(mixed_base, c.criteria, found_mixed));
+    }
+    std::printf("  %9.1f %6d    %9.1f %6d   %.2fx  %s\n", on_plain, found_plain, on_mixed, found_mixed,
+                on_mixed / on_plain, c.what);
+  }
+}
 
 }  // namespace
 
@@ -123,6 +170,7 @@ int main(int argc, char** argv) {
     std::printf("  file sizes: 1251 %ju bytes, mixed %ju bytes\n",
                 static_cast<std::uintmax_t>(std::filesystem::file_size(plain)),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(mixed)));
+    SearchBoth(plain, mixed);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "exact_text_bench: %s\n", e.what());
     return 1;

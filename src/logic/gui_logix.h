@@ -489,14 +489,22 @@ class TGUILogix {
   // opening and from each sort, so that showing a big folder again does not
   // read every record of it; forgotten for every object the logic changes.
   struct TSortFacts {
-    std::string Name, Topic;
+    std::string Name, Topic;  // 1251
     TDateTime Created = 0, Modified = 0, Buried = 0, Reminder = 0;
     std::uint8_t Category = 0;
+    // The collation keys of the exact name and topic, joined by a zero byte
+    // (a key holds none); made when the object is first sorted by them, so
+    // that opening a base makes none.
+    std::string Keys;
   };
   void KeepSortFacts(const TZIP& z, const TObjectProperties& p);
   // The kept facts of z, read from the base when there are none; nullptr
   // after a failed read (the error is left for CheckError).
-  const TSortFacts* SortFactsOf(const TZIP& z);
+  TSortFacts* SortFactsOf(const TZIP& z);
+  // Makes f.Keys of the object z when it has none; false after a failed
+  // read of its exact texts. topic_keys keeps the key of each 1251 topic
+  // met in one sort: a base has few topics and many notes.
+  bool MakeSortKeys(const TZIP& z, TSortFacts& f, std::unordered_map<std::string, std::string>& topic_keys);
 
   TUserDialogs& FDialogs;
   TChangeListener* FListener = nullptr;

@@ -41,10 +41,10 @@ void TGUILogix::TellBaseReplaced() {
 
 void TGUILogix::KeepSortFacts(const TZIP& z, const TObjectProperties& p) {
   FSortFacts.insert_or_assign(ZIPKey(z), TSortFacts{p.Name, p.Topic, p.Created, p.Modified,
-                                                    p.Buried, p.Reminder, p.Category});
+                                                    p.Buried, p.Reminder, p.Category, {}});
 }
 
-const TGUILogix::TSortFacts* TGUILogix::SortFactsOf(const TZIP& z) {
+TGUILogix::TSortFacts* TGUILogix::SortFactsOf(const TZIP& z) {
   if (const auto kept = FSortFacts.find(ZIPKey(z)); kept != FSortFacts.end()) return &kept->second;
   TObjectProperties p;
   FProjector->GetProperties(z, p);

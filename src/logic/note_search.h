@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "logic/text_compare.h"
 #include "objectstore/projector.h"
 #include "objectstore/zip_list.h"
 #include "platform/date_time.h"
@@ -29,8 +32,9 @@ struct TDateCriterion {
 
 // The defaults find every note of a base.
 struct TSearchCriteria {
-  // Code page 1251. Name, topic and participants: equal when the flag says
-  // exact, else a substring (no condition when empty); text: a substring.
+  // UTF-8, compared without regard to case in any script. Name, topic and
+  // participants: equal when the flag says exact, else a substring (no
+  // condition when empty); text: a substring.
   std::string Name, Topic, Participants, Text;
   bool NameExact = false, TopicExact = false, ParticipantsExact = false;
   // Admitted categories 1..4, at index category - 1.
@@ -39,8 +43,28 @@ struct TSearchCriteria {
   TDateCriterion Created, Modified, Reminder, Expiry;
 };
 
-// True when the note with these properties and this text meets every
-// criterion. Texts compare in upper case; text is only looked at when the
+// One text criterion held against a field: equal when exact, else a
+// substring, both without regard to case (FoldCase); a needle that is empty
+// and not exact asks nothing.
+class TTextCriterion {
+ public:
+  TTextCriterion(std::string_view needle, bool exact);
+  bool Active() const { return FExact || !FFolded.empty(); }
+  // The field's text in UTF-8.
+  bool Matches(std::string_view utf8) const;
+  // The field's 1251 bytes when it has no exact text: the same answer as
+  // Matches of its UTF-8, found on the bytes without folding by ICU.
+  bool Matches1251(std::string_view cp1251) const;
+
+ private:
+  bool FExact;
+  TCaseFreeSearch FSearch;
+  std::string FFolded;  // FoldCase of the needle
+  std::optional<std::string> FFolded1251;  // FFolded in Fold1251's bytes
+};
+
+// True when the note with these properties and this text (their exact
+// texts, UTF-8) meets every criterion; text is only looked at when the
 // text criterion is not empty.
 bool NoteMatches(const TSearchCriteria& criteria, const TObjectProperties& properties,
                  const std::string& text);
@@ -52,7 +76,7 @@ using TSearchProgress = std::function<void(std::int64_t done, std::int64_t total
 using TNoteSearch = std::function<std::unique_ptr<TZIPList>(const TSearchCriteria&, const TSearchProgress&)>;
 
 // The matching notes of the whole base in the order the projector lists
-// them. progress(done, total) is called at the start, every few hundred
+// them, each held against its exact texts. progress(done, total) is called at the start, every few hundred
 // notes and at the end. What cannot be read (a note, a folder, the root)
 // takes no part; *incomplete, when given, then becomes true, so the caller
 // can tell the user that the answer may lack notes.

@@ -126,6 +126,47 @@ TEST_F(SortTest, BuriedNotesAreDroppedOrSortedLast) {
   EXPECT_EQ(Sorted({a, b}, kSortNone, false), (std::vector<std::string>{"b"}));
 }
 
+// Names and topics in any script sort by the Russian collation of their
+// exact texts: Cyrillic first, then the other scripts; within a script by
+// letters, then accents, then case.
+TEST_F(SortTest, ExactTextsSortByRussianCollationCyrillicFirst) {
+  struct Item {
+    const char* name;
+    const char* topic;
+  };
+  const Item items[] = {{"яблоко", "б"}, {"Ёж", "а"},     {"Zebra", "а"}, {"ежевика", "а"},
+                        {"你好", "а"},   {"Елка", "в"},   {"apple", "а"}, {"Ωμέγα", "а"},
+                        {"ёлка", "а"},   {"Äpfel", "а"},  {"zoo", "ζ"},   {"Apple", "а"},
+                        {"Ключ", "β"},   {"Ключ", "Α"},   {"Ключ", "я"}};
+  std::vector<TZIP> zips;
+  for (const Item& item : items) {
+    TZIP z;
+    P().CreateNoteUtf8(folder, _NoZIP, item.name, z);
+    P().SetTopicUtf8(z, item.topic, "");
+    zips.push_back(z);
+  }
+  const auto sorted = [&](std::uint8_t by) {
+    TZIPList list;
+    for (const TZIP& z : zips) list.Add(z);
+    logix->SortNoteList(list, by, false, false);
+    std::vector<std::string> shown;
+    for (const TZIP& z : list.GetZIPs()) {
+      std::string name, name2, topic, participants;
+      P().GetNamesUtf8(z, name, name2);
+      P().GetTopicUtf8(z, topic, participants);
+      shown.push_back(name + "/" + topic);
+    }
+    return shown;
+  };
+  using Order = std::vector<std::string>;
+  EXPECT_EQ(sorted(kSortNameTopic),
+            (Order{"Ёж/а", "ежевика/а", "Елка/в", "ёлка/а", "Ключ/я", "Ключ/Α", "Ключ/β", "яблоко/б", "Äpfel/а",
+                   "apple/а", "Apple/а", "Zebra/а", "zoo/ζ", "Ωμέγα/а", "你好/а"}));
+  EXPECT_EQ(sorted(kSortTopicName),
+            (Order{"Ёж/а", "ежевика/а", "ёлка/а", "Äpfel/а", "apple/а", "Apple/а", "Zebra/а", "Ωμέγα/а", "你好/а",
+                   "яблоко/б", "Елка/в", "Ключ/я", "Ключ/Α", "Ключ/β", "zoo/ζ"}));
+}
+
 TEST_F(SortTest, UnreadableEntryLeavesTheListUnchanged) {
   const TZIP a = Note(folder, "a");
   logix->NewNote(_NoZIP);

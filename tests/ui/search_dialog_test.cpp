@@ -155,6 +155,28 @@ TEST_F(SearchDialog, OkSearchesWithTheEnteredCriteriaAndCancelGivesNothing) {
   EXPECT_EQ(found, nullptr);
 }
 
+// What is typed reaches the search whole, in any script.
+TEST_F(SearchDialog, TypedTextOfAnyScriptFindsTheExactTexts) {
+  TZIP note;
+  P().CreateNoteUtf8(Folder(Root(), "Чаты"), _NoZIP, "Привет 👋 你好", note);
+  P().SetNoteTextUtf8(note, 1, "Καλημέρα, Straße");
+  struct Case {
+    const char* edit;
+    const char* typed;
+  } cases[] = {{"NameEdit", "你好"}, {"NameEdit", "ПРИВЕТ 👋"}, {"TextEdit", "ΚΑΛΗΜΈΡΑ"}, {"TextEdit", "STRASSE"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto found = Run([&] {
+      for (const char* edit : {"NameEdit", "TextEdit"}) Child<QLineEdit>(form, edit)->clear();
+      Child<QLineEdit>(form, c.edit)->setText(QString::fromUtf8(c.typed));
+      Click(form, "btnOk");
+    });
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->Count(), 1);
+    EXPECT_TRUE(SameZIP(found->GetZIPs().front(), note));
+  }
+}
+
 TEST_F(SearchDialog, NotesThatCouldNotBeReadAreAnnounced) {
   const auto all = P().GetChildren(Root(), true, kKindNotes);
   DamageNoteRecord(all->GetZIPs().front());

@@ -167,10 +167,10 @@ std::unique_ptr<TZIPList> TChooseSelectionForm::Execute(const std::vector<std::s
 
 TSearchCriteria TChooseSelectionForm::Criteria() const {
   TSearchCriteria c;
-  c.Name = ToBase(FName->text());
-  c.Topic = ToBase(FTopic->currentText());
-  c.Participants = ToBase(FParticipants->text());
-  c.Text = ToBase(FText->text());
+  c.Name = FName->text().toStdString();
+  c.Topic = FTopic->currentText().toStdString();
+  c.Participants = FParticipants->text().toStdString();
+  c.Text = FText->text().toStdString();
   c.NameExact = FNameExact->isChecked();
   c.TopicExact = FTopicExact->isChecked();
   c.ParticipantsExact = FParticipantsExact->isChecked();
