@@ -46,7 +46,7 @@ class SearchDialog : public LogicTest {
   std::unique_ptr<TZIPList> Run(std::function<void()> act) {
     WhenModal(form, std::move(act));
     return form.Execute(
-        {W("Работа"), W("Дом")},
+        {"Работа", "Дом 🏠"},
         [this](const TSearchCriteria& criteria, const TSearchProgress& progress) {
           return logix->FindNotes(criteria, progress);
         },
@@ -141,7 +141,7 @@ TEST_F(SearchDialog, OkSearchesWithTheEnteredCriteriaAndCancelGivesNothing) {
     Child<QCheckBox>(form, "cbRankImportant")->setChecked(false);
     Click(form, "btnOk");
   });
-  EXPECT_EQ(topics, (QStringList{QString::fromUtf8("Работа"), QString::fromUtf8("Дом")}));
+  EXPECT_EQ(topics, (QStringList{QString::fromUtf8("Работа"), QString::fromUtf8("Дом 🏠")}));
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(Names(*found), (std::vector<std::string>{"Отчёт за март"}));
 
@@ -204,7 +204,7 @@ TEST(Screens, SearchDialog) {
     SaveScreen(form, "search_dialog");
     form.reject();
   });
-  form.Execute({W("Работа"), W("Дом и семья")}, [](const TSearchCriteria&, const TSearchProgress&) { return nullptr; },
+  form.Execute({"Работа", "Дом и семья"}, [](const TSearchCriteria&, const TSearchProgress&) { return nullptr; },
                nullptr);
 }
 

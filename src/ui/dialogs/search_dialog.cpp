@@ -189,7 +189,7 @@ TSearchCriteria TChooseSelectionForm::Criteria() const {
 void TChooseSelectionForm::FillTopics(const std::vector<std::string>& known_topics) {
   const QString typed = FTopic->currentText();
   FTopic->clear();
-  for (const std::string& topic : known_topics) FTopic->addItem(FromBase(topic));
+  for (const std::string& topic : known_topics) FTopic->addItem(QString::fromStdString(topic));
   FTopic->setEditText(typed);
 }
 

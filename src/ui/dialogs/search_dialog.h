@@ -33,7 +33,7 @@ class TChooseSelectionForm : public QDialog {
   // The dialogs and the date form must outlive the form.
   TChooseSelectionForm(TUserDialogs& dialogs, TSetDateForm& date_form, QWidget* parent = nullptr);
 
-  // Offers known_topics (1251) in the topic list and shows the dialog with
+  // Offers known_topics (UTF-8) in the topic list and shows the dialog with
   // the criteria it was left with. Cancel gives nullptr; OK gives what search
   // finds with the criteria entered, reporting progress while it searches.
   std::unique_ptr<TZIPList> Execute(const std::vector<std::string>& known_topics, const TNoteSearch& search,

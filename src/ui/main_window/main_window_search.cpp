@@ -15,7 +15,7 @@ void TvnForm::ChooseSelection() {
   // The progress window appears once the search itself runs, with a bar.
   bool searching = false;
   std::unique_ptr<TZIPList> found = FWindows.ChooseSelection(
-      FLogix->KnownTopics(),
+      FLogix->KnownTopicsUtf8(),
       [this](const TSearchCriteria& criteria, const TSearchProgress& progress) {
         return FLogix->FindNotes(criteria, progress);
       },
