@@ -56,6 +56,17 @@ class ImportNotesTest : public ::testing::Test {
     EXPECT_TRUE(CheckEsfFile(kCurrent, fs).sound()) << "the current base is damaged";
   }
 
+  // Two new empty bases and nothing matched yet, for the next case of a table.
+  void StartAgain() {
+    current.reset();
+    other.reset();
+    fs.remove(kCurrent);
+    fs.remove(kOther);
+    current = Open(kCurrent);
+    other = Open(kOther);
+    transfer.matched.clear();
+  }
+
   std::unique_ptr<TProjector> Open(const char* path, platform::FileSystem* files = nullptr) {
     return std::make_unique<TProjector>(path, "", true, files ? *files : fs);
   }
@@ -210,13 +221,7 @@ TEST_F(ImportNotesTest, ADifferentTextAsksTheMatchingDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    current.reset();
-    other.reset();
-    fs.remove(kCurrent);
-    fs.remove(kOther);
-    current = Open(kCurrent);
-    other = Open(kOther);
-    transfer.matched.clear();
+    StartAgain();
     NoteData mine{"имя", "", "", "старый"};
     const TZIP z = Make(*current, mine);
     NoteData theirs = mine;
@@ -263,13 +268,7 @@ TEST_F(ImportNotesTest, TextsThatDifferOnlyOutside1251AreChangesAndTravelExactly
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    current.reset();
-    other.reset();
-    fs.remove(kCurrent);
-    fs.remove(kOther);
-    current = Open(kCurrent);
-    other = Open(kOther);
-    transfer.matched.clear();
+    StartAgain();
     transfer.added.clear();
     const TZIP z = Make(*current, mine);
     NoteData theirs = mine;

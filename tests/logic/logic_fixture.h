@@ -22,6 +22,9 @@ inline constexpr const char* kBase = "/bases/test.esf";
 inline std::string W(std::string_view utf8) { return platform::utf8_to_cp1251(utf8); }
 inline std::string U(std::string_view cp1251) { return platform::cp1251_to_utf8(cp1251); }
 
+// A note's name, topic, participants and text, exactly (UTF-8).
+using TExactNote = std::array<std::string, 4>;
+
 class LogicTest : public ::testing::Test {
  public:
   void TearDown() override {
@@ -43,6 +46,16 @@ class LogicTest : public ::testing::Test {
   }
 
   TProjector& P() { return *logix->Projector(); }
+
+  // The exact texts the base keeps of a note.
+  TExactNote StoredExactly(const TZIP& note) {
+    TObjectProperties p;
+    P().GetPropertiesUtf8(note, p);
+    std::uint8_t format = 0;
+    std::string text;
+    P().GetNoteTextUtf8(note, format, text);
+    return {p.Name, p.Topic, p.Participants, text};
+  }
   TZIP Root() { return logix->GetRootFolder(); }
 
   TZIP Folder(const TZIP& parent, std::string_view name) {

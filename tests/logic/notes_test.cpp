@@ -64,19 +64,7 @@ TEST_F(NotesTest, TheBufferKeepsExactTextsThrough1251EditsAndContinuations) {
   EXPECT_EQ(U(logix->NoteName()), "Привет ?");
   ASSERT_TRUE(logix->SaveNote());
   const TZIP z = logix->NoteZIP();
-  const auto expect_stored = [&](const std::string& n, const std::string& t, const std::string& p,
-                                 const std::string& body) {
-    TObjectProperties props;
-    P().GetPropertiesUtf8(z, props);
-    EXPECT_EQ(props.Name, n);
-    EXPECT_EQ(props.Topic, t);
-    EXPECT_EQ(props.Participants, p);
-    std::uint8_t format = 0;
-    std::string stored;
-    P().GetNoteTextUtf8(z, format, stored);
-    EXPECT_EQ(stored, body);
-  };
-  expect_stored(name, topic, participants, text);
+  EXPECT_EQ(StoredExactly(z), (TExactNote{name, topic, participants, text}));
   std::string read_text, read_name, read_topic, read_participants;
   for (const TZIP& from : {z, _NoZIP}) {  // from the buffer, then from the base
     if (IsNoZIP(from)) logix->NewNote(_NoZIP);
@@ -97,7 +85,7 @@ TEST_F(NotesTest, TheBufferKeepsExactTextsThrough1251EditsAndContinuations) {
   logix->SetNoteTextUtf8(other_text);
   EXPECT_TRUE(logix->Changed());
   ASSERT_TRUE(logix->SaveNote());
-  expect_stored(name, topic, participants, other_text);
+  EXPECT_EQ(StoredExactly(z), (TExactNote{name, topic, participants, other_text}));
 
   // The window edits the topic in 1251 and gives the other fields back as
   // it shows them: only the topic changes.
@@ -105,7 +93,7 @@ TEST_F(NotesTest, TheBufferKeepsExactTextsThrough1251EditsAndContinuations) {
   logix->SetNoteTopic(W("дом"));
   logix->SetNoteText(logix->NoteText());
   ASSERT_TRUE(logix->SaveNote());
-  expect_stored(name, "дом", participants, other_text);
+  EXPECT_EQ(StoredExactly(z), (TExactNote{name, "дом", participants, other_text}));
 
   // A continuation carries the exact name inside its own.
   logix->NewNote(z);

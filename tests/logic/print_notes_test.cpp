@@ -76,6 +76,14 @@ class PrintNotesTest : public LogicTest {
     Open(NoBackup(), s);
   }
 
+  // The lines a note with text is printed in, on a wide page.
+  std::vector<std::string> PrintedLines(std::string_view text) {
+    FakeCanvas canvas(1000, 600);
+    std::vector<std::string> lines;
+    for (const auto& d : PrintText(canvas, text)) lines.push_back(d.text);
+    return lines;
+  }
+
   // Prints one note with text and returns what was drawn of its text, i.e.
   // everything between the two short rules.
   std::vector<FakeCanvas::Drawn> PrintText(FakeCanvas& canvas, std::string_view text) {
@@ -162,10 +170,7 @@ TEST_F(PrintNotesTest, LineBreaksAreCrLfOrElseLfCr) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    FakeCanvas canvas(1000, 600);
-    std::vector<std::string> texts;
-    for (const auto& d : PrintText(canvas, c.text)) texts.push_back(d.text);
-    EXPECT_EQ(texts, c.lines);
+    EXPECT_EQ(PrintedLines(c.text), c.lines);
   }
 }
 
@@ -291,10 +296,7 @@ TEST_F(PrintNotesTest, LongLinesWrapBetweenTheCharactersAReaderSees) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeCanvas canvas(1000, 600);
-    std::vector<std::string> texts;
-    for (const auto& d : PrintText(canvas, c.text)) texts.push_back(d.text);
-    EXPECT_EQ(texts, c.lines);
+    EXPECT_EQ(PrintedLines(c.text), c.lines);
   }
 }
 

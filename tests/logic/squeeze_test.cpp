@@ -137,15 +137,7 @@ TEST_F(SqueezeTest, ExactNamesOfFoldersAndTextsOfNotesSurvive) {
   EXPECT_EQ(name2, inner2);
   for (const TZIP& folder : {new_a, new_b}) {
     const TZIP note = only_child(folder, kKindNotes);
-    TObjectProperties p;
-    P().GetPropertiesUtf8(note, p);
-    EXPECT_EQ(p.Name, note_name);
-    EXPECT_EQ(p.Topic, topic);
-    EXPECT_EQ(p.Participants, participants);
-    std::uint8_t format = 0;
-    std::string body;
-    P().GetNoteTextUtf8(note, format, body);
-    EXPECT_EQ(body, text);
+    EXPECT_EQ(StoredExactly(note), (TExactNote{note_name, topic, participants, text}));
   }
 }
 
