@@ -269,7 +269,10 @@ class TGUILogix {
   bool IsNameUniqueUtf8(const TZIP& folder, const std::string& name);
   TZIP CreateFolderUtf8(const TZIP& parent, const std::string& name);
   std::string GetLocationTextUtf8(const TZIP& place);
-  // What ReadObject reads, with exact texts.
+  // Reads what the tree and the list show of an object, with exact texts,
+  // without telling the user about a failure (they draw many rows at a
+  // time); false when it could not be read. The edited note answers from
+  // the buffer.
   bool ReadObjectUtf8(const TZIP& z, TObjectProperties& properties);
   // The known topics (KnownTopics) as exact texts: a topic 1251 cannot hold
   // as the first note read or saved with it has it.
@@ -300,10 +303,6 @@ class TGUILogix {
   // True when no note or folder directly in folder (buried ones included)
   // is named name exactly; false also after a reported failure.
   bool IsNameUnique(const TZIP& folder, const std::string& name);
-  // Reads what the tree and the list show of an object without telling the
-  // user about a failure (they draw many rows at a time); false when it
-  // could not be read. The edited note answers from the buffer.
-  bool ReadObject(const TZIP& z, TObjectProperties& properties);
   // The new folder, or _NoZIP when it could not be made.
   TZIP CreateFolder(const TZIP& parent, const std::string& name);
   TZIP GetRootFolder();
@@ -447,7 +446,6 @@ class TGUILogix {
   // text's rendering, the field itself otherwise.
   static std::string ExactText(const std::string& exact, const std::string& field);
   void SetExactField(std::string& field, std::string& exact, const std::string& utf8);
-  bool ReadProperties(const TZIP& z, TObjectProperties& properties, bool utf8);
   // Keeps the exact topic of note when its rendering holds a "?".
   void KeepExactTopic(const TZIP& note, const std::string& rendering);
   void Rename(const TZIP& z, const std::string& name, bool utf8);

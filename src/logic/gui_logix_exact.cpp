@@ -1,5 +1,6 @@
 // The edit buffer and the objects in UTF-8: texts that 1251 cannot hold go
 // to and from the base exactly.
+#include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 #include "platform/cp1251.h"
@@ -72,7 +73,26 @@ TZIP TGUILogix::CreateFolderUtf8(const TZIP& parent, const std::string& name) {
   return created;
 }
 
-bool TGUILogix::ReadObjectUtf8(const TZIP& z, TObjectProperties& p) { return ReadProperties(z, p, true); }
+bool TGUILogix::ReadObjectUtf8(const TZIP& z, TObjectProperties& p) {
+  if (SameZIP(z, FNoteZIP) && !IsNoZIP(z)) {
+    p.Name = ExactText(FExact.Name, FNoteName);
+    p.Topic = ExactText(FExact.Topic, FNoteTopic);
+    p.Participants = ExactText(FExact.Participants, FNoteParticipants);
+    p.Created = FCreated;
+    p.Modified = FModified;
+    p.Buried = FBuried;
+    p.Reminder = FSchedule.Reminder;
+    p.Expiry = FSchedule.Expiry;
+    p.Category = FSchedule.Category;
+    return true;
+  }
+  if (IsNoZIP(z) || !FProjector) return false;
+  // Rows are drawn many at a time: their damage is counted for the command
+  // that runs (the opening told it already), never shown from a paint.
+  TDamageTally damage(FDialogs, TDamageTally::TMode::Quiet);
+  FProjector->GetPropertiesUtf8(z, p);
+  return FProjector->ErrorText().empty();
+}
 
 void TGUILogix::RenameObjectUtf8(const TZIP& z, const std::string& name) { Rename(z, name, true); }
 

@@ -1,6 +1,5 @@
 // The current list, burying and resurrecting, folders and names, the
 // virtual places, the location text and the pocket.
-#include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
 #include "logic/logic_texts.h"
 
@@ -120,36 +119,6 @@ bool TGUILogix::IsNameUnique(const TZIP& folder, const std::string& name) {
   if (!FProjector) return false;
   const bool unique = FProjector->IsNameUnique(folder, name);
   return !CheckError() && unique;
-}
-
-bool TGUILogix::ReadObject(const TZIP& z, TObjectProperties& p) { return ReadProperties(z, p, false); }
-
-bool TGUILogix::ReadProperties(const TZIP& z, TObjectProperties& p, bool utf8) {
-  if (SameZIP(z, FNoteZIP) && !IsNoZIP(z)) {
-    const auto text = [utf8](const std::string& exact, const std::string& field) {
-      return utf8 ? ExactText(exact, field) : field;
-    };
-    p.Name = text(FExact.Name, FNoteName);
-    p.Topic = text(FExact.Topic, FNoteTopic);
-    p.Participants = text(FExact.Participants, FNoteParticipants);
-    p.Created = FCreated;
-    p.Modified = FModified;
-    p.Buried = FBuried;
-    p.Reminder = FSchedule.Reminder;
-    p.Expiry = FSchedule.Expiry;
-    p.Category = FSchedule.Category;
-    return true;
-  }
-  if (IsNoZIP(z) || !FProjector) return false;
-  // Rows are drawn many at a time: their damage is counted for the command
-  // that runs (the opening told it already), never shown from a paint.
-  TDamageTally damage(FDialogs, TDamageTally::TMode::Quiet);
-  if (utf8) {
-    FProjector->GetPropertiesUtf8(z, p);
-  } else {
-    FProjector->GetProperties(z, p);
-  }
-  return FProjector->ErrorText().empty();
 }
 
 TZIP TGUILogix::CreateFolder(const TZIP& parent, const std::string& name) {
