@@ -67,6 +67,7 @@ endif()
 # reads, so their packages are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n")
-# Help pages, printouts and the web site open with the desktop's opener.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# Help pages, printouts and the web site open with the desktop's opener;
+# notes may hold emoji, which many desktops have no font for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-color-emoji")
 include(CPack)
