@@ -144,12 +144,13 @@ std::string utf8_to_cp1251(std::string_view text) {
 
 bool fits_cp1251(std::string_view utf8) { return outside_cp1251(utf8).empty(); }
 
+bool fits_cp1251(char32_t c) { return c < 0x80 || reverse_table().count(c) != 0; }
+
 std::u32string outside_cp1251(std::string_view utf8) {
-  const auto& table = reverse_table();
   std::u32string outside;
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t c = next_utf8(utf8, i);
-    if (c >= 0x80 && !table.count(c)) outside += c;
+    if (!fits_cp1251(c)) outside += c;
   }
   return outside;
 }

@@ -16,6 +16,8 @@ std::string utf8_to_cp1251(std::string_view text);
 
 // True when every character of the UTF-8 text has a place in 1251.
 bool fits_cp1251(std::string_view utf8);
+// True when the character has a place in 1251.
+bool fits_cp1251(char32_t c);
 // The characters of the UTF-8 text that 1251 cannot hold, in order, one per
 // '?' that utf8_to_cp1251 makes of them (a malformed byte gives U+FFFD).
 std::u32string outside_cp1251(std::string_view utf8);

@@ -41,20 +41,7 @@ QString DefaultCaption() { return QString::fromUtf8("Введите пароль
 bool FitsCodePage(const QString& typed) {
   for (const QChar c : typed) {
     if (c.isSurrogate()) return false;  // nothing beyond the first plane is in 1251
-    const char16_t u = c.unicode();
-    char utf8[3];
-    std::size_t size = 0;
-    if (u < 0x80) {
-      utf8[size++] = static_cast<char>(u);
-    } else if (u < 0x800) {
-      utf8[size++] = static_cast<char>(0xC0 | (u >> 6));
-      utf8[size++] = static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      utf8[size++] = static_cast<char>(0xE0 | (u >> 12));
-      utf8[size++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      utf8[size++] = static_cast<char>(0x80 | (u & 0x3F));
-    }
-    if (!platform::fits_cp1251(std::string_view(utf8, size))) return false;
+    if (!platform::fits_cp1251(static_cast<char32_t>(c.unicode()))) return false;
   }
   return true;
 }
