@@ -2,6 +2,7 @@
 // to and from the base exactly.
 #include "logic/damage_tally.h"
 #include "logic/gui_logix.h"
+#include "objectstore/exact_text.h"
 #include "logic/logic_texts.h"
 #include "platform/cp1251.h"
 
@@ -113,7 +114,7 @@ void TGUILogix::AddKnownTopicUtf8(const std::string& topic) {
 }
 
 void TGUILogix::KeepExactTopic(const TZIP& note, const std::string& rendering) {
-  if (rendering.find('?') == std::string::npos || !FProjector) return;
+  if (!MayHoldExactText(rendering) || !FProjector) return;
   std::string topic, participants;
   FProjector->GetTopicUtf8(note, topic, participants);
   if (FProjector->ErrorText().empty() && !platform::fits_cp1251(topic)) {

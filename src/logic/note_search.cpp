@@ -4,6 +4,7 @@
 
 #include "logic/fold_1251.h"
 #include "logic/gui_logix.h"
+#include "objectstore/exact_text.h"
 #include "platform/cp1251.h"
 
 namespace pelinor {
@@ -11,10 +12,6 @@ namespace {
 
 // How many notes pass between two progress reports.
 constexpr std::int64_t kProgressStep = 500;
-
-// A 1251 field holding no '?' has no exact text: an exact text renders
-// what 1251 lacks as '?'.
-bool MayHoldExactText(std::string_view cp1251) { return cp1251.find('?') != std::string_view::npos; }
 
 // Whole days: the integer part of both values. A time of 0 (not set) is day
 // 0, before every day the calendar offers.

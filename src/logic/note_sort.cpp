@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "logic/gui_logix.h"
+#include "objectstore/exact_text.h"
 #include "logic/text_compare.h"
 #include "platform/cp1251.h"
 
@@ -41,9 +42,6 @@ const TTextCollator& Collator() {
   thread_local const TTextCollator collator;
   return collator;
 }
-
-// Only a field holding '?' can be the rendering of an exact text.
-bool MayHoldExactText(const std::string& cp1251) { return cp1251.find('?') != std::string::npos; }
 
 // The exact text of a 1251 field: read only when it may differ, else
 // converted.

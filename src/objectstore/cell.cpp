@@ -196,7 +196,7 @@ std::string TCell::ExactRecordProblem() {
 
 std::string TCell::Utf8Text(TExactField field) {
   const std::string& value = Field(field);
-  if (value.find('?') != std::string::npos) {
+  if (MayHoldExactText(value)) {
     const TExactEntry* entry = ExactRecord(field).Find(field);
     if (entry && EntryIsCurrent(*entry, value)) return entry->Text;
   }
@@ -217,7 +217,7 @@ void TCell::CopyText(TCell& from, TExactField field) {
   Field(field) = from.Field(field);
   const std::string& value = Field(field);
   const TExactEntry* entry =
-      value.find('?') != std::string::npos ? from.ExactRecord(field).Find(field) : nullptr;
+      MayHoldExactText(value) ? from.ExactRecord(field).Find(field) : nullptr;
   if (entry && EntryIsCurrent(*entry, value)) {
     ExactRecord(field).Set(field, entry->Text, value);
   } else {
@@ -230,7 +230,7 @@ std::vector<TExactEntry> TCell::CurrentExactTexts() {
   for (std::uint8_t f = 1; f <= static_cast<std::uint8_t>(TExactField::Text); ++f) {
     const auto field = static_cast<TExactField>(f);
     // Only a field holding a "?" can be the rendering of an exact text.
-    if (!FieldKnown(f) || Field(field).find('?') == std::string::npos) continue;
+    if (!FieldKnown(f) || !MayHoldExactText(Field(field))) continue;
     const TExactEntry* entry = ExactRecord(field).Find(field);
     if (entry && EntryIsCurrent(*entry, Field(field))) current.push_back(*entry);
   }

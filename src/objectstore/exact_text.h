@@ -77,6 +77,10 @@ std::uint64_t RenderingHash(std::string_view cp1251);
 TExactEntry MakeExactEntry(TExactField field, std::string text, std::string_view rendering);
 // True while the 1251 field still holds the rendering the entry names.
 bool EntryIsCurrent(const TExactEntry& entry, std::string_view field);
+// Only a field holding '?' can be the rendering of an exact text (a
+// rendering puts '?' for what 1251 lacks), so any other field is its own
+// exact text and needs no look at the record.
+inline bool MayHoldExactText(std::string_view field) { return field.find('?') != std::string_view::npos; }
 // Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
