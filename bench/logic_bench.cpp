@@ -9,8 +9,10 @@
 //   - the command-line tool's show, add-note, tree and check on the base
 //     (when the tool is found beside this program or given with --cli).
 // Every figure is printed beside its goal. Bases are built once and kept in
-// DIR as logic_bench-SHAPE-N.base; each run works on a copy.
-// Usage: logic_bench [--cli PELINOR-CLI] [--shape flat|nested] [DIR [NOTES...]]
+// DIR as logic_bench-SHAPE-N.base (the shape "large", chosen only by name,
+// as large-N.base: 100 notes to a folder, 10,000 folders at a million
+// notes); each run works on a copy.
+// Usage: logic_bench [--cli PELINOR-CLI] [--shape flat|nested|large] [DIR [NOTES...]]
 //        logic_bench --open BASE   (opens BASE once; used for the memory figure)
 //        logic_bench --spawn PROGRAM ARGS...  (runs it; prints ms, processor ms, peak MB, exit status)
 #include <fcntl.h>
@@ -102,16 +104,19 @@ std::string NoteText(int i) {
 struct TShape {
   std::string name;
   bench::TBaseShape base;
+  bool large = false;  // the shared large base, its shape set by its size
 
-  // "A\B\C" in UTF-8, as the command-line tool takes it.
-  std::string Path(int folder) const {
-    std::string path;
-    for (int f = folder; f >= 0; f = base.Parent(f)) {
-      path = platform::cp1251_to_utf8(base.FolderName(f)) + (path.empty() ? "" : "\\" + path);
-    }
-    return path;
-  }
+  bench::TBaseShape Sized(int notes) const { return large ? bench::LargeShape(notes) : base; }
 };
+
+// "A\B\C" in UTF-8, as the command-line tool takes it.
+std::string FolderPath(const bench::TBaseShape& base, int folder) {
+  std::string path;
+  for (int f = folder; f >= 0; f = base.Parent(f)) {
+    path = platform::cp1251_to_utf8(base.FolderName(f)) + (path.empty() ? "" : "\\" + path);
+  }
+  return path;
+}
 
 TShape CyrillicShape(const std::string& name, std::vector<int> parents,
                      std::function<std::string(int)> folder_name) {
@@ -230,7 +235,10 @@ struct TFigures {
 
 TFigures Measure(const std::string& self, const std::string& cli, const std::string& dir,
                  const TShape& shape, int notes) {
-  const std::string pristine = dir + "/logic_bench-" + shape.name + "-" + std::to_string(notes) + ".base";
+  const bench::TBaseShape base = shape.Sized(notes);
+  const std::string pristine =
+      shape.large ? bench::KeptLargeBase(dir, notes)
+                  : dir + "/logic_bench-" + shape.name + "-" + std::to_string(notes) + ".base";
   if (!fs::exists(pristine)) {
     bench::BuildBase(pristine + ".part", notes, shape.base);
     fs::rename(pristine + ".part", pristine);
@@ -268,11 +276,12 @@ TFigures Measure(const std::string& self, const std::string& cli, const std::str
 
   if (!cli.empty()) {
     // The last note, in the deepest folder of the shape.
-    const int last_folder = (notes - 1) % shape.base.FolderCount();
+    const int last_folder = base.FolderOf(notes - 1);
+    const std::string folder_path = FolderPath(base, last_folder);
     const std::string note_path =
-        shape.Path(last_folder) + "\\" + platform::cp1251_to_utf8(NoteName(notes - 1));
+        folder_path + "\\" + platform::cp1251_to_utf8(base.NoteName(notes - 1));
     f.show = BestRun(self, {cli, "show", path, note_path});
-    f.add_note = BestRun(self, {cli, "add-note", path, shape.Path(last_folder), "--name", "bench",
+    f.add_note = BestRun(self, {cli, "add-note", path, folder_path, "--name", "bench",
                           "--text", "added by the benchmark"});
     f.tree = BestRun(self, {cli, "tree", path});
     f.check = BestRun(self, {cli, "check", path});
@@ -365,7 +374,8 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "--spawn") return SpawnAndReport({args.begin() + 1, args.end()});
   const std::string self = fs::canonical("/proc/self/exe").string();
   std::string cli = (fs::path(self).parent_path().parent_path() / "tools" / "pelinor-cli").string();
-  std::vector<TShape> shapes{FlatShape(), NestedShape()};
+  std::vector<TShape> shapes{FlatShape(), NestedShape(), TShape{"large", {}, true}};
+  if (std::find(args.begin(), args.end(), "--shape") == args.end()) shapes.pop_back();
   while (!args.empty() && args[0].rfind("--", 0) == 0 && args.size() >= 2) {
     if (args[0] == "--cli") cli = args[1];
     if (args[0] == "--shape") {
