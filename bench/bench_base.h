@@ -102,10 +102,6 @@ inline void AddNote(TProjector& p, const TZIP& folder, int i, const TBaseShape& 
   CheckBuilt(p, i);
 }
 
-}  // namespace detail
-
-namespace detail {
-
 // Makes the shape's folders in a fresh base at path.
 inline std::vector<TZIP> MakeFolders(TProjector& p, const TBaseShape& shape) {
   TZIP root;
