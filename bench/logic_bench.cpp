@@ -3,14 +3,18 @@
 // For each shape and size it times, as the best of several runs (wall time,
 // and processor time where the machine may be busy with other work):
 //   - opening through TGUILogix (backup, reminder list, deletion queue,
-//     known topics) and the cost per note;
+//     known topics) and the cost per note; the same without the backup, and
+//     without the lists (the store alone), which gives each one's share;
+//     closing again (the frees);
 //   - the peak memory of a process that opens the base, against its size;
 //   - sorting every note, squeezing the base and opening the squeezed base;
 //   - the command-line tool's show, add-note, tree and check on the base
 //     (when the tool is found beside this program or given with --cli).
 // Every figure is printed beside its goal. Bases are built once and kept in
-// DIR as logic_bench-SHAPE-N.base; each run works on a copy.
-// Usage: logic_bench [--cli PELINOR-CLI] [--shape flat|nested] [DIR [NOTES...]]
+// DIR as logic_bench-SHAPE-N.base (the shape "large", chosen only by name,
+// as large-N.base: 100 notes to a folder, 10,000 folders at a million
+// notes); each run works on a copy.
+// Usage: logic_bench [--cli PELINOR-CLI] [--shape flat|nested|large] [DIR [NOTES...]]
 //        logic_bench --open BASE   (opens BASE once; used for the memory figure)
 //        logic_bench --spawn PROGRAM ARGS...  (runs it; prints ms, processor ms, peak MB, exit status)
 #include <fcntl.h>
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,16 +107,19 @@ std::string NoteText(int i) {
 struct TShape {
   std::string name;
   bench::TBaseShape base;
+  bool large = false;  // the shared large base, its shape set by its size
 
-  // "A\B\C" in UTF-8, as the command-line tool takes it.
-  std::string Path(int folder) const {
-    std::string path;
-    for (int f = folder; f >= 0; f = base.Parent(f)) {
-      path = platform::cp1251_to_utf8(base.FolderName(f)) + (path.empty() ? "" : "\\" + path);
-    }
-    return path;
-  }
+  bench::TBaseShape Sized(int notes) const { return large ? bench::LargeShape(notes) : base; }
 };
+
+// "A\B\C" in UTF-8, as the command-line tool takes it.
+std::string FolderPath(const bench::TBaseShape& base, int folder) {
+  std::string path;
+  for (int f = folder; f >= 0; f = base.Parent(f)) {
+    path = platform::cp1251_to_utf8(base.FolderName(f)) + (path.empty() ? "" : "\\" + path);
+  }
+  return path;
+}
 
 TShape CyrillicShape(const std::string& name, std::vector<int> parents,
                      std::function<std::string(int)> folder_name) {
@@ -218,11 +226,47 @@ TRun BestRun(const std::string& self, const std::vector<std::string>& args) {
   return best;
 }
 
+// The best clock and processor times of a step over kRuns runs.
+struct TTime {
+  double ms = 1e300, cpu_ms = 1e300;
+  void Keep(double run_ms, double run_cpu_ms) {
+    ms = std::min(ms, run_ms);
+    cpu_ms = std::min(cpu_ms, run_cpu_ms);
+  }
+};
+
+struct TTimes {
+  TTime open, close;
+};
+
+// Opens the base through TGUILogix kRuns times, with or without the
+// backup at opening and the lists of every note, and closes it again (the
+// frees of everything the opening built).
+TTimes TimeOpening(const std::string& path, TUserDialogs& dialogs, bool backup, TOpenLists lists) {
+  TInterfaceSettings options;
+  options.BackupAtOpen = backup;
+  TTimes times;
+  for (int i = 0; i < kRuns; ++i) {
+    SettleDisk();
+    auto start = Clock::now();
+    double cpu_start = CpuMs();
+    auto logix = std::make_unique<TGUILogix>(path, "", false, dialogs, TSettingsRec{}, options,
+                                             platform::posix_file_system(), lists);
+    times.open.Keep(MsSince(start), CpuMs() - cpu_start);
+    start = Clock::now();
+    cpu_start = CpuMs();
+    logix.reset();
+    times.close.Keep(MsSince(start), CpuMs() - cpu_start);
+  }
+  return times;
+}
+
 struct TFigures {
   std::string shape;
   int notes = 0;
   double file_mb = 0;
   double open_ms = 0, open_cpu_ms = 0, open_peak_mb = 0, sort_ms = 0;
+  TTime close, no_backup, store_only;
   double squeeze_ms = 0, squeeze_cpu_ms = 0, reopen_ms = 0;
   TRun show, add_note, tree, check;
   int reminders = 0, queue = 0, topics = 0;
@@ -230,7 +274,10 @@ struct TFigures {
 
 TFigures Measure(const std::string& self, const std::string& cli, const std::string& dir,
                  const TShape& shape, int notes) {
-  const std::string pristine = dir + "/logic_bench-" + shape.name + "-" + std::to_string(notes) + ".base";
+  const bench::TBaseShape base = shape.Sized(notes);
+  const std::string pristine =
+      shape.large ? bench::KeptLargeBase(dir, notes)
+                  : dir + "/logic_bench-" + shape.name + "-" + std::to_string(notes) + ".base";
   if (!fs::exists(pristine)) {
     bench::BuildBase(pristine + ".part", notes, shape.base);
     fs::rename(pristine + ".part", pristine);
@@ -244,16 +291,12 @@ TFigures Measure(const std::string& self, const std::string& cli, const std::str
   f.notes = notes;
   f.file_mb = fs::file_size(path) / 1048576.0;
   SilentDialogs dialogs;
-  f.open_ms = BestOf(kRuns, [&] {
-    const auto start = Clock::now();
-    TGUILogix logix(path, "", false, dialogs);
-    return MsSince(start);
-  });
-  f.open_cpu_ms = BestOf(kRuns, [&] {
-    const double start = CpuMs();
-    TGUILogix logix(path, "", false, dialogs);
-    return CpuMs() - start;
-  });
+  const TTimes with_backup = TimeOpening(path, dialogs, true, TOpenLists::Build);
+  f.open_ms = with_backup.open.ms;
+  f.open_cpu_ms = with_backup.open.cpu_ms;
+  f.close = with_backup.close;
+  f.no_backup = TimeOpening(path, dialogs, false, TOpenLists::Build).open;
+  f.store_only = TimeOpening(path, dialogs, false, TOpenLists::Skip).open;
   f.open_peak_mb = Spawn(self, {self, "--open", path}).peak_mb;
   {
     TGUILogix logix(path, "", false, dialogs);
@@ -268,11 +311,12 @@ TFigures Measure(const std::string& self, const std::string& cli, const std::str
 
   if (!cli.empty()) {
     // The last note, in the deepest folder of the shape.
-    const int last_folder = (notes - 1) % shape.base.FolderCount();
+    const int last_folder = base.FolderOf(notes - 1);
+    const std::string folder_path = FolderPath(base, last_folder);
     const std::string note_path =
-        shape.Path(last_folder) + "\\" + platform::cp1251_to_utf8(NoteName(notes - 1));
+        folder_path + "\\" + platform::cp1251_to_utf8(base.NoteName(notes - 1));
     f.show = BestRun(self, {cli, "show", path, note_path});
-    f.add_note = BestRun(self, {cli, "add-note", path, shape.Path(last_folder), "--name", "bench",
+    f.add_note = BestRun(self, {cli, "add-note", path, folder_path, "--name", "bench",
                           "--text", "added by the benchmark"});
     f.tree = BestRun(self, {cli, "tree", path});
     f.check = BestRun(self, {cli, "check", path});
@@ -322,6 +366,14 @@ void Report(const std::vector<TFigures>& all, bool with_cli) {
   PrintRow("file size, MB", "", all, [](const TFigures& f) { return f.file_mb; });
   PrintRow("open with backup, ms", "<= 1000", all, [](const TFigures& f) { return f.open_ms; });
   PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.open_cpu_ms; });
+  PrintRow("  without the backup, ms", "", all, [](const TFigures& f) { return f.no_backup.ms; });
+  PrintRow("    processor time, ms", "", all, [](const TFigures& f) { return f.no_backup.cpu_ms; });
+  PrintRow("  the backup's share", "", all,
+           [](const TFigures& f) { return 100 * (1 - f.no_backup.ms / f.open_ms); }, "%9.0f%%");
+  PrintRow("  the store alone (no lists), ms", "", all, [](const TFigures& f) { return f.store_only.ms; });
+  PrintRow("    processor time, ms", "", all, [](const TFigures& f) { return f.store_only.cpu_ms; });
+  PrintRow("close (frees), ms", "", all, [](const TFigures& f) { return f.close.ms; });
+  PrintRow("  processor time, ms", "", all, [](const TFigures& f) { return f.close.cpu_ms; });
   PrintRow("open, us per note", "", all, [](const TFigures& f) { return f.open_ms * 1000 / f.notes; });
   PrintRow("open per note vs smallest size", "<= 1.2x", all, growth, "%9.2fx");
   PrintRow("peak memory of an opening, MB", "", all, [](const TFigures& f) { return f.open_peak_mb; });
@@ -365,7 +417,8 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "--spawn") return SpawnAndReport({args.begin() + 1, args.end()});
   const std::string self = fs::canonical("/proc/self/exe").string();
   std::string cli = (fs::path(self).parent_path().parent_path() / "tools" / "pelinor-cli").string();
-  std::vector<TShape> shapes{FlatShape(), NestedShape()};
+  std::vector<TShape> shapes{FlatShape(), NestedShape(), TShape{"large", {}, true}};
+  if (std::find(args.begin(), args.end(), "--shape") == args.end()) shapes.pop_back();
   while (!args.empty() && args[0].rfind("--", 0) == 0 && args.size() >= 2) {
     if (args[0] == "--cli") cli = args[1];
     if (args[0] == "--shape") {

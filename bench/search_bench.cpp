@@ -4,8 +4,10 @@
 // a text criterion (the text is read only in the second case). Prints the
 // best of three runs in milliseconds of the clock and of the processor (the
 // machine may be shared), and the cost per note; the goal is at most 1 s
-// for 100,000 notes without a text criterion.
-// Usage: search_bench [DIR [NOTES...]]
+// for 100,000 notes without a text criterion. With --large the bases are
+// copies of the large bases kept in DIR (100 notes to a folder, the same
+// mix of notes), built there once.
+// Usage: search_bench [--large] [DIR [NOTES...]]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -55,9 +57,14 @@ std::vector<TCase> Cases() {
           {"nothing, text", nothing_by_text}};
 }
 
-void Measure(const std::string& dir, int notes) {
+void Measure(const std::string& dir, int notes, bool large) {
   const std::string path = dir + "/search_bench.esf";
-  bench::BuildBase(path, notes, kShape);
+  if (large) {
+    bench::RemoveBase(dir, "search_bench.esf");
+    std::filesystem::copy_file(bench::KeptLargeBase(dir, notes), path);
+  } else {
+    bench::BuildBase(path, notes, kShape);
+  }
   {
     TProjector projector(path, "", false);
     for (const TCase& c : Cases()) {
@@ -81,12 +88,17 @@ void Measure(const std::string& dir, int notes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool large = argc > 1 && std::string(argv[1]) == "--large";
+  if (large) {
+    --argc;
+    ++argv;
+  }
   const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000, 100000};
   std::printf("%8s  %-18s %10s %10s %10s %10s %8s\n", "notes", "search", "ms", "cpu ms",
               "us/note", "cpu us", "found");
-  for (int notes : sizes) Measure(dir, notes);
+  for (int notes : sizes) Measure(dir, notes, large);
   return 0;
 }

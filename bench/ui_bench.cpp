@@ -8,7 +8,12 @@
 // Then one folder of 4,600 notes and one of 100,000 (each the only notes of
 // its base, in the same mix): showing it by each sort key, adding a note to
 // it through the window, saving an edited one and burying one.
-// Usage: ui_bench [DIR [NOTES...] [--folders [NOTES...]]]
+// With --large the sizes are copies of the large bases kept in DIR (100
+// notes to a folder, 10,000 folders at a million notes, one of 4,600), built
+// there once; the window then also steps to the next and previous note,
+// takes one into the pocket, changes the list's sort order and switches
+// between list and tree. Times are of the clock and of the processor.
+// Usage: ui_bench [--large] [DIR [NOTES...] [--folders [NOTES...]]]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,16 +61,21 @@ const bench::TBaseShape kShape{.folders = kFolders,
                                .buried_every = 10,
                                .text_bytes = 300};
 
-// Every question answered No, nothing typed.
+// Every question answered No, nothing typed; the time of the first
+// question is kept.
 class TQuietDialogs : public TUserDialogs {
  public:
+  Clock::time_point first_question{};
+
   TMsgAnswer MessageBox(const std::string&, const std::string&, TMsgIcon,
                         TMsgButtons buttons) override {
+    if (first_question == Clock::time_point{}) first_question = Clock::now();
     return DeclineOf(buttons);
   }
   std::string AskPassword() override { return {}; }
   TMsgAnswer PathMessageBox(const std::string&, const std::string&, const std::string&, TMsgIcon,
                             TMsgButtons buttons) override {
+    if (first_question == Clock::time_point{}) first_question = Clock::now();
     return DeclineOf(buttons);
   }
   bool ConfirmCreate(const std::string&) override { return false; }
@@ -156,22 +166,63 @@ long PeakRssMb() {
 
 void Settle() { QApplication::processEvents(); }
 
+// Processor time of this process so far (user and system), in ms.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// Processor time since the last Report (or the start), for the next one.
+double g_cpu_mark = 0;
+
 void Report(const char* what, double ms, int notes) {
-  std::printf("  %-34s %10.1f ms %10.2f us/note\n", what, ms, ms * 1000.0 / notes);
+  const double cpu = CpuMs();
+  std::printf("  %-40s %10.1f ms %10.1f cpu ms %10.2f us/note\n", what, ms, cpu - g_cpu_mark,
+              ms * 1000.0 / notes);
+  g_cpu_mark = cpu;
+}
+
+// Starts a measured step: its clock time, and the processor time from here.
+Clock::time_point StartStep() {
+  g_cpu_mark = CpuMs();
+  return Clock::now();
 }
 
 const char* const kSortNames[] = {"none",     "category+name", "name+topic", "topic+name",
                                   "modified", "created",       "reminder"};
 
+// A copy of the large base of notes notes kept in dir, at path; returns
+// its biggest folder (the shape's last).
+TZIP CopyLargeBase(const std::string& dir, const std::string& path, int notes) {
+  const std::string kept = bench::KeptLargeBase(dir, notes);
+  bench::RemoveBase(dir, std::filesystem::path(path).filename());
+  std::filesystem::copy_file(kept, path);
+  const bench::TBaseShape shape = bench::LargeShape(notes);
+  const std::string big_name = shape.FolderName(shape.FolderCount() - 1);
+  TProjector p(path, "", false);
+  TZIP root;
+  p.GetRootZIP(root);
+  const auto folders = p.GetChildren(root, true, kKindFolders);
+  for (const TZIP& z : folders->GetZIPs()) {
+    std::string name, name2;
+    p.GetNames(z, name, name2);
+    if (name == big_name) return z;
+  }
+  std::abort();
+}
+
 // Builds the base in a child process, so that the building's memory does
 // not count in the window's peak; returns the big folder.
-TZIP BuildInChild(const std::string& path, int notes) {
+TZIP BuildInChild(const std::string& path, int notes, const std::string& large_dir = {}) {
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    const TZIP big = BuildNestedBase(path, notes);
+    const TZIP big =
+        large_dir.empty() ? BuildNestedBase(path, notes) : CopyLargeBase(large_dir, path, notes);
     const bool sent = write(fds[1], &big, sizeof big) == static_cast<ssize_t>(sizeof big);
     _exit(sent ? 0 : 1);
   }
@@ -185,9 +236,10 @@ TZIP BuildInChild(const std::string& path, int notes) {
   return big;
 }
 
-void RunSize(const std::string& dir, int notes) {
+void RunSize(const std::string& dir, int notes, bool large) {
   const std::string path = dir + "/ui_bench.esf";
-  const TZIP big = BuildInChild(path, notes);
+  const TZIP big = BuildInChild(path, notes, large ? dir : std::string());
+  sync();  // the copy or the building is not what the opening waits for
 
   TProgramSettings settings;
   TQuietDialogs dialogs;
@@ -196,7 +248,7 @@ void RunSize(const std::string& dir, int notes) {
   std::printf("%d notes\n", notes);
 
   // The peer: the logic alone opens the base with its backup and lists.
-  auto start = Clock::now();
+  auto start = StartStep();
   {
     TInterfaceSettings options;
     TGUILogix alone(path, "", false, dialogs, settings.General, options);
@@ -204,13 +256,19 @@ void RunSize(const std::string& dir, int notes) {
   const double alone_ms = MsSince(start);
   Report("open, the logic alone", alone_ms, notes);
 
-  start = Clock::now();
+  sync();
+  dialogs.first_question = {};
+  start = StartStep();
   auto owned = std::make_unique<TvnForm>(settings, dialogs, windows, transfer);
   TvnForm& window = *owned;
   window.SetCommandLineBase(path);
   window.show();
   while (window.ActiveFrame() == nullptr && window.isVisible()) Settle();
   const double window_ms = MsSince(start);
+  if (dialogs.first_question != Clock::time_point{}) {
+    std::printf("  %-40s %10.1f ms\n", "open to the first question",
+                std::chrono::duration<double, std::milli>(dialogs.first_question - start).count());
+  }
   Report("open to the first store view", window_ms, notes);
   std::printf("  window / logic alone                %7.1f x\n", window_ms / alone_ms);
   if (window.Logix() == nullptr) {
@@ -219,7 +277,7 @@ void RunSize(const std::string& dir, int notes) {
   }
   TGUILogix& logix = *window.Logix();
 
-  start = Clock::now();
+  start = StartStep();
   window.Action(QLatin1String(cmd::kActivateTree))->trigger();
   Settle();
   Report("scan the tree and show it", MsSince(start), notes);
@@ -251,7 +309,7 @@ void RunSize(const std::string& dir, int notes) {
   const int expanded_before = expanded();
   for (const std::uint8_t key : {kSortNameTopic, kSortModified}) {
     windows.sort_to = key;
-    start = Clock::now();
+    start = StartStep();
     window.Action(QLatin1String(cmd::kSortSettings))->trigger();
     Settle();
     const std::string what = std::string("sort the shown tree by ") + kSortNames[key];
@@ -264,7 +322,7 @@ void RunSize(const std::string& dir, int notes) {
   for (std::uint8_t key = kSortNone; key <= kSortReminder; ++key) {
     settings.General.SortBy = key;
     window.ShowPlace(logix.GetRootFolder());
-    start = Clock::now();
+    start = StartStep();
     window.ShowPlace(big);
     Settle();
     const std::string what = "folder of " + std::to_string(big_count) + " by " + kSortNames[key];
@@ -273,12 +331,12 @@ void RunSize(const std::string& dir, int notes) {
 
   windows.criteria = TSearchCriteria{};
   windows.criteria.Name = "no such name";
-  start = Clock::now();
+  start = StartStep();
   window.Action(QLatin1String(cmd::kChooseSelection))->trigger();
   Settle();
   Report("search for nothing", MsSince(start), notes);
   windows.criteria = TSearchCriteria{};
-  start = Clock::now();
+  start = StartStep();
   window.Action(QLatin1String(cmd::kChooseSelection))->trigger();
   Settle();
   Report("search for everything (into the pocket)", MsSince(start), notes);
@@ -293,7 +351,7 @@ void RunSize(const std::string& dir, int notes) {
   auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("NoteMemo"));
   memo->setFocus();
   memo->setPlainText(QStringLiteral("изменённый текст"));
-  start = Clock::now();
+  start = StartStep();
   window.Action(QLatin1String(cmd::kSaveNote))->trigger();
   Settle();
   Report("save one edited note", MsSince(start), notes);
@@ -302,17 +360,57 @@ void RunSize(const std::string& dir, int notes) {
   window.ListFrame()->List()->setFocus();
   Settle();
   window.UpdateActions();
-  start = Clock::now();
+  start = StartStep();
   window.Action(QLatin1String(cmd::kBuryResurrect))->trigger();
   Settle();
   Report("bury one note", MsSince(start), notes);
   std::printf("  buried: %s\n", logix.IsAlive(note) ? "no" : "yes");
+
+  // Reading the big folder's list note by note, taking one into the
+  // pocket, sorting the list another way, and switching views.
+  const TZIP reading = shown.Count() > 2 ? shown.GetZIPs()[2] : note;
+  window.SelectNote(reading);
+  window.ListFrame()->List()->setFocus();
+  Settle();
+  start = StartStep();
+  window.NextNote();
+  Settle();
+  Report("next note", MsSince(start), notes);
+  std::printf("  moved on: %s\n", !SameZIP(window.CurrentObject(), reading) ? "yes" : "no");
+  start = StartStep();
+  window.PrevNote();
+  Settle();
+  Report("previous note", MsSince(start), notes);
+  std::printf("  back: %s\n", SameZIP(window.CurrentObject(), reading) ? "yes" : "no");
+  logix.ClearPocket();
+  window.UpdateActions();
+  start = StartStep();
+  window.Action(QLatin1String(cmd::kAddToPocket))->trigger();
+  Settle();
+  Report("take the note into the pocket", MsSince(start), notes);
+  std::printf("  in the pocket: %s\n", logix.InPocket(reading) ? "yes" : "no");
+  for (const std::uint8_t key : {kSortModified, kSortNameTopic}) {
+    windows.sort_to = key;
+    start = StartStep();
+    window.Action(QLatin1String(cmd::kSortSettings))->trigger();
+    Settle();
+    const std::string what = std::string("sort the shown list by ") + kSortNames[key];
+    Report(what.c_str(), MsSince(start), big_count);
+  }
+  start = StartStep();
+  window.Action(QLatin1String(cmd::kActivateTree))->trigger();
+  Settle();
+  Report("switch to the tree", MsSince(start), notes);
+  start = StartStep();
+  window.Action(QLatin1String(cmd::kActivateList))->trigger();
+  Settle();
+  Report("switch to the list", MsSince(start), notes);
   std::printf("  peak memory at the end              %7ld MB\n", PeakRssMb());
-  start = Clock::now();
+  start = StartStep();
   window.close();
   Settle();
   Report("close the window", MsSince(start), notes);
-  start = Clock::now();
+  start = StartStep();
   owned.reset();
   Settle();
   Report("free the window", MsSince(start), notes);
@@ -374,7 +472,7 @@ void RunFolder(const std::string& dir, int notes) {
     settings.General.SortBy = key;
     window.ShowPlace(logix.GetRootFolder());
     Settle();
-    const auto start = Clock::now();
+    const auto start = StartStep();
     window.ShowPlace(folder);
     Settle();
     const std::string what = std::string("show it by ") + kSortNames[key];
@@ -389,7 +487,7 @@ void RunFolder(const std::string& dir, int notes) {
   Settle();
   memo->setFocus();
   memo->setPlainText(QStringLiteral("новая заметка"));
-  auto start = Clock::now();
+  auto start = StartStep();
   window.Action(QLatin1String(cmd::kSaveNote))->trigger();
   Settle();
   Report("add a note to it (save a new one)", MsSince(start), notes);
@@ -403,7 +501,7 @@ void RunFolder(const std::string& dir, int notes) {
   Settle();
   memo->setFocus();
   memo->setPlainText(QStringLiteral("изменённый текст"));
-  start = Clock::now();
+  start = StartStep();
   window.Action(QLatin1String(cmd::kSaveNote))->trigger();
   Settle();
   Report("save one edited note", MsSince(start), notes);
@@ -412,7 +510,7 @@ void RunFolder(const std::string& dir, int notes) {
   window.ListFrame()->List()->setFocus();
   Settle();
   window.UpdateActions();
-  start = Clock::now();
+  start = StartStep();
   window.Action(QLatin1String(cmd::kBuryResurrect))->trigger();
   Settle();
   Report("bury one note", MsSince(start), notes);
@@ -425,6 +523,11 @@ void RunFolder(const std::string& dir, int notes) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool large = argc > 1 && std::string(argv[1]) == "--large";
+  if (large) {
+    --argc;
+    ++argv;
+  }
   const std::string dir = argc > 1 ? argv[1] : "/tmp/pelinor-ui-bench";
   std::filesystem::create_directories(dir);
   // The window's settings and data files stay inside the bench's folder.
@@ -438,8 +541,8 @@ int main(int argc, char** argv) {
     else (folder_sizes ? folders : sizes).push_back(std::atoi(argv[i]));
   }
   if (sizes.empty() && !folder_sizes) sizes = {10000, 100000};
-  if (folders.empty()) folders = {kBigFolderLimit, 100000};
-  for (const int notes : sizes) RunSize(dir, notes);
+  if (folders.empty() && !large) folders = {kBigFolderLimit, 100000};
+  for (const int notes : sizes) RunSize(dir, notes, large);
   for (const int notes : folders) RunFolder(dir, notes);
   return 0;
 }
