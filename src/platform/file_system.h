@@ -25,6 +25,8 @@ enum class OpenMode {
 // program renamed a file over, or removed, while this one held it open.
 inline constexpr int kErrNotRegularFile = 0x10001;
 inline constexpr int kErrFileReplaced = 0x10002;
+// A file system, or a pair of files, that cannot share bytes by a reflink.
+inline constexpr int kErrCloneUnsupported = 0x10003;
 
 // Outcome of one transfer: bytes moved and the system error (0 = none).
 struct IoStatus {
@@ -58,6 +60,11 @@ class File {
   // the kernel instead. Stops short only on an error or at the end of this
   // file.
   virtual IoStatus copy_to(File& target, std::uint64_t count);
+  // Makes target, a file of the same file system, share all of this file's
+  // bytes (a reflink): immediate whatever the length, and taking no room
+  // until either file changes. Returns 0, kErrCloneUnsupported where the
+  // file system has no reflinks (target is then untouched), or the error.
+  virtual int clone_to(File& /*target*/) { return kErrCloneUnsupported; }
   // Whether `path` still leads to this file: false once another file was
   // renamed over the name, or the name was removed, since it was opened.
   virtual bool is_at(const std::string& path) = 0;

@@ -41,6 +41,14 @@ class MemoryFile final : public File {
     return 0;
   }
 
+  int clone_to(File& target) override {
+    auto* memory = dynamic_cast<MemoryFile*>(&target);
+    if (!fs_.reflinks() || memory == nullptr || &memory->fs_ != &fs_) return kErrCloneUnsupported;
+    if (!memory->writer_) return EBADF;
+    memory->node_->bytes = node_->bytes;
+    return 0;
+  }
+
   bool is_at(const std::string& path) override { return fs_.node(path) == node_; }
 
  private:

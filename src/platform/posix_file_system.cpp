@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -92,6 +94,24 @@ class PosixFile final : public File {
       st.bytes += static_cast<std::size_t>(n);
     }
     return st;
+  }
+
+  // Copy-on-write file systems (Btrfs, XFS, bcachefs) share the extents;
+  // others refuse with one of several errors, all meaning "no reflink here".
+  int clone_to(File& target) override {
+    auto* posix = dynamic_cast<PosixFile*>(&target);
+    if (posix == nullptr) return kErrCloneUnsupported;
+    if (::ioctl(posix->fd_, FICLONE, fd_) == 0) return 0;
+    switch (errno) {
+      case EOPNOTSUPP:
+      case EXDEV:
+      case EINVAL:
+      case ENOTTY:
+      case ENOSYS:
+        return kErrCloneUnsupported;
+      default:
+        return errno;
+    }
   }
 
   bool is_at(const std::string& path) override { return IsFileAt(fd_, path); }

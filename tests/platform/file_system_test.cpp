@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/file_copy.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 
@@ -91,6 +92,45 @@ TEST_P(FileSystems, CopyToCopiesThePrefixAndStopsAtTheEnd) {
   IoStatus st = source->copy_to(*target, bytes.size() + 100);
   EXPECT_EQ(st.bytes, bytes.size());
   EXPECT_EQ(st.error, 0);
+}
+
+// A reflink shares the bytes where the file system has them (Btrfs, XFS);
+// elsewhere it is refused plainly, the target left as it was. A whole-file
+// copy takes the reflink when there is one and copies the bytes otherwise;
+// either way the copy keeps the bytes the source had.
+TEST_P(FileSystems, CloneSharesTheBytesOrIsPlainlyRefused) {
+  for (const bool reflinks : {false, true}) {
+    SCOPED_TRACE(reflinks ? "reflinks where the file system has them" : "no reflinks");
+    memory_.set_reflinks(reflinks);
+    int err = 0;
+    auto source = fs_->open(path_, OpenMode::CreateTruncate, false, err);
+    ASSERT_TRUE(source);
+    const std::string bytes(5 << 16, 'q');
+    ASSERT_EQ(source->write_at(0, bytes.data(), bytes.size()).bytes, bytes.size());
+    auto target = fs_->open(path_ + ".copy", OpenMode::CreateTruncate, false, err);
+    ASSERT_TRUE(target);
+    const int result = source->clone_to(*target);
+    if (result == 0) {
+      source->write_at(0, "changed", 7);  // the clone keeps what it shared
+      std::string back(bytes.size(), '\0');
+      EXPECT_EQ(target->read_at(0, back.data(), back.size()).bytes, bytes.size());
+      EXPECT_EQ(back, bytes);
+    } else {
+      EXPECT_FALSE(GetParam() && reflinks);
+      EXPECT_EQ(result, kErrCloneUnsupported);
+      EXPECT_EQ(target->size(), 0);
+    }
+    target.reset();
+    source.reset();
+
+    ASSERT_EQ(copy_file(*fs_, path_, path_ + ".bak"), 0);
+    std::vector<std::uint8_t> copied;
+    ASSERT_TRUE(read_whole_file(*fs_, path_ + ".bak", copied, err));
+    std::vector<std::uint8_t> now;
+    ASSERT_TRUE(read_whole_file(*fs_, path_, now, err));
+    EXPECT_EQ(copied, now);
+    EXPECT_EQ(copied.size(), bytes.size());
+  }
 }
 
 // The engine reads a base through the mapping while it writes and extends
