@@ -17,6 +17,9 @@ enum class OpenMode {
   CreateTruncate,  // new or emptied file; no other writer
   CreateNew,       // a file made new; refused (EEXIST) when anything, a symbolic link
                    // included, stands under the name
+  ReadBeside,      // existing file, read beside this process's own writer of it: takes
+                   // no lock and is refused by none, so the reader must make sure that
+                   // nobody writes while it reads
 };
 
 // Failures of the platform's own, beside the errno values: a name that
@@ -75,7 +78,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Returns nullptr and sets error (an errno value or kErr*) when the file
   // cannot be opened. Only regular files are opened. A writer (every mode
-  // but ReadOnly) is refused with EWOULDBLOCK while any other handle holds
+  // but ReadOnly and ReadBeside) is refused with EWOULDBLOCK while any other handle holds
   // the file; a reader is refused while a writer holds it. The handle is
   // the file the name leads to once the lock is taken, so a file renamed
   // over the name meanwhile is the one opened.

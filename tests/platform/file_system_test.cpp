@@ -67,6 +67,27 @@ TEST_P(FileSystems, OneWriterExcludesOthers) {
   EXPECT_FALSE(fs_->open(path_, OpenMode::ReadWrite, false, err));
 }
 
+// A reader beside this process's own writer neither waits for the writer
+// nor keeps it out, and cannot write.
+TEST_P(FileSystems, AReaderBesideTakesNoLock) {
+  int err = 0;
+  auto beside = [&] { return fs_->open(path_, OpenMode::ReadBeside, false, err); };
+  EXPECT_FALSE(beside());
+  EXPECT_EQ(err, ENOENT);
+  auto writer = fs_->open(path_, OpenMode::CreateTruncate, false, err);
+  ASSERT_TRUE(writer);
+  ASSERT_EQ(writer->write_at(0, "base", 4).bytes, 4u);
+  auto reader = beside();
+  ASSERT_TRUE(reader) << err;
+  writer.reset();
+  writer = fs_->open(path_, OpenMode::ReadWrite, false, err);
+  EXPECT_TRUE(writer) << err;
+  char got[4] = {};
+  EXPECT_EQ(reader->read_at(0, got, 4).bytes, 4u);
+  EXPECT_EQ(std::string(got, 4), "base");
+  EXPECT_NE(reader->write_at(0, "x", 1).error, 0);
+}
+
 TEST_P(FileSystems, OpeningAMissingFileFails) {
   int err = 0;
   EXPECT_FALSE(fs_->open(path_ + ".none", OpenMode::ReadWrite, false, err));
