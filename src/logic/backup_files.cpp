@@ -98,16 +98,18 @@ void TStagedBackup::Copy() {
 bool TStagedBackup::Wait(const TProgress& progress) {
   if (!taken_) return false;
   if (worker_.joinable()) {
+    bool shown = false;  // a wait too short to tell shows nothing
     std::unique_lock<std::mutex> lock(mutex_);
     while (!ended_.wait_for(lock, std::chrono::milliseconds(100), [this] { return copy_ended_; })) {
       if (!progress) continue;
       lock.unlock();
       progress(done_, total_);
+      shown = true;
       lock.lock();
     }
     lock.unlock();
     worker_.join();
-    if (progress) progress(total_, total_);
+    if (shown) progress(total_, total_);
   }
   if (copy_error_ != 0) taken_ = false;
   return taken_;
