@@ -58,8 +58,12 @@ TStagedBackup::TResult TStagedBackup::Take(const std::string& base) {
     return kTaken;
   }
   if (total_ < CopyBesideOpeningFrom) {
-    Copy();
-    taken_ = copy_error_ == 0;
+    // The disk writes the copy while the opening goes on; it is durable
+    // once published.
+    const platform::IoStatus copied = source_->copy_to(*copy_, total_);
+    copy_ended_ = true;
+    taken_ = copied.error == 0 && copied.bytes == total_;
+    if (taken_) copy_->start_sync();
     return taken_ ? kTaken : kFailed;
   }
   worker_ = std::thread([this] { Copy(); });
