@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "bench_base.h"
+#include "logic/backup_files.h"
 #include "logic/gui_logix.h"
 #include "logic/note_search.h"
 #include "logic/transfer_dialogs.h"
@@ -247,14 +249,32 @@ void RunSize(const std::string& dir, int notes, bool large) {
   TQuietTransfer transfer;
   std::printf("%d notes\n", notes);
 
-  // The peer: the logic alone opens the base with its backup and lists.
-  auto start = StartStep();
+  // The backup copied whole before the opening goes on, as every opening
+  // did before large bases were copied beside it: the figures to compare.
   {
-    TInterfaceSettings options;
-    TGUILogix alone(path, "", false, dialogs, settings.General, options);
+    const std::uint64_t beside_from = CopyBesideOpeningFrom;
+    CopyBesideOpeningFrom = UINT64_MAX;
+    auto start = StartStep();
+    auto alone = std::make_unique<TGUILogix>(path, "", false, dialogs, settings.General, TInterfaceSettings{});
+    Report("open, the logic alone, backup at once", MsSince(start), notes);
+    alone.reset();
+    dialogs.first_question = {};
+    start = StartStep();
+    TvnForm window(settings, dialogs, windows, transfer);
+    window.SetCommandLineBase(path);
+    window.show();
+    while (window.ActiveFrame() == nullptr && window.isVisible()) Settle();
+    Report("first store view, backup at once", MsSince(start), notes);
+    CopyBesideOpeningFrom = beside_from;
   }
+
+  // The peer: the logic alone opens the base with its backup and lists
+  // (closing it, which finishes the backup, is not counted).
+  auto start = StartStep();
+  auto alone = std::make_unique<TGUILogix>(path, "", false, dialogs, settings.General, TInterfaceSettings{});
   const double alone_ms = MsSince(start);
   Report("open, the logic alone", alone_ms, notes);
+  alone.reset();
 
   sync();
   dialogs.first_question = {};

@@ -31,6 +31,14 @@ int main(int argc, char** argv) {
     pelinor::WipeTyped(typed);
     return true;
   });
+  // The progress window while a change waits for the opening's backup; the
+  // last call (done == total) hides it.
+  dialogs.SetBackupWait([&windows, showing = false](std::uint64_t done, std::uint64_t total) mutable {
+    if (!showing) windows.ShowProgress(QStringLiteral("по созданию резервной копии"));
+    showing = done < total;
+    windows.SetProgress(static_cast<qint64>(done), static_cast<qint64>(total));
+    if (!showing) windows.HideProgress();
+  });
   pelinor::TQtTransferDialogs transfer(dialogs, windows.NameForm(), windows.ImportForm(),
                                        windows.ImportConfirmForm());
   pelinor::TvnForm window(settings, dialogs, windows, transfer);

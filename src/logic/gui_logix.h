@@ -45,6 +45,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "logic/backup_gate.h"
 #include "logic/change_listener.h"
 #include "logic/coming_reminders.h"
 #include "logic/logic_texts.h"
@@ -426,6 +427,10 @@ class TGUILogix {
  private:
   void RefuseWhatCannotBeOpened(const std::string& path);
   std::string FinishInterruptedChange(const std::string& file_name);
+  // Waits for the opening's backup (with the progress while it waits),
+  // gives it its name, and tells a backup that failed; nothing when none is
+  // pending.
+  void FinishOpeningBackup();
   // Opens the projector (asking the password of an encrypted base, or using
   // FSealKey when it fits); raises ELogixOpenError or EAccessDenied.
   void OpenProjector(const std::string& path, bool create_new);
@@ -507,13 +512,19 @@ class TGUILogix {
   TUserDialogs& FDialogs;
   TChangeListener* FListener = nullptr;
   std::unordered_map<std::uint64_t, TSortFacts> FSortFacts;
-  platform::FileSystem& FFileSystem;
+  // Every file operation of the logic and its projector passes it, so the
+  // first change of the base waits for the opening's backup.
+  TBackupGate FGate;
+  platform::FileSystem& FFileSystem;  // FGate
   std::shared_ptr<const TSealKey> FSealKey;  // null: the base is not encrypted
   // The backup this opening made (empty when none) and the key it is
   // sealed with (null: not encrypted).
   std::string FOpeningBackup;
   std::shared_ptr<const TSealKey> FOpeningBackupKey;
   std::unique_ptr<TProjector> FProjector;
+  // The opening's backup while it is copied. Declared after the projector,
+  // so that it is ended before the projector lets the base go.
+  std::unique_ptr<TStagedBackup> FPendingBackup;
   int FNotePos = -1;
   TZIP FPlaceZIP;
   TZIP FNoteZIP;

@@ -35,36 +35,45 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
                      TUserDialogs& dialogs, const TSettingsRec& settings,
                      const TInterfaceSettings& options, platform::FileSystem& fs,
                      TOpenLists lists, const std::shared_ptr<const TSealKey>& key)
-    : FDialogs(dialogs), FFileSystem(fs), FSealKey(key), FOwnSettings(settings), FOwnOptions(options) {
+    : FDialogs(dialogs), FGate(fs), FFileSystem(FGate), FSealKey(key), FOwnSettings(settings), FOwnOptions(options) {
   NewNote(_NoZIP);
   const std::string path = SubstituteUserName(file_name, user_name);
   RefuseWhatCannotBeOpened(path);
   // Damage met while the base is read is told once, at the end.
   TDamageTally damage(FDialogs);
 
-  // The copy is taken before the base is opened and becomes the backup
-  // only once the password is right and the base is read. A failed copy
-  // is told only then too: another program may take the base between the
+  // The copy is begun before the base is opened and becomes the backup
+  // only once the password is right and the base is read; where it takes
+  // longer, the first change of the base waits for it. A failed copy is
+  // told only then too: another program may take the base between the
   // check above and the copy, and the opening then fails for that reason.
-  const std::string backup_name =
-      OpeningBackupName(path, FOptions->StoreAllBackup, platform::now());
-  TStagedBackup staged(FFileSystem, backup_name);
   const std::string set_aside = FinishInterruptedChange(path);
-  const bool backup_failed = FOptions->BackupAtOpen && FFileSystem.exists(path) &&
-                             staged.Take(path) == TStagedBackup::kFailed;
+  auto staged = std::make_unique<TStagedBackup>(FFileSystem,
+      OpeningBackupName(path, FOptions->StoreAllBackup, platform::now()));
+  bool backup_failed = FOptions->BackupAtOpen && FFileSystem.exists(path) &&
+                       staged->Take(path) == TStagedBackup::kFailed;
+  if (staged->Taken()) {
+    FPendingBackup = std::move(staged);
+    FGate.Hold(path, [this] { FinishOpeningBackup(); });
+  }
 
   OpenProjector(path, create_new);
   // An encrypted base was let in by its key; another may keep a password.
   if (!FSealKey) CheckPassword();
+  // The copy must have read the file the engine holds now.
+  if (FPendingBackup && !FPendingBackup->ReadsFileAt(path)) {
+    FGate.Release();
+    FPendingBackup.reset();
+    backup_failed = true;
+  }
 
   if (lists == TOpenLists::Build) ReadListsAndTopics();
-  // Last, so that the disk writes the copy while the notes are read.
-  const bool taken = staged.Taken();
-  if (backup_failed || (taken && !staged.Publish())) {
+  // A copy that has ended by now (a small base, or a reflink) is published
+  // at once, as it always was; a longer one goes on beside the user.
+  if (backup_failed) {
     Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
-  } else if (taken) {
-    FOpeningBackup = backup_name;
-    FOpeningBackupKey = FSealKey;
+  } else if (FPendingBackup && !FPendingBackup->Copying()) {
+    FinishOpeningBackup();
   }
   if (!set_aside.empty()) {
     FDialogs.PathMessageBox(Cp(msg::kJournalSetAside.title), Cp(msg::kJournalSetAside.text), set_aside,
@@ -73,7 +82,29 @@ TGUILogix::TGUILogix(const std::string& file_name, const std::string& user_name,
   damage.Finish(path);
 }
 
-TGUILogix::~TGUILogix() = default;
+// A copy still running when the base is closed is finished first: the
+// backup of every opening is kept, and the base stays locked until then.
+TGUILogix::~TGUILogix() {
+  try {
+    FinishOpeningBackup();
+  } catch (const std::exception&) {
+  }
+}
+
+void TGUILogix::FinishOpeningBackup() {
+  FGate.Release();
+  const std::unique_ptr<TStagedBackup> staged = std::move(FPendingBackup);
+  if (!staged) return;
+  const auto progress = [this](std::uint64_t done, std::uint64_t total) {
+    FDialogs.WaitingForBackup(done, total);
+  };
+  if (!staged->Wait(progress) || !staged->Publish()) {
+    Show(FDialogs, msg::kBackupFailed, TMsgIcon::Warning);
+    return;
+  }
+  FOpeningBackup = staged->Name();
+  FOpeningBackupKey = FSealKey;
+}
 
 // A file that can be no base, or that another program holds, is told once,
 // by the exception, before any backup is tried (copying a pipe would wait
@@ -133,6 +164,7 @@ void TGUILogix::OpenProjector(const std::string& path, bool create_new) {
 }
 
 void TGUILogix::ReopenBase(const std::string& path) {
+  FinishOpeningBackup();  // while the base is still held
   FProjector.reset();
   try {
     // Never created anew: a vanished file leaves the object without a base.

@@ -8,6 +8,7 @@
 // or a folder named in another script would be shown and handed back wrong.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "objectstore/hooks.h"
@@ -45,6 +46,11 @@ class TUserDialogs {
   virtual bool ConfirmCreate(const std::string& file_name) = 0;
   // The base holds damaged data.
   virtual void DamagedData(const std::string& text, const std::string& caption) = 0;
+  // A change of the base waits for the backup taken at opening, which is
+  // still being copied: called now and then while it waits (bytes copied,
+  // bytes to copy), the last time with done == total. Shows the progress
+  // window where there is one.
+  virtual void WaitingForBackup(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
 };
 
 // Installs the object store's process-wide confirm-create and damaged-data

@@ -113,7 +113,7 @@ PowerCutModel::Inode FaultFileSystem::Track(const std::string& path) {
 
 std::unique_ptr<File> FaultFileSystem::open(const std::string& path, OpenMode mode,
                                             bool write_through, int& error) {
-  if (refused_writers_ != 0 && mode != OpenMode::ReadOnly) {
+  if (refused_writers_ != 0 && mode != OpenMode::ReadOnly && mode != OpenMode::ReadBeside) {
     error = refused_writers_;
     return nullptr;
   }

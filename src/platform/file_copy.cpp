@@ -33,6 +33,12 @@ int copy_file_into(FileSystem& fs, const std::string& from, File& target, std::u
   if (!source) return error != 0 ? error : EIO;
   const std::int64_t size = source->size();
   if (size < 0) return static_cast<int>(-size);
+  // A reflink costs nothing, whatever the length. Where it fails for any
+  // reason the target is untouched, and the bytes are copied instead.
+  if (size > 0 && source->clone_to(target) == 0) {
+    length = static_cast<std::uint64_t>(size);
+    return 0;
+  }
   const IoStatus copied = source->copy_to(target, static_cast<std::uint64_t>(size));
   length = copied.bytes;
   if (copied.error != 0) return copied.error;

@@ -16,7 +16,8 @@ namespace pelinor::platform {
 int copy_file(FileSystem& fs, const std::string& from, const std::string& to);
 
 // Copies the bytes of `from` into `target`, an empty file open for
-// writing; the copy is not yet durable. Returns 0 or an errno value and the
+// writing, by a reflink where the file system has them; the copy is not yet
+// durable. Returns 0 or an errno value and the
 // number of bytes copied in `length`.
 int copy_file_into(FileSystem& fs, const std::string& from, File& target, std::uint64_t& length);
 

@@ -17,6 +17,9 @@ enum class OpenMode {
   CreateTruncate,  // new or emptied file; no other writer
   CreateNew,       // a file made new; refused (EEXIST) when anything, a symbolic link
                    // included, stands under the name
+  ReadBeside,      // existing file, read beside this process's own writer of it: takes
+                   // no lock and is refused by none, so the reader must make sure that
+                   // nobody writes while it reads
 };
 
 // Failures of the platform's own, beside the errno values: a name that
@@ -25,6 +28,8 @@ enum class OpenMode {
 // program renamed a file over, or removed, while this one held it open.
 inline constexpr int kErrNotRegularFile = 0x10001;
 inline constexpr int kErrFileReplaced = 0x10002;
+// A file system, or a pair of files, that cannot share bytes by a reflink.
+inline constexpr int kErrCloneUnsupported = 0x10003;
 
 // Outcome of one transfer: bytes moved and the system error (0 = none).
 struct IoStatus {
@@ -58,6 +63,11 @@ class File {
   // the kernel instead. Stops short only on an error or at the end of this
   // file.
   virtual IoStatus copy_to(File& target, std::uint64_t count);
+  // Makes target, a file of the same file system, share all of this file's
+  // bytes (a reflink): immediate whatever the length, and taking no room
+  // until either file changes. Returns 0, kErrCloneUnsupported where the
+  // file system has no reflinks (target is then untouched), or the error.
+  virtual int clone_to(File& /*target*/) { return kErrCloneUnsupported; }
   // Whether `path` still leads to this file: false once another file was
   // renamed over the name, or the name was removed, since it was opened.
   virtual bool is_at(const std::string& path) = 0;
@@ -68,7 +78,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Returns nullptr and sets error (an errno value or kErr*) when the file
   // cannot be opened. Only regular files are opened. A writer (every mode
-  // but ReadOnly) is refused with EWOULDBLOCK while any other handle holds
+  // but ReadOnly and ReadBeside) is refused with EWOULDBLOCK while any other handle holds
   // the file; a reader is refused while a writer holds it. The handle is
   // the file the name leads to once the lock is taken, so a file renamed
   // over the name meanwhile is the one opened.

@@ -9,11 +9,13 @@ namespace {
 
 class MemoryFile final : public File {
  public:
-  MemoryFile(MemoryFileSystem& fs, std::shared_ptr<MemoryFileSystem::Node> node, bool writer)
-      : fs_(fs), node_(std::move(node)), writer_(writer) {
+  MemoryFile(MemoryFileSystem& fs, std::shared_ptr<MemoryFileSystem::Node> node, bool writer, bool locks)
+      : fs_(fs), node_(std::move(node)), writer_(writer), locks_(locks) {
+    if (!locks_) return;
     if (writer_) node_->writer = true; else ++node_->readers;
   }
   ~MemoryFile() override {
+    if (!locks_) return;
     if (writer_) node_->writer = false; else --node_->readers;
   }
 
@@ -41,12 +43,21 @@ class MemoryFile final : public File {
     return 0;
   }
 
+  int clone_to(File& target) override {
+    auto* memory = dynamic_cast<MemoryFile*>(&target);
+    if (!fs_.reflinks() || memory == nullptr || &memory->fs_ != &fs_) return kErrCloneUnsupported;
+    if (!memory->writer_) return EBADF;
+    memory->node_->bytes = node_->bytes;
+    return 0;
+  }
+
   bool is_at(const std::string& path) override { return fs_.node(path) == node_; }
 
  private:
   MemoryFileSystem& fs_;
   std::shared_ptr<MemoryFileSystem::Node> node_;
   bool writer_;
+  bool locks_;  // counted among the readers or as the writer
 };
 
 }  // namespace
@@ -66,14 +77,15 @@ std::unique_ptr<File> MemoryFileSystem::open(const std::string& path, OpenMode m
     it = files_.emplace(path, std::make_shared<Node>()).first;
   }
   Node& node = *it->second;
-  bool writer = mode != OpenMode::ReadOnly;
-  if (node.writer || (writer && node.readers > 0)) {
+  const bool beside = mode == OpenMode::ReadBeside;
+  const bool writer = mode != OpenMode::ReadOnly && !beside;
+  if (!beside && (node.writer || (writer && node.readers > 0))) {
     error = EWOULDBLOCK;
     return nullptr;
   }
   if (mode == OpenMode::CreateTruncate) node.bytes.clear();
   error = 0;
-  return std::make_unique<MemoryFile>(*this, it->second, writer);
+  return std::make_unique<MemoryFile>(*this, it->second, writer, !beside);
 }
 
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::node(const std::string& path) const {

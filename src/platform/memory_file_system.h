@@ -29,9 +29,14 @@ class MemoryFileSystem final : public FileSystem {
   std::shared_ptr<Node> node(const std::string& path) const;
   // Direct access to a file's bytes (created empty when missing).
   std::vector<std::uint8_t>& bytes(const std::string& path);
+  // Whether files clone as on a copy-on-write file system (off: refused as
+  // on most others).
+  void set_reflinks(bool on) { reflinks_ = on; }
+  bool reflinks() const { return reflinks_; }
 
  private:
   std::map<std::string, std::shared_ptr<Node>> files_;
+  bool reflinks_ = false;
 };
 
 }  // namespace pelinor::platform

@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -94,6 +96,24 @@ class PosixFile final : public File {
     return st;
   }
 
+  // Copy-on-write file systems (Btrfs, XFS, bcachefs) share the extents;
+  // others refuse with one of several errors, all meaning "no reflink here".
+  int clone_to(File& target) override {
+    auto* posix = dynamic_cast<PosixFile*>(&target);
+    if (posix == nullptr) return kErrCloneUnsupported;
+    if (::ioctl(posix->fd_, FICLONE, fd_) == 0) return 0;
+    switch (errno) {
+      case EOPNOTSUPP:
+      case EXDEV:
+      case EINVAL:
+      case ENOTTY:
+      case ENOSYS:
+        return kErrCloneUnsupported;
+      default:
+        return errno;
+    }
+  }
+
   bool is_at(const std::string& path) override { return IsFileAt(fd_, path); }
 
   // A shared mapping shows what pwrite puts into the page cache, also past
@@ -118,10 +138,10 @@ int OpenFlags(OpenMode mode, bool write_through) {
   // Non-blocking, so that a pipe under the name cannot hang the opening
   // before it is found to be no regular file; cleared once it is.
   int flags = O_CLOEXEC | O_NONBLOCK;
-  flags |= mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR;
+  flags |= mode == OpenMode::ReadOnly || mode == OpenMode::ReadBeside ? O_RDONLY : O_RDWR;
   if (mode == OpenMode::CreateTruncate) flags |= O_CREAT;
   if (mode == OpenMode::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
-  if (write_through && mode != OpenMode::ReadOnly) flags |= O_DSYNC;
+  if (write_through && (flags & O_ACCMODE) == O_RDWR) flags |= O_DSYNC;
   return flags;
 }
 
@@ -146,7 +166,7 @@ Opened OpenLocked(const std::string& path, OpenMode mode, bool write_through, in
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // Readers share the file with readers; a writer has it to itself.
   const int lock = (mode == OpenMode::ReadOnly ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  if (::flock(fd, lock) != 0) return fail(errno);
+  if (mode != OpenMode::ReadBeside && ::flock(fd, lock) != 0) return fail(errno);
   // A writer that replaces the base (a squeeze) renames its new file over
   // the name while it holds the old one; whoever opened the old file and
   // took its lock afterwards must open the new one instead.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "logic/backup_files.h"
 #include "logic/base_protection.h"
 #include "logic/damage_tally.h"
 #include "logic/transfer_dialogs.h"
@@ -437,36 +438,49 @@ TEST_F(NoPlaintextTest, NoFileBesideAnEncryptedBaseShowsAWordOfItsNotes) {
 
 // Encrypting a plain base seals the backup its opening made too; that
 // backup then opens with the new password and holds the notes as they were.
+// A backup still being copied beside the opening is finished first, and is
+// sealed just the same.
 TEST_F(NoPlaintextTest, EncryptingSealsTheBackupOfItsOpening) {
-  PasswordDialogs dialogs;
-  TInterfaceSettings options, no_backup;
-  options.BackupAtOpen = true;
-  no_backup.BackupAtOpen = false;
-  {
-    TGUILogix made(path_, "", true, dialogs, TSettingsRec{}, no_backup);
-    Save(made, "ZEBRAname", "ZEBRAtext of a plain note");
-  }
-  {
-    TGUILogix l(path_, "", false, dialogs, TSettingsRec{}, options);
-    ASSERT_EQ(Showing("the backup of a plain base").size(), 2u);
-    l.SetPassword("RIGHT", TProtection::Encrypted);
-    EXPECT_TRUE(l.Encrypted());
-  }
-  EXPECT_EQ(Showing("encrypting a plain base"), std::vector<std::string>{});
-  EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
+  const std::uint64_t beside_from = CopyBesideOpeningFrom;
+  for (const std::uint64_t from : {beside_from, std::uint64_t{0}}) {
+    SCOPED_TRACE(from == 0 ? "copied beside the opening" : "copied at once");
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    CopyBesideOpeningFrom = from;
+    PasswordDialogs dialogs;
+    TInterfaceSettings options, no_backup;
+    options.BackupAtOpen = true;
+    no_backup.BackupAtOpen = false;
+    {
+      TGUILogix made(path_, "", true, dialogs, TSettingsRec{}, no_backup);
+      Save(made, "ZEBRAname", "ZEBRAtext of a plain note");
+    }
+    {
+      TGUILogix l(path_, "", false, dialogs, TSettingsRec{}, options);
+      // (A copy beside the opening may not have reached the note yet.)
+      if (from != 0) {
+        ASSERT_EQ(Showing("the backup of a plain base").size(), 2u);
+      }
+      l.SetPassword("RIGHT", TProtection::Encrypted);
+      EXPECT_TRUE(l.Encrypted());
+    }
+    CopyBesideOpeningFrom = beside_from;
+    EXPECT_EQ(Showing("encrypting a plain base"), std::vector<std::string>{});
+    EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
 
-  std::vector<std::string> backups;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-    if (entry.path().string() != path_) backups.push_back(entry.path().string());
+    std::vector<std::string> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      if (entry.path().string() != path_) backups.push_back(entry.path().string());
+    }
+    ASSERT_EQ(backups.size(), 1u);
+    TGUILogix backup(backups[0], "", false, dialogs, TSettingsRec{}, no_backup);
+    EXPECT_TRUE(backup.Encrypted());
+    std::string text, name, topic, participants;
+    auto notes = backup.GetFolderContents(backup.GetRootFolder(), kKindNotes);
+    ASSERT_EQ(notes->Count(), 1);
+    backup.GetNoteTexts(notes->GetZIPs()[0], text, name, topic, participants);
+    EXPECT_EQ(name, "ZEBRAname");
   }
-  ASSERT_EQ(backups.size(), 1u);
-  TGUILogix backup(backups[0], "", false, dialogs, TSettingsRec{}, no_backup);
-  EXPECT_TRUE(backup.Encrypted());
-  std::string text, name, topic, participants;
-  auto notes = backup.GetFolderContents(backup.GetRootFolder(), kKindNotes);
-  ASSERT_EQ(notes->Count(), 1);
-  backup.GetNoteTexts(notes->GetZIPs()[0], text, name, topic, participants);
-  EXPECT_EQ(name, "ZEBRAname");
 }
 
 }  // namespace

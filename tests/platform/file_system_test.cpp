@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/file_copy.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 
@@ -66,6 +67,27 @@ TEST_P(FileSystems, OneWriterExcludesOthers) {
   EXPECT_FALSE(fs_->open(path_, OpenMode::ReadWrite, false, err));
 }
 
+// A reader beside this process's own writer neither waits for the writer
+// nor keeps it out, and cannot write.
+TEST_P(FileSystems, AReaderBesideTakesNoLock) {
+  int err = 0;
+  auto beside = [&] { return fs_->open(path_, OpenMode::ReadBeside, false, err); };
+  EXPECT_FALSE(beside());
+  EXPECT_EQ(err, ENOENT);
+  auto writer = fs_->open(path_, OpenMode::CreateTruncate, false, err);
+  ASSERT_TRUE(writer);
+  ASSERT_EQ(writer->write_at(0, "base", 4).bytes, 4u);
+  auto reader = beside();
+  ASSERT_TRUE(reader) << err;
+  writer.reset();
+  writer = fs_->open(path_, OpenMode::ReadWrite, false, err);
+  EXPECT_TRUE(writer) << err;
+  char got[4] = {};
+  EXPECT_EQ(reader->read_at(0, got, 4).bytes, 4u);
+  EXPECT_EQ(std::string(got, 4), "base");
+  EXPECT_NE(reader->write_at(0, "x", 1).error, 0);
+}
+
 TEST_P(FileSystems, OpeningAMissingFileFails) {
   int err = 0;
   EXPECT_FALSE(fs_->open(path_ + ".none", OpenMode::ReadWrite, false, err));
@@ -91,6 +113,45 @@ TEST_P(FileSystems, CopyToCopiesThePrefixAndStopsAtTheEnd) {
   IoStatus st = source->copy_to(*target, bytes.size() + 100);
   EXPECT_EQ(st.bytes, bytes.size());
   EXPECT_EQ(st.error, 0);
+}
+
+// A reflink shares the bytes where the file system has them (Btrfs, XFS);
+// elsewhere it is refused plainly, the target left as it was. A whole-file
+// copy takes the reflink when there is one and copies the bytes otherwise;
+// either way the copy keeps the bytes the source had.
+TEST_P(FileSystems, CloneSharesTheBytesOrIsPlainlyRefused) {
+  for (const bool reflinks : {false, true}) {
+    SCOPED_TRACE(reflinks ? "reflinks where the file system has them" : "no reflinks");
+    memory_.set_reflinks(reflinks);
+    int err = 0;
+    auto source = fs_->open(path_, OpenMode::CreateTruncate, false, err);
+    ASSERT_TRUE(source);
+    const std::string bytes(5 << 16, 'q');
+    ASSERT_EQ(source->write_at(0, bytes.data(), bytes.size()).bytes, bytes.size());
+    auto target = fs_->open(path_ + ".copy", OpenMode::CreateTruncate, false, err);
+    ASSERT_TRUE(target);
+    const int result = source->clone_to(*target);
+    if (result == 0) {
+      source->write_at(0, "changed", 7);  // the clone keeps what it shared
+      std::string back(bytes.size(), '\0');
+      EXPECT_EQ(target->read_at(0, back.data(), back.size()).bytes, bytes.size());
+      EXPECT_EQ(back, bytes);
+    } else {
+      EXPECT_FALSE(GetParam() && reflinks);
+      EXPECT_EQ(result, kErrCloneUnsupported);
+      EXPECT_EQ(target->size(), 0);
+    }
+    target.reset();
+    source.reset();
+
+    ASSERT_EQ(copy_file(*fs_, path_, path_ + ".bak"), 0);
+    std::vector<std::uint8_t> copied;
+    ASSERT_TRUE(read_whole_file(*fs_, path_ + ".bak", copied, err));
+    std::vector<std::uint8_t> now;
+    ASSERT_TRUE(read_whole_file(*fs_, path_, now, err));
+    EXPECT_EQ(copied, now);
+    EXPECT_EQ(copied.size(), bytes.size());
+  }
 }
 
 // The engine reads a base through the mapping while it writes and extends

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,9 @@ class TQtUserDialogs : public TUserDialogs {
   // password comes back in 1251. The program installs its password prompt
   // here.
   using TPasswordPrompt = std::function<bool(const QString& caption, std::string& password)>;
+  // Shows how far the opening's backup has come while a change waits for
+  // it; the program installs its progress window here.
+  using TBackupWait = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
   TMsgAnswer MessageBox(const std::string& title, const std::string& text, TMsgIcon icon,
                         TMsgButtons buttons) override;
@@ -26,13 +30,18 @@ class TQtUserDialogs : public TUserDialogs {
   std::string AskPassword() override;
   bool ConfirmCreate(const std::string& file_name) override;
   void DamagedData(const std::string& text, const std::string& caption) override;
+  void WaitingForBackup(std::uint64_t done, std::uint64_t total) override {
+    if (FBackupWait) FBackupWait(done, total);
+  }
 
   void SetPasswordPrompt(TPasswordPrompt prompt) { FPasswordPrompt = std::move(prompt); }
+  void SetBackupWait(TBackupWait wait) { FBackupWait = std::move(wait); }
 
  private:
   TMsgAnswer ShowBox(const QString& title, const QString& text, TMsgIcon icon, TMsgButtons buttons);
 
   TPasswordPrompt FPasswordPrompt;
+  TBackupWait FBackupWait;
 };
 
 }  // namespace pelinor
