@@ -1,6 +1,7 @@
 #include "storage/qerno_db.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -40,6 +41,7 @@ void TQernoDB::ReturnToLastCommit() {
   if (depth_ > 0 || bank_->Broken().empty()) return;
   index_ = std::make_unique<TCellIndex>();
   index_root_ = 0;
+  ForgetLastParent();
   bank_->ReturnToLastCommit();
 }
 
@@ -85,6 +87,7 @@ void TQernoDB::FinishTransaction(bool commit) {
     } else {
       index_->Rollback();
       index_root_ = 0;  // it may have been made inside the rolled-back transaction
+      ForgetLastParent();
       bank_->CancelUpdate(false);
     }
   } catch (...) {
@@ -160,21 +163,37 @@ TAtomHandle TQernoDB::LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAt
   return node;
 }
 
+TAtomHandle TQernoDB::FindFromIndexRoot(bool create_missing) {
+  if (create_missing || index_root_ != 0) return GetIndexRoot();
+  // Looking must not write: an empty database has no cells yet.
+  TAtomHandle root = bank_->GetRoot();
+  if (root.IsNull()) return NullHandle;
+  TAtomHandle node = bank_->GetLink(root, 1);
+  if (!node.IsNull()) index_root_ = node.Index;
+  return node;
+}
+
+TAtomHandle TQernoDB::StartOfPath(TCellPath path, bool create_missing, std::size_t& from) {
+  const TCellPath above = path.first(path.empty() ? 0 : path.size() - 1);
+  if (last_parent_ != 0 && !above.empty() && std::ranges::equal(above, last_parent_path_)) {
+    from = above.size();
+    return MakeHandle(last_parent_);
+  }
+  from = 0;
+  return FindFromIndexRoot(create_missing);
+}
+
 TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing, std::uint32_t leaf_size) {
   Guard guard(lock_);
   ReturnToLastCommit();
-  TAtomHandle node;
-  if (create_missing || index_root_ != 0) {
-    node = GetIndexRoot();
-  } else {
-    // Looking must not write: an empty database has no cells yet.
-    TAtomHandle root = bank_->GetRoot();
-    if (root.IsNull()) return NullHandle;
-    node = bank_->GetLink(root, 1);
-    if (node.IsNull()) return NullHandle;
-    index_root_ = node.Index;
-  }
-  for (std::size_t i = 0; i < path.size(); ++i) {
+  std::size_t from = 0;
+  TAtomHandle node = StartOfPath(path, create_missing, from);
+  if (node.IsNull()) return NullHandle;
+  for (std::size_t i = from; i < path.size(); ++i) {
+    if (i + 1 == path.size() && i > from) {
+      last_parent_path_.assign(path.begin(), path.begin() + i);
+      last_parent_ = node.Index;
+    }
     const std::uint32_t key = path[i];
     TCellIndex::Lookup found = index_->Find(*bank_, node, key);
     if (found.child != 0) {

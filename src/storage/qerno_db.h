@@ -102,10 +102,23 @@ class TQernoDB {
   TAtomHandle LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev,
                               std::uint32_t content_size);
   void WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size);
+  TAtomHandle FindFromIndexRoot(bool create_missing);
+  // Where a walk down the path may start: the node of the last parent
+  // found when the path lies below it, else the index root; `from` is the
+  // number of keys already resolved.
+  TAtomHandle StartOfPath(TCellPath path, bool create_missing, std::size_t& from);
+  void ForgetLastParent() { last_parent_ = 0; }
 
   std::string cell_folder_;
   int depth_ = 0;
   std::uint32_t index_root_ = 0;  // atom of the index root once known, 0 = look it up
+  // The node above the last cell found (its path without the last key), 0
+  // = none. The sections of one object are read one after another: each
+  // then costs one lookup instead of one per level of its path. Nodes are
+  // never removed but by a rollback or a return to the last commit, which
+  // forget it.
+  std::vector<std::uint32_t> last_parent_path_;
+  std::uint32_t last_parent_ = 0;
   std::recursive_mutex lock_;
   std::unique_ptr<TESFBank> bank_;
   std::unique_ptr<TCellIndex> index_;
