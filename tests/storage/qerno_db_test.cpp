@@ -165,9 +165,10 @@ TEST_F(QernoDbTest, EachPathFindsItsOwnCellWhateverCameBefore) {
   Open();
   const std::vector<std::pair<std::vector<std::uint32_t>, std::string>> cells = {
       {{1, 2, 0, 0}, "a"}, {{1, 2, 0, 4}, "b"}, {{1, 3, 0, 4}, "c"}, {{1, 2, 0}, "d"},
-      {{2, 2, 0, 4}, "e"}, {{1, 2, 1, 4}, "f"}, {{1, 2, 0, 4, 9}, "g"}, {{4}, "h"}};
+      {{2, 2, 0, 4}, "e"}, {{1, 2, 1, 4}, "f"}, {{1, 2, 0, 4, 9}, "g"}, {{4}, "h"},
+      {{0, 0, 0, 4}, "i"}, {{0, 0, 0, 5}, "j"}, {{1, 10, 0, 4}, "k"}};
   for (const auto& [path, content] : cells) Write(path, content);
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 3; ++round) {
     for (const auto& [path, content] : cells) EXPECT_EQ(Read(path), content);
   }
   for (const auto& [path, content] : cells) {
@@ -189,13 +190,16 @@ TEST_F(QernoDbTest, AParentOfARolledBackTransactionIsNotReused) {
     if (nested) db_->BeginTransaction();
     const std::uint32_t top = nested ? 2 : 1;
     db_->BeginTransaction();
-    Write({top, 2, 0}, "gone");
-    EXPECT_EQ(Read({top, 2, 0}), "gone");
+    Write({top, 2, 0, 0}, "gone");
+    for (int again = 0; again < 2; ++again) {  // the object's node is known and kept
+      EXPECT_EQ(Read({top, 2, 0, 0}), "gone");
+      EXPECT_EQ(Read({7, 1}), "kept");
+    }
     db_->Rollback();
-    EXPECT_EQ(Read({top, 2, 1}), "");
-    Write({top, 2, 1}, "new");
-    EXPECT_EQ(Read({top, 2, 1}), "new");
-    EXPECT_EQ(Read({top, 2, 0}), "");
+    EXPECT_EQ(Read({top, 2, 0, 1}), "");
+    Write({top, 2, 0, 1}, "new");
+    EXPECT_EQ(Read({top, 2, 0, 1}), "new");
+    EXPECT_EQ(Read({top, 2, 0, 0}), "");
     if (nested) db_->Rollback();
   }
   EXPECT_EQ(Read({7, 1}), "kept");
