@@ -255,9 +255,13 @@ bool TCell::SaveExactTexts() {
 }
 
 void TCell::Reload(const TZIP& z, TSectionSet sections) {
-  const int before = FErrors.ProblemCount();
-  Settle(FIO, z);
-  if (FErrors.ProblemCount() > before) return;
+  // More sections of the object in hand (a note's text after its record):
+  // its sections are settled at their addresses already.
+  if (FIO == nullptr || IsNoZIP(z) || !SameZIP(z, FZIP)) {
+    const int before = FErrors.ProblemCount();
+    Settle(FIO, z);
+    if (FErrors.ProblemCount() > before) return;
+  }
   LoadSections(sections);
 }
 

@@ -81,8 +81,9 @@ void TPreProjector::GetNoteTextUtf8(const TZIP& note, std::uint8_t& format, std:
 void TPreProjector::ReadNoteText(const TZIP& note, std::uint8_t& format, std::string& text, bool utf8) {
   FErrors.Clear();
   if (!IsReady() || !CheckZIP(note, {kCellNote})) return;
-  TZIP at = note;
-  if (auto cell = OpenCell(at, kNoteText)) {
+  // The reading cell is reused, as for the properties: a search reads the
+  // texts of many notes, each right after the note's record.
+  if (TCell* cell = ReadCell(note, kNoteText)) {
     format = cell->NoteText().TextBody().Format;
     text = TakeText(*cell, TExactField::Text, utf8);
   }

@@ -18,7 +18,7 @@ TCellIndex::Walk TCellIndex::StartWalk(TESFBank& bank, TAtomHandle parent) {
 }
 
 TCellIndex::Lookup TCellIndex::Find(TESFBank& bank, TAtomHandle parent, std::uint32_t key) {
-  if (const std::uint32_t* child = children_.Find({parent.Index, key})) return {*child, 0};
+  if (const std::uint32_t* child = children_.Find({parent.Index, key})) return {*child, 0, true};
   Walk walk = StartWalk(bank, parent);
   if (walk.next == 0) return {0, walk.last};
   NoteWalk(parent.Index, true, walk);

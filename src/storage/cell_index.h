@@ -25,6 +25,7 @@ class TCellIndex {
   struct Lookup {
     std::uint32_t child = 0;  // atom Index of the first child with the key, 0 = none
     std::uint32_t last = 0;   // when there is none: the last child in the list, 0 = no children
+    bool known = false;       // found among the children indexed before, without reading the file
   };
 
   // Looks the key up among the children of `parent`, reading the sibling

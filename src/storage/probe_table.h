@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/large_table_memory.h"
+
 namespace pelinor {
 
 template <typename Key, typename Value, typename Hash>
@@ -61,7 +63,7 @@ class TProbeTable {
   }
 
   void Clear() {
-    std::vector<Slot>().swap(slots_);
+    Slots().swap(slots_);
     count_ = 0;
     mask_ = 0;
   }
@@ -87,7 +89,7 @@ class TProbeTable {
   void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
 
   void Rehash(std::size_t size) {
-    std::vector<Slot> old = std::move(slots_);
+    Slots old = std::move(slots_);
     slots_.assign(size, Slot{});
     mask_ = slots_.size() - 1;
     count_ = 0;
@@ -96,7 +98,8 @@ class TProbeTable {
     }
   }
 
-  std::vector<Slot> slots_;  // size a power of two, at most three quarters full
+  using Slots = std::vector<Slot, platform::TLargeTableAllocator<Slot>>;
+  Slots slots_;  // size a power of two, at most three quarters full
   std::size_t count_ = 0;
   std::size_t mask_ = 0;
 };

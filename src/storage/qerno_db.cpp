@@ -1,6 +1,7 @@
 #include "storage/qerno_db.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -40,6 +41,7 @@ void TQernoDB::ReturnToLastCommit() {
   if (depth_ > 0 || bank_->Broken().empty()) return;
   index_ = std::make_unique<TCellIndex>();
   index_root_ = 0;
+  ForgetFoundParents();
   bank_->ReturnToLastCommit();
 }
 
@@ -85,6 +87,7 @@ void TQernoDB::FinishTransaction(bool commit) {
     } else {
       index_->Rollback();
       index_root_ = 0;  // it may have been made inside the rolled-back transaction
+      ForgetFoundParents();
       bank_->CancelUpdate(false);
     }
   } catch (...) {
@@ -160,23 +163,67 @@ TAtomHandle TQernoDB::LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAt
   return node;
 }
 
+TAtomHandle TQernoDB::FindFromIndexRoot(bool create_missing) {
+  if (create_missing || index_root_ != 0) return GetIndexRoot();
+  // Looking must not write: an empty database has no cells yet.
+  TAtomHandle root = bank_->GetRoot();
+  if (root.IsNull()) return NullHandle;
+  TAtomHandle node = bank_->GetLink(root, 1);
+  if (!node.IsNull()) index_root_ = node.Index;
+  return node;
+}
+
+namespace {
+
+constexpr std::size_t kObjectPathSize = 4;
+
+}  // namespace
+
+void TQernoDB::ForgetFoundParents() {
+  last_parent_ = 0;
+  objects_.Clear();
+}
+
+// A key of zeros marks a free slot of the table: such a path is not kept.
+void TQernoDB::KeepObjectNode(TCellPath above, std::uint32_t node) {
+  const ObjectKey key{above[0], above[1], above[2]};
+  if (!(key == ObjectKey{})) objects_.Insert(key, node);
+}
+
+TAtomHandle TQernoDB::StartOfPath(TCellPath path, bool create_missing, std::size_t& from) {
+  const TCellPath above = path.first(path.empty() ? 0 : path.size() - 1);
+  if (last_parent_ != 0 && !above.empty() && std::ranges::equal(above, last_parent_path_)) {
+    from = above.size();
+    return MakeHandle(last_parent_);
+  }
+  if (path.size() == kObjectPathSize) {
+    const ObjectKey key{path[0], path[1], path[2]};
+    const std::uint32_t* node = key == ObjectKey{} ? nullptr : objects_.Find(key);
+    if (node != nullptr) {
+      from = above.size();
+      return MakeHandle(*node);
+    }
+  }
+  from = 0;
+  return FindFromIndexRoot(create_missing);
+}
+
 TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing, std::uint32_t leaf_size) {
   Guard guard(lock_);
   ReturnToLastCommit();
-  TAtomHandle node;
-  if (create_missing || index_root_ != 0) {
-    node = GetIndexRoot();
-  } else {
-    // Looking must not write: an empty database has no cells yet.
-    TAtomHandle root = bank_->GetRoot();
-    if (root.IsNull()) return NullHandle;
-    node = bank_->GetLink(root, 1);
-    if (node.IsNull()) return NullHandle;
-    index_root_ = node.Index;
-  }
-  for (std::size_t i = 0; i < path.size(); ++i) {
+  std::size_t from = 0;
+  TAtomHandle node = StartOfPath(path, create_missing, from);
+  if (node.IsNull()) return NullHandle;
+  bool known = true;  // every node on the way was in the index already
+  for (std::size_t i = from; i < path.size(); ++i) {
+    if (i + 1 == path.size() && i > from) {
+      last_parent_path_.assign(path.begin(), path.begin() + i);
+      last_parent_ = node.Index;
+      if (known && path.size() == kObjectPathSize) KeepObjectNode(path.first(i), node.Index);
+    }
     const std::uint32_t key = path[i];
     TCellIndex::Lookup found = index_->Find(*bank_, node, key);
+    known = known && found.known;
     if (found.child != 0) {
       node = MakeHandle(found.child);
     } else if (create_missing) {

@@ -14,6 +14,7 @@
 
 #include "platform/file_system.h"
 #include "storage/atom_handle.h"
+#include "storage/probe_table.h"
 
 namespace pelinor {
 
@@ -102,10 +103,40 @@ class TQernoDB {
   TAtomHandle LinkNewCellAtom(std::uint32_t key, TAtomHandle parent, TAtomHandle prev,
                               std::uint32_t content_size);
   void WriteCellContent(TCellPath path, TCellRef& ref, const void* buffer, std::uint32_t size);
+  TAtomHandle FindFromIndexRoot(bool create_missing);
+  // Where a walk down the path may start: the node of the last parent
+  // found when the path lies below it, else the index root; `from` is the
+  // number of keys already resolved.
+  TAtomHandle StartOfPath(TCellPath path, bool create_missing, std::size_t& from);
+  void ForgetFoundParents();
+  void KeepObjectNode(TCellPath above, std::uint32_t node);
 
   std::string cell_folder_;
   int depth_ = 0;
   std::uint32_t index_root_ = 0;  // atom of the index root once known, 0 = look it up
+  // The node above the last cell found (its path without the last key), 0
+  // = none. The sections of one object are read one after another: each
+  // then costs one lookup instead of one per level of its path. Nodes are
+  // never removed but by a rollback or a return to the last commit, which
+  // forget it.
+  std::vector<std::uint32_t> last_parent_path_;
+  std::uint32_t last_parent_ = 0;
+  // The nodes above the cells of four-key paths (an object's node above its
+  // sections) by the first three keys, once such a node is looked up again:
+  // reading the objects of a base over again then costs two lookups each,
+  // not four. The objects made one after another (neighbouring second keys)
+  // share cache lines. Forgotten with the last parent.
+  struct ObjectKey {
+    std::uint32_t first = 0, second = 0, third = 0;
+    bool operator==(const ObjectKey&) const = default;
+  };
+  struct HashObjectKey {
+    std::size_t operator()(const ObjectKey& k) const {
+      return MixBits((std::uint64_t{k.first} << 48) ^ (std::uint64_t{k.third} << 32) ^ (k.second >> 3)) +
+             (k.second & 7);
+    }
+  };
+  TProbeTable<ObjectKey, std::uint32_t, HashObjectKey> objects_;
   std::recursive_mutex lock_;
   std::unique_ptr<TESFBank> bank_;
   std::unique_ptr<TCellIndex> index_;

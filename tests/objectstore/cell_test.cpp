@@ -140,6 +140,43 @@ TEST_F(CellTest, ReloadStepsToAnotherObject) {
   EXPECT_EQ(ZIPName(cell->ZIP()), 2u);
 }
 
+// Reloading the object in hand, for other sections or the same, reads
+// them as they are stored now, and what was wrong at the last read of a
+// section is not carried into the next one.
+TEST_F(CellTest, ReloadOfTheSameObjectReadsItsSectionsAgain) {
+  const TZIP z = MakeZIP(kCellNote, 5, 0);
+  const auto store_note = [&](const std::string& name, const std::string& text) {
+    TZIP at = z;
+    auto writer = TCell::CreateLoaded(io.get(), at);
+    writer->Note().Record().Name = name;
+    writer->NoteText().TextBody().Text = text;
+    writer->Errors().Clear();  // the first time nothing is stored yet
+    writer->Save();
+    ASSERT_EQ(writer->Errors().Count(), 0);
+  };
+  store_note("a", "first");
+  TZIP at = z;
+  auto cell = TCell::CreateLoaded(io.get(), at, SectionBit(4));
+  EXPECT_EQ(cell->Note().Record().Name, "a");
+  store_note("b", "second");
+  cell->Reload(z, SectionBit(6));
+  EXPECT_EQ(cell->NoteText().TextBody().Text, "second");
+  cell->Reload(z, SectionBit(4));
+  EXPECT_EQ(cell->Note().Record().Name, "b");
+  const std::vector<std::uint8_t> good = ReadStored(*store, SectionOf(z, 6));
+  std::vector<std::uint8_t> damaged = good;
+  damaged.back() ^= 0x55;
+  WriteStored(*store, SectionOf(z, 6), damaged);
+  cell->Reload(z, SectionBit(6));
+  EXPECT_GT(cell->NoteText().Errors().ProblemCount(), 0);
+  WriteStored(*store, SectionOf(z, 6), good);
+  cell->Errors().Clear();
+  cell->Reload(z, SectionBit(4) | SectionBit(6));
+  EXPECT_EQ(cell->Errors().Count(), 0);
+  EXPECT_EQ(cell->NoteText().Errors().Count(), 0);
+  EXPECT_EQ(cell->NoteText().TextBody().Text, "second");
+}
+
 }  // namespace
 }  // namespace pelinor
 

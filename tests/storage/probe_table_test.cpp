@@ -63,3 +63,22 @@ TEST(ProbeTable, ReservedRoomKeepsEntriesInPlace) {
     EXPECT_EQ(*table.Find(key), key * 2);
   }
 }
+
+// A table of many megabytes lives in memory of its own (asked to be kept on
+// huge pages): growing into it, through it and out of it by Clear keeps
+// every entry and gives the memory back the way it was taken.
+TEST(ProbeTable, ATableOfManyMegabytesKeepsItsEntriesThroughGrowth) {
+  TProbeTable<std::uint32_t, std::uint32_t, std::hash<std::uint32_t>> table;
+  constexpr std::uint32_t kEntries = 1u << 21;  // grows from small past 16 MB of slots
+  for (std::uint32_t key = 1; key <= kEntries; ++key) table.Insert(key, ~key);
+  ASSERT_EQ(table.Size(), kEntries);
+  for (std::uint32_t key = 1; key <= kEntries; key += 997) {
+    ASSERT_NE(table.Find(key), nullptr) << key;
+    EXPECT_EQ(*table.Find(key), ~key);
+  }
+  table.Clear();
+  EXPECT_EQ(table.Find(1), nullptr);
+  table.Reserve(kEntries);
+  table.Insert(5, 6);
+  EXPECT_EQ(*table.Find(5), 6u);
+}

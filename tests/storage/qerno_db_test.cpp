@@ -158,6 +158,54 @@ TEST_F(QernoDbTest, RolledBackCellsAreForgotten) {
   EXPECT_TRUE(Sound());
 }
 
+// Reads and writes that follow each other along paths that share their
+// parent or not, longer, shorter or the same: each finds the cell its own
+// path names, never one below the parent of the path before.
+TEST_F(QernoDbTest, EachPathFindsItsOwnCellWhateverCameBefore) {
+  Open();
+  const std::vector<std::pair<std::vector<std::uint32_t>, std::string>> cells = {
+      {{1, 2, 0, 0}, "a"}, {{1, 2, 0, 4}, "b"}, {{1, 3, 0, 4}, "c"}, {{1, 2, 0}, "d"},
+      {{2, 2, 0, 4}, "e"}, {{1, 2, 1, 4}, "f"}, {{1, 2, 0, 4, 9}, "g"}, {{4}, "h"},
+      {{0, 0, 0, 4}, "i"}, {{0, 0, 0, 5}, "j"}, {{1, 10, 0, 4}, "k"}};
+  for (const auto& [path, content] : cells) Write(path, content);
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [path, content] : cells) EXPECT_EQ(Read(path), content);
+  }
+  for (const auto& [path, content] : cells) {
+    std::vector<std::uint32_t> sibling = path;
+    sibling.back() += 100;
+    EXPECT_EQ(Read(path), content);
+    EXPECT_EQ(Read(sibling), "");
+  }
+  EXPECT_TRUE(Sound());
+}
+
+// A parent found inside a transaction that rolls back is gone with it: a
+// later cell at a path below it is made anew, not below the freed node.
+TEST_F(QernoDbTest, AParentOfARolledBackTransactionIsNotReused) {
+  Open();
+  Write({7, 1}, "kept");
+  for (bool nested : {false, true}) {
+    SCOPED_TRACE(nested);
+    if (nested) db_->BeginTransaction();
+    const std::uint32_t top = nested ? 2 : 1;
+    db_->BeginTransaction();
+    Write({top, 2, 0, 0}, "gone");
+    for (int again = 0; again < 2; ++again) {  // the object's node is known and kept
+      EXPECT_EQ(Read({top, 2, 0, 0}), "gone");
+      EXPECT_EQ(Read({7, 1}), "kept");
+    }
+    db_->Rollback();
+    EXPECT_EQ(Read({top, 2, 0, 1}), "");
+    Write({top, 2, 0, 1}, "new");
+    EXPECT_EQ(Read({top, 2, 0, 1}), "new");
+    EXPECT_EQ(Read({top, 2, 0, 0}), "");
+    if (nested) db_->Rollback();
+  }
+  EXPECT_EQ(Read({7, 1}), "kept");
+  EXPECT_TRUE(Sound());
+}
+
 // The disk fills up at each write of a commit in turn and stays full: the
 // commit raises with the cause, and while the disk is full the database may
 // refuse work with the same cause; once space is freed the same object
