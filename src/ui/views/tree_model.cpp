@@ -112,7 +112,13 @@ int TTreeModel::AddNode(int parent, int row, const TZIP& zip) {
   for (std::size_t i = static_cast<std::size_t>(row); i < siblings.size(); ++i) {
     FNodes[static_cast<std::size_t>(siblings[i])].Row = static_cast<int>(i);
   }
-  FByZip.emplace(Key(zip), n);
+  const auto first = FFirstOf.find(Key(zip));
+  if (first != FFirstOf.end()) {
+    FNodes.back().NextSame = *first;
+    *first = n;
+  } else {
+    FFirstOf.insert(Key(zip), n);
+  }
   return n;
 }
 
@@ -120,7 +126,7 @@ void TTreeModel::Clear() {
   beginResetModel();
   FNodes.clear();
   FRoots.clear();
-  FByZip.clear();
+  FFirstOf.clear();
   endResetModel();
 }
 
@@ -128,9 +134,9 @@ void TTreeModel::Fill(const std::vector<TZIP>& scan) {
   beginResetModel();
   FNodes.clear();
   FRoots.clear();
-  FByZip.clear();
+  FFirstOf.clear();
   FNodes.reserve(scan.size());
-  FByZip.reserve(scan.size());
+  FFirstOf.reserve(static_cast<qsizetype>(scan.size()));
   std::vector<int> parents;  // the parent of the entries being read
   int parent = -1;
   int last = -1;
@@ -151,8 +157,9 @@ void TTreeModel::Fill(const std::vector<TZIP>& scan) {
 
 std::vector<QModelIndex> TTreeModel::NodesOf(const TZIP& zip) const {
   std::vector<QModelIndex> nodes;
-  const auto [first, end] = FByZip.equal_range(Key(zip));
-  for (auto it = first; it != end; ++it) nodes.push_back(IndexOf(it->second));
+  for (int n = FFirstOf.value(Key(zip), -1); n >= 0; n = FNodes[static_cast<std::size_t>(n)].NextSame) {
+    nodes.push_back(IndexOf(n));
+  }
   return nodes;
 }
 
@@ -163,17 +170,28 @@ void TTreeModel::Renew(const TZIP& zip) {
   }
 }
 
-// Drops a removed node and everything below it from the ZIP index.
+// Drops a removed node and everything below it from the index of objects.
 void TTreeModel::Forget(int node) {
   TNode& n = FNodes[static_cast<std::size_t>(node)];
   for (const int child : n.Children) Forget(child);
   n.Children.clear();
-  const auto [first, end] = FByZip.equal_range(Key(n.Zip));
-  for (auto it = first; it != end; ++it) {
-    if (it->second == node) {
-      FByZip.erase(it);
+  const auto first = FFirstOf.find(Key(n.Zip));
+  if (first == FFirstOf.end()) return;
+  if (*first == node) {
+    if (n.NextSame >= 0) {
+      *first = n.NextSame;
+    } else {
+      FFirstOf.erase(first);
+    }
+    return;
+  }
+  for (int before = *first; before >= 0;) {
+    int& next = FNodes[static_cast<std::size_t>(before)].NextSame;
+    if (next == node) {
+      next = n.NextSame;
       break;
     }
+    before = next;
   }
 }
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ui/views/list_model.h"
@@ -63,6 +63,7 @@ class TTreeModel : public QAbstractItemModel {
     int Parent = -1;  // -1: a root
     int Row = 0;
     std::vector<int> Children;
+    int NextSame = -1;  // the next node of the same object, -1: none
     bool Unsorted = false;
     // What the node shows, read on first need.
     mutable bool Loaded = false;
@@ -82,7 +83,9 @@ class TTreeModel : public QAbstractItemModel {
   TReader FReader;
   std::vector<TNode> FNodes;
   std::vector<int> FRoots;
-  std::unordered_multimap<std::uint64_t, int> FByZip;
+  // The newest node of each object; the others follow by NextSame. An
+  // open-addressed table: a big base fills it with a node per object.
+  QHash<std::uint64_t, int> FFirstOf;
 };
 
 }  // namespace pelinor
