@@ -40,7 +40,8 @@ class TTreeModel : public QAbstractItemModel {
   QModelIndex InsertNode(const QModelIndex& parent, int row, const TZIP& zip);
   // Makes parent's children exactly wanted, in that order: nodes whose
   // object is gone are removed, missing ones added, the others kept (with
-  // their own children). Returns the kept and added children.
+  // their own children) and read again. Neighbours removed or added
+  // together are one change of rows. Returns the kept and added children.
   std::vector<QModelIndex> SetChildren(const QModelIndex& parent, const std::vector<TZIP>& wanted);
   // Puts parent's children in the order of wanted, which must hold exactly
   // the objects they show: the nodes stay (with what the view keeps of
@@ -77,6 +78,10 @@ class TTreeModel : public QAbstractItemModel {
   QModelIndex IndexOf(int node) const;
   std::vector<int>& ChildrenOf(int node);
   int AddNode(int parent, int row, const TZIP& zip);
+  int NewNode(int parent, const TZIP& zip);
+  void Renumber(const std::vector<int>& siblings, int from);
+  void RemoveRows(int parent, int first, int last);
+  void InsertRows(int parent, int row, const std::vector<TZIP>& zips);
   void Forget(int node);
   void Load(const TNode& node) const;
 
