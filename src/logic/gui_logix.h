@@ -90,6 +90,7 @@ struct TSortFacts {
   // (a key holds none); made when the object is first sorted by them, so
   // that opening a base makes none.
   std::string Keys;
+  std::size_t NameKeySize = 0;  // where the zero byte stands in Keys
 };
 
 // True when the object a (with its facts) must come before b in a list

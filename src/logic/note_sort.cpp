@@ -16,12 +16,11 @@ namespace pelinor {
 namespace {
 
 // The name's and the topic's collation keys in f.Keys.
-std::string_view NameKey(const std::string& keys) {
-  return std::string_view(keys).substr(0, keys.find('\0'));
+std::string_view NameKey(const TSortFacts& f) {
+  return std::string_view(f.Keys).substr(0, f.NameKeySize);
 }
-std::string_view TopicKey(const std::string& keys) {
-  const std::size_t split = keys.find('\0');
-  return split == std::string::npos ? std::string_view() : std::string_view(keys).substr(split + 1);
+std::string_view TopicKey(const TSortFacts& f) {
+  return std::string_view(f.Keys).substr(std::min(f.NameKeySize + 1, f.Keys.size()));
 }
 
 // The order of the chosen text keys, negative when i's come first; deleted
@@ -34,12 +33,12 @@ int CompareKeys(const TSortFacts& i, const TSortFacts& j, std::uint8_t sort_by) 
     case kSortCategoryName:
       // The higher category first, by the byte 90 - category.
       if (const std::uint8_t a = 90 - i.Category, b = 90 - j.Category; a != b) return a < b ? -1 : 1;
-      return NameKey(i.Keys).compare(NameKey(j.Keys));
+      return NameKey(i).compare(NameKey(j));
     case kSortNameTopic:
       return i.Keys.compare(j.Keys);
     case kSortTopicName:
-      if (const int order = TopicKey(i.Keys).compare(TopicKey(j.Keys)); order != 0) return order;
-      return NameKey(i.Keys).compare(NameKey(j.Keys));
+      if (const int order = TopicKey(i).compare(TopicKey(j)); order != 0) return order;
+      return NameKey(i).compare(NameKey(j));
     default:
       return 0;
   }
@@ -109,6 +108,7 @@ bool TGUILogix::MakeSortKeys(const TZIP& z, TSortFacts& f,
   });
   if (!FProjector->ErrorText().empty()) return false;
   f.Keys = Collator().SortKey(name);
+  f.NameKeySize = f.Keys.size();
   f.Keys += '\0';
   if (!MayHoldExactText(f.Topic)) {
     auto [kept, added] = topic_keys.try_emplace(f.Topic);

@@ -76,7 +76,9 @@ TEST(SortOrderTest, StableSortEqualsRepeatedExchanges) {
     for (std::size_t k = 0; k < v.size(); ++k) {
       TEntry& e = v[k];
       e.ZIP = MakeZIP(random() % 5 == 0 ? kCellFolder : kCellNote, static_cast<std::uint32_t>(k + 1), 0);
-      e.Facts.Keys = text() + '\0' + text();
+      const std::string name = text();
+      e.Facts.Keys = name + '\0' + text();
+      e.Facts.NameKeySize = name.size();
       e.Facts.Category = static_cast<std::uint8_t>(random() % 3 == 0 ? 88 + random() % 6 : random() % 3);
       e.Facts.Buried = random() % 4 == 0 ? 1 + random() % 2 : 0;
       e.Facts.Created = random() % 4;
