@@ -73,11 +73,12 @@ const TTextCollator& Collator() {
   return collator;
 }
 
-// The exact text of a 1251 field: read only when it may differ, else
-// converted.
+// The collation key of a 1251 field's exact text: read only when it may
+// differ, else the field's own characters.
 template <typename Read>
-std::string ExactOrConverted(const std::string& cp1251, Read read) {
-  return MayHoldExactText(cp1251) ? read() : platform::cp1251_to_utf8(cp1251);
+std::string KeyOfExact(const std::string& cp1251, Read read) {
+  if (MayHoldExactText(cp1251)) return Collator().SortKey(read());
+  return Collator().SortKey(platform::cp1251_to_utf16(cp1251));
 }
 
 bool SortsByText(std::uint8_t sort_by) {
@@ -101,18 +102,18 @@ bool TGUILogix::MakeSortKeys(const TZIP& z, TSortFacts& f,
                              std::unordered_map<std::string, std::string>& topic_keys) {
   if (!f.Keys.empty()) return true;
   std::string name2, participants;
-  const std::string name = ExactOrConverted(f.Name, [&] {
+  std::string name_key = KeyOfExact(f.Name, [&] {
     std::string exact;
     FProjector->GetNamesUtf8(z, exact, name2);
     return exact;
   });
   if (!FProjector->ErrorText().empty()) return false;
-  f.Keys = Collator().SortKey(name);
+  f.Keys = std::move(name_key);
   f.NameKeySize = f.Keys.size();
   f.Keys += '\0';
   if (!MayHoldExactText(f.Topic)) {
     auto [kept, added] = topic_keys.try_emplace(f.Topic);
-    if (added) kept->second = Collator().SortKey(platform::cp1251_to_utf8(f.Topic));
+    if (added) kept->second = Collator().SortKey(platform::cp1251_to_utf16(f.Topic));
     f.Keys += kept->second;
     return true;
   }
