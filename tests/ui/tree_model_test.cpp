@@ -87,5 +87,34 @@ TEST(TreeModelTest, SetChildrenGivesTheWantedListAndKeepsWhatLiesBelowKeptNodes)
   qInstallMessageHandler(previous);
 }
 
+// An object shown twice (in a folder and in the pocket): a kept node is
+// read again in both places, and a node removed leaves the other findable.
+TEST(TreeModelTest, AnObjectShownTwiceIsReadAgainEverywhereAndRemovedOnce) {
+  std::string name = "old";
+  TTreeModel model([&](const TZIP&, TObjectProperties& p) {
+    p.Name = name;
+    return true;
+  });
+  model.Fill({F(1000), ScanDownZIP, F(1), F(2), ScanUpZIP, F(2000), ScanDownZIP, F(1), ScanUpZIP});
+  const QModelIndex folder = model.index(0, 0);
+  const QModelIndex pocket = model.index(1, 0);
+  const auto text = [&](const QModelIndex& node) { return model.data(node, Qt::DisplayRole).toString(); };
+  EXPECT_EQ(text(model.index(0, 0, pocket)), QStringLiteral("old"));
+
+  name = "new";
+  model.SetChildren(folder, {F(1), F(2)});
+  EXPECT_EQ(text(model.index(0, 0, folder)), QStringLiteral("new"));
+  EXPECT_EQ(text(model.index(0, 0, pocket)), QStringLiteral("new"));
+
+  model.SetChildren(folder, {F(2)});
+  ASSERT_EQ(model.NodesOf(F(1)).size(), 1u);
+  EXPECT_EQ(model.NodesOf(F(1)).front(), model.index(0, 0, pocket));
+  model.SetChildren(folder, {F(2), F(1)});
+  EXPECT_EQ(model.NodesOf(F(1)).size(), 2u);
+  name = "newer";
+  model.SetChildren(folder, {F(2), F(1)});
+  EXPECT_EQ(text(model.index(0, 0, pocket)), QStringLiteral("newer"));
+}
+
 }  // namespace
 }  // namespace pelinor::testing

@@ -120,6 +120,7 @@ int TTreeModel::NewNode(int parent, const TZIP& zip) {
   if (first != FFirstOf.end()) {
     FNodes.back().NextSame = *first;
     *first = n;
+    FShared.insert(Key(zip));
   } else {
     FFirstOf.insert(Key(zip), n);
   }
@@ -131,6 +132,7 @@ void TTreeModel::Clear() {
   FNodes.clear();
   FRoots.clear();
   FFirstOf.clear();
+  FShared.clear();
   endResetModel();
 }
 
@@ -139,6 +141,7 @@ void TTreeModel::Fill(const std::vector<TZIP>& scan) {
   FNodes.clear();
   FRoots.clear();
   FFirstOf.clear();
+  FShared.clear();
   FNodes.reserve(scan.size());
   FFirstOf.reserve(static_cast<qsizetype>(scan.size()));
   std::vector<int> parents;  // the parent of the entries being read
@@ -187,16 +190,18 @@ void TTreeModel::Forget(int node) {
     } else {
       FFirstOf.erase(first);
     }
-    return;
-  }
-  for (int before = *first; before >= 0;) {
-    int& next = FNodes[static_cast<std::size_t>(before)].NextSame;
-    if (next == node) {
-      next = n.NextSame;
-      break;
+  } else {
+    for (int before = *first; before >= 0;) {
+      int& next = FNodes[static_cast<std::size_t>(before)].NextSame;
+      if (next == node) {
+        next = n.NextSame;
+        break;
+      }
+      before = next;
     }
-    before = next;
   }
+  const int left = FFirstOf.value(Key(n.Zip), -1);
+  if (left < 0 || FNodes[static_cast<std::size_t>(left)].NextSame < 0) FShared.remove(Key(n.Zip));
 }
 
 void TTreeModel::RemoveNode(const QModelIndex& index) {
@@ -291,9 +296,11 @@ std::vector<QModelIndex> TTreeModel::SetChildren(const QModelIndex& parent,
   const std::vector<int>& children = ChildrenOf(p);
   for (const int child : children) {
     result.push_back(IndexOf(child));
-    const TZIP zip = FNodes[static_cast<std::size_t>(child)].Zip;
-    if (!kept.contains(Key(zip))) continue;
-    for (int n = FFirstOf.value(Key(zip), -1); n >= 0; n = FNodes[static_cast<std::size_t>(n)].NextSame) {
+    TNode& node = FNodes[static_cast<std::size_t>(child)];
+    if (!kept.contains(Key(node.Zip))) continue;
+    node.Loaded = false;
+    if (!FShared.contains(Key(node.Zip))) continue;
+    for (int n = FFirstOf.value(Key(node.Zip), -1); n >= 0; n = FNodes[static_cast<std::size_t>(n)].NextSame) {
       FNodes[static_cast<std::size_t>(n)].Loaded = false;
       if (FNodes[static_cast<std::size_t>(n)].Parent != p) emit dataChanged(IndexOf(n), IndexOf(n));
     }

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QSet>
 
 #include <cstdint>
 #include <vector>
@@ -91,6 +92,9 @@ class TTreeModel : public QAbstractItemModel {
   // The newest node of each object; the others follow by NextSame. An
   // open-addressed table: a big base fills it with a node per object.
   QHash<std::uint64_t, int> FFirstOf;
+  // The objects shown by more than one node (in the pocket or the reminder
+  // list as well): few, so asking is cheap.
+  QSet<std::uint64_t> FShared;
 };
 
 }  // namespace pelinor
