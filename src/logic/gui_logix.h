@@ -79,6 +79,27 @@ struct TNoteProperties : TNoteSchedule {
 };
 
 // One object's data while a list is sorted; Key holds the sort key.
+// What sorting takes of an object. Kept by the logic from the walk over
+// every note at opening and from each sort, so that showing a big folder
+// again does not read every record of it; forgotten for every object the
+// logic changes.
+struct TSortFacts {
+  std::string Name, Topic;  // 1251
+  TDateTime Created = 0, Modified = 0, Buried = 0, Reminder = 0;
+  std::uint8_t Category = 0;
+  // The collation keys of the exact name and topic, joined by a zero byte
+  // (a key holds none); made when the object is first sorted by them, so
+  // that opening a base makes none.
+  std::string Keys;
+  std::size_t NameKeySize = 0;  // where the zero byte stands in Keys
+};
+
+// True when the object a (with its facts) must come before b in a list
+// sorted by sort_by, in the order the repeated exchange of neighbours would
+// give.
+bool SortsBefore(const TZIP& a, const TSortFacts& fa, const TZIP& b, const TSortFacts& fb,
+                 std::uint8_t sort_by, bool descending);
+
 struct TAttr {
   TZIP ZIP;
   std::string Name, Topic, Participants;
@@ -86,10 +107,6 @@ struct TAttr {
   std::uint8_t Category = 0;
   std::string Key;
 };
-
-// True when a must come before b in a list sorted by sort_by, in the order
-// the repeated exchange of neighbours would give.
-bool SortsBefore(const TAttr& a, const TAttr& b, std::uint8_t sort_by, bool descending);
 
 // Places that are not folders of the base: the reminder list, the deletion
 // queue, the place above the root folder and the pocket.
@@ -488,18 +505,6 @@ class TGUILogix {
   std::string LocationText(const TZIP& place, bool utf8);
   void TellBaseReplaced();
 
-  // What sorting takes of an object. Kept from the walk over every note at
-  // opening and from each sort, so that showing a big folder again does not
-  // read every record of it; forgotten for every object the logic changes.
-  struct TSortFacts {
-    std::string Name, Topic;  // 1251
-    TDateTime Created = 0, Modified = 0, Buried = 0, Reminder = 0;
-    std::uint8_t Category = 0;
-    // The collation keys of the exact name and topic, joined by a zero byte
-    // (a key holds none); made when the object is first sorted by them, so
-    // that opening a base makes none.
-    std::string Keys;
-  };
   void KeepSortFacts(const TZIP& z, const TObjectProperties& p);
   // The kept facts of z, read from the base when there are none; nullptr
   // after a failed read (the error is left for CheckError).

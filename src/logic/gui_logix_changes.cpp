@@ -44,7 +44,7 @@ void TGUILogix::KeepSortFacts(const TZIP& z, const TObjectProperties& p) {
                                                     p.Buried, p.Reminder, p.Category, {}});
 }
 
-TGUILogix::TSortFacts* TGUILogix::SortFactsOf(const TZIP& z) {
+TSortFacts* TGUILogix::SortFactsOf(const TZIP& z) {
   if (const auto kept = FSortFacts.find(ZIPKey(z)); kept != FSortFacts.end()) return &kept->second;
   TObjectProperties p;
   FProjector->GetProperties(z, p);

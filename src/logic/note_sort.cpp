@@ -5,7 +5,6 @@
 // O(n log n). Names and topics sort by the collation of the Russian locale
 // (Cyrillic first) of their exact texts.
 #include <algorithm>
-#include <numeric>
 #include <unordered_map>
 
 #include "logic/gui_logix.h"
@@ -16,23 +15,54 @@
 namespace pelinor {
 namespace {
 
+// The name's and the topic's collation keys in f.Keys.
+std::string_view NameKey(const TSortFacts& f) {
+  return std::string_view(f.Keys).substr(0, f.NameKeySize);
+}
+std::string_view TopicKey(const TSortFacts& f) {
+  return std::string_view(f.Keys).substr(std::min(f.NameKeySize + 1, f.Keys.size()));
+}
+
+// The order of the chosen text keys, negative when i's come first; deleted
+// objects after the others. Keys compare as unsigned bytes (a key holds no
+// zero byte, so comparing the topic first and then the name is comparing
+// the topic and the name joined by a zero byte).
+int CompareKeys(const TSortFacts& i, const TSortFacts& j, std::uint8_t sort_by) {
+  if ((i.Buried == 0) != (j.Buried == 0)) return i.Buried == 0 ? -1 : 1;
+  switch (sort_by) {
+    case kSortCategoryName:
+      // The higher category first, by the byte 90 - category.
+      if (const std::uint8_t a = 90 - i.Category, b = 90 - j.Category; a != b) return a < b ? -1 : 1;
+      return NameKey(i).compare(NameKey(j));
+    case kSortNameTopic:
+      return i.Keys.compare(j.Keys);
+    case kSortTopicName:
+      if (const int order = TopicKey(i).compare(TopicKey(j)); order != 0) return order;
+      return NameKey(i).compare(NameKey(j));
+    default:
+      return 0;
+  }
+}
+
 // Whether the neighbours i (first) and j (second) are to be exchanged.
-bool Exchange(const TAttr* i, const TAttr* j, std::uint8_t sort_by, bool descending) {
-  const bool i_folder = i->ZIP.CellType == kCellFolder;
-  const bool j_folder = j->ZIP.CellType == kCellFolder;
+bool Exchange(const TZIP& i, const TSortFacts* fi, const TZIP& j, const TSortFacts* fj,
+              std::uint8_t sort_by, bool descending) {
+  const bool i_folder = i.CellType == kCellFolder;
+  const bool j_folder = j.CellType == kCellFolder;
   // Folders come before notes in either direction.
   if (i_folder != j_folder) return j_folder;
-  if (descending) std::swap(i, j);
+  if (descending) std::swap(fi, fj);
+  const TSortFacts& a = *fi;
+  const TSortFacts& b = *fj;
   switch (sort_by) {
     case kSortCreated:
-      return i->Created < j->Created;  // newest first
+      return a.Created < b.Created;  // newest first
     case kSortReminder:
-      return i->Reminder > j->Reminder;  // earliest first, none (0) before all
+      return a.Reminder > b.Reminder;  // earliest first, none (0) before all
     default: {
-      // Keys compare as unsigned bytes.
-      const int order = i->Key.compare(j->Key);
+      const int order = CompareKeys(a, b, sort_by);
       if (order != 0) return order > 0;
-      return i->Modified < j->Modified;  // most recently modified first
+      return a.Modified < b.Modified;  // most recently modified first
     }
   }
 }
@@ -43,58 +73,47 @@ const TTextCollator& Collator() {
   return collator;
 }
 
-// The exact text of a 1251 field: read only when it may differ, else
-// converted.
+// The collation key of a 1251 field's exact text: read only when it may
+// differ, else the field's own characters.
 template <typename Read>
-std::string ExactOrConverted(const std::string& cp1251, Read read) {
-  return MayHoldExactText(cp1251) ? read() : platform::cp1251_to_utf8(cp1251);
+std::string KeyOfExact(const std::string& cp1251, Read read) {
+  if (MayHoldExactText(cp1251)) return Collator().SortKey(read());
+  return Collator().SortKey(platform::cp1251_to_utf16(cp1251));
 }
 
 bool SortsByText(std::uint8_t sort_by) {
   return sort_by == kSortCategoryName || sort_by == kSortNameTopic || sort_by == kSortTopicName;
 }
 
-// Deleted objects after the others, then the chosen keys; compared as
-// unsigned bytes.
-std::string SortKey(std::string_view keys, std::uint8_t category, TDateTime buried, std::uint8_t sort_by) {
-  std::string key = buried == 0 ? "A" : "B";
-  const std::size_t split = keys.find('\0');
-  const std::string_view name = keys.substr(0, split);
-  const std::string_view topic = split == std::string_view::npos ? std::string_view() : keys.substr(split + 1);
-  switch (sort_by) {
-    case kSortCategoryName:
-      key += static_cast<char>(static_cast<std::uint8_t>(90 - category));
-      key += name;
-      break;
-    case kSortNameTopic:
-      key += keys;
-      break;
-    case kSortTopicName:
-      key.append(topic).append(1, '\0').append(name);
-      break;
-    default:
-      break;
-  }
-  return key;
-}
+// What the sort compares of one object: its kept facts, read in place.
+struct TSortEntry {
+  TZIP ZIP;
+  const TSortFacts* Facts;
+};
 
 }  // namespace
+
+bool SortsBefore(const TZIP& a, const TSortFacts& fa, const TZIP& b, const TSortFacts& fb,
+                 std::uint8_t sort_by, bool descending) {
+  return Exchange(b, &fb, a, &fa, sort_by, descending);
+}
 
 bool TGUILogix::MakeSortKeys(const TZIP& z, TSortFacts& f,
                              std::unordered_map<std::string, std::string>& topic_keys) {
   if (!f.Keys.empty()) return true;
   std::string name2, participants;
-  const std::string name = ExactOrConverted(f.Name, [&] {
+  std::string name_key = KeyOfExact(f.Name, [&] {
     std::string exact;
     FProjector->GetNamesUtf8(z, exact, name2);
     return exact;
   });
   if (!FProjector->ErrorText().empty()) return false;
-  f.Keys = Collator().SortKey(name);
+  f.Keys = std::move(name_key);
+  f.NameKeySize = f.Keys.size();
   f.Keys += '\0';
   if (!MayHoldExactText(f.Topic)) {
     auto [kept, added] = topic_keys.try_emplace(f.Topic);
-    if (added) kept->second = Collator().SortKey(platform::cp1251_to_utf8(f.Topic));
+    if (added) kept->second = Collator().SortKey(platform::cp1251_to_utf16(f.Topic));
     f.Keys += kept->second;
     return true;
   }
@@ -108,18 +127,14 @@ bool TGUILogix::MakeSortKeys(const TZIP& z, TSortFacts& f,
   return true;
 }
 
-bool SortsBefore(const TAttr& a, const TAttr& b, std::uint8_t sort_by, bool descending) {
-  return Exchange(&b, &a, sort_by, descending);
-}
-
 void TGUILogix::SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descending,
                              bool keep_buried) {
   if (list.Count() == 0 || !FProjector) return;
   const bool sorting = sort_by != kSortNone && list.Count() >= 2;
   if (keep_buried && !sorting) return;
 
-  std::vector<TAttr> attrs;
-  attrs.reserve(list.Count());
+  std::vector<TSortEntry> entries;
+  entries.reserve(list.Count());
   std::unordered_map<std::string, std::string> topic_keys;
   for (const TZIP& z : list.GetZIPs()) {
     TSortFacts* f = SortFactsOf(z);
@@ -128,27 +143,16 @@ void TGUILogix::SortNoteList(TZIPList& list, std::uint8_t sort_by, bool descendi
       return;  // the list stays as it was
     }
     if (!keep_buried && f->Buried != 0) continue;
-    TAttr& a = attrs.emplace_back();
-    a.ZIP = z;
-    a.Created = f->Created;
-    a.Modified = f->Modified;
-    a.Buried = f->Buried;
-    a.Reminder = f->Reminder;
-    a.Category = f->Category;
-    if (sorting) a.Key = SortKey(f->Keys, f->Category, f->Buried, sort_by);
+    entries.push_back({z, f});
   }
-  // The positions are sorted, not the records: a folder of many notes
-  // would move each record many times.
-  std::vector<std::uint32_t> order(attrs.size());
-  std::iota(order.begin(), order.end(), 0u);
   if (sorting) {
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return SortsBefore(attrs[a], attrs[b], sort_by, descending);
+    std::stable_sort(entries.begin(), entries.end(), [&](const TSortEntry& a, const TSortEntry& b) {
+      return SortsBefore(a.ZIP, *a.Facts, b.ZIP, *b.Facts, sort_by, descending);
     });
   }
   std::vector<TZIP>& items = list.GetZIPs();
   items.clear();
-  for (const std::uint32_t i : order) items.push_back(attrs[i].ZIP);
+  for (const TSortEntry& e : entries) items.push_back(e.ZIP);
 }
 
 }  // namespace pelinor

@@ -33,6 +33,19 @@ icu::UnicodeString Folded(std::string_view utf8) {
   return text;
 }
 
+std::string KeyOf(const icu::Collator* collator, const icu::UnicodeString& s) {
+  std::string key(static_cast<std::size_t>(s.length()) * 4 + 16, '\0');
+  for (;;) {
+    const std::int32_t size =
+        collator->getSortKey(s, reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size()));
+    if (size <= static_cast<std::int32_t>(key.size())) {
+      key.resize(size > 0 ? static_cast<std::size_t>(size) - 1 : 0);  // without the closing zero
+      return key;
+    }
+    key.resize(static_cast<std::size_t>(size));
+  }
+}
+
 }  // namespace
 
 std::string FoldCase(std::string_view utf8) {
@@ -76,17 +89,13 @@ int TTextCollator::Compare(std::string_view a, std::string_view b) const {
 }
 
 std::string TTextCollator::SortKey(std::string_view text) const {
-  const icu::UnicodeString s = Unicode(text);
-  std::string key(static_cast<std::size_t>(s.length()) * 4 + 16, '\0');
-  for (;;) {
-    const std::int32_t size = impl_->collator->getSortKey(
-        s, reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size()));
-    if (size <= static_cast<std::int32_t>(key.size())) {
-      key.resize(size > 0 ? static_cast<std::size_t>(size) - 1 : 0);  // without the closing zero
-      return key;
-    }
-    key.resize(static_cast<std::size_t>(size));
-  }
+  return KeyOf(impl_->collator.get(), Unicode(text));
+}
+
+std::string TTextCollator::SortKey(std::u16string_view utf16) const {
+  // Read in place, not copied.
+  const icu::UnicodeString s(false, utf16.data(), static_cast<std::int32_t>(utf16.size()));
+  return KeyOf(impl_->collator.get(), s);
 }
 
 }  // namespace pelinor

@@ -46,6 +46,7 @@ class TTextCollator {
   // Bytes whose plain comparison (memcmp) gives the same order, for a list
   // sorted again and again: made once per text.
   std::string SortKey(std::string_view text) const;
+  std::string SortKey(std::u16string_view utf16) const;
 
  private:
   struct TImpl;

@@ -113,6 +113,14 @@ const std::array<TUtf8Of, 256>& utf8_table() {
 
 }  // namespace
 
+std::u16string cp1251_to_utf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[i] = static_cast<char16_t>(char_of(static_cast<unsigned char>(text[i])));
+  }
+  return out;
+}
+
 std::string cp1251_to_utf8(std::string_view text) {
   const auto& table = utf8_table();
   std::string out;

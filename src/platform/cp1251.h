@@ -9,6 +9,8 @@ namespace pelinor::platform {
 
 // Every byte of 1251 has a character, so this never loses anything.
 std::string cp1251_to_utf8(std::string_view text);
+// The same as UTF-16, for a library that works on UTF-16 (the collator).
+std::u16string cp1251_to_utf16(std::string_view text);
 
 // Characters that 1251 cannot hold become '?', one per character; malformed
 // UTF-8 bytes become '?' too. The result is always valid 1251.

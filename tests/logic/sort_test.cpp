@@ -10,25 +10,45 @@
 namespace pelinor::testing {
 namespace {
 
+// An object in a sorted list and what the sort knows of it.
+struct TEntry {
+  TZIP ZIP;
+  TSortFacts Facts;
+};
+
+// The bytes that order two entries by text, written out as a reference:
+// deleted objects last, then the chosen keys.
+std::string ReferenceKey(const TSortFacts& f, int sort_by) {
+  const std::size_t split = f.Keys.find('\0');
+  const std::string name = f.Keys.substr(0, split);
+  const std::string topic = split == std::string::npos ? std::string() : f.Keys.substr(split + 1);
+  std::string key = f.Buried == 0 ? "A" : "B";
+  if (sort_by == 1) key += static_cast<char>(static_cast<std::uint8_t>(90 - f.Category)) + name;
+  if (sort_by == 2) key += f.Keys;
+  if (sort_by == 3) key += topic + '\0' + name;
+  return key;
+}
+
 // The exchange rule for neighbours i, j, written out as a reference.
-bool ReferenceExchange(TAttr i, TAttr j, int sort_by, bool descending) {
+bool ReferenceExchange(TEntry i, TEntry j, int sort_by, bool descending) {
   const bool i_note = i.ZIP.CellType == kCellNote;
   const bool j_note = j.ZIP.CellType == kCellNote;
   if (!i_note && j_note) return false;
   if (i_note && !j_note) return true;
   if (descending) std::swap(i, j);
-  if (sort_by == 5) return i.Created < j.Created;
-  if (sort_by == 6) return i.Reminder > j.Reminder;
-  for (std::size_t k = 0; k < std::min(i.Key.size(), j.Key.size()); ++k) {
-    const auto a = static_cast<unsigned char>(i.Key[k]);
-    const auto b = static_cast<unsigned char>(j.Key[k]);
+  if (sort_by == 5) return i.Facts.Created < j.Facts.Created;
+  if (sort_by == 6) return i.Facts.Reminder > j.Facts.Reminder;
+  const std::string ik = ReferenceKey(i.Facts, sort_by), jk = ReferenceKey(j.Facts, sort_by);
+  for (std::size_t k = 0; k < std::min(ik.size(), jk.size()); ++k) {
+    const auto a = static_cast<unsigned char>(ik[k]);
+    const auto b = static_cast<unsigned char>(jk[k]);
     if (a != b) return a > b;
   }
-  if (i.Key.size() != j.Key.size()) return i.Key.size() > j.Key.size();
-  return i.Modified < j.Modified;
+  if (ik.size() != jk.size()) return ik.size() > jk.size();
+  return i.Facts.Modified < j.Facts.Modified;
 }
 
-std::vector<TAttr> BubbleSort(std::vector<TAttr> v, int sort_by, bool descending) {
+std::vector<TEntry> BubbleSort(std::vector<TEntry> v, int sort_by, bool descending) {
   for (bool exchanged = true; exchanged;) {
     exchanged = false;
     for (std::size_t i = 0; i + 1 < v.size(); ++i) {
@@ -44,23 +64,32 @@ std::vector<TAttr> BubbleSort(std::vector<TAttr> v, int sort_by, bool descending
 TEST(SortOrderTest, StableSortEqualsRepeatedExchanges) {
   std::mt19937 random(7);
   const std::string alphabet = "Aa\x01\xC0\xE0z";
-  for (int round = 0; round < 300; ++round) {
+  const auto text = [&] {
+    std::string t;
+    for (int c = random() % 3; c > 0; --c) t += alphabet[random() % alphabet.size()];
+    return t;
+  };
+  for (int round = 0; round < 600; ++round) {
     const int sort_by = 1 + round % 6;
     const bool descending = (round / 6) % 2 == 1;
-    std::vector<TAttr> v(random() % 30);
+    std::vector<TEntry> v(random() % 30);
     for (std::size_t k = 0; k < v.size(); ++k) {
-      TAttr& a = v[k];
-      a.ZIP = MakeZIP(random() % 5 == 0 ? kCellFolder : kCellNote, static_cast<std::uint32_t>(k + 1), 0);
-      for (int c = random() % 3; c > 0; --c) a.Key += alphabet[random() % alphabet.size()];
-      a.Created = random() % 4;
-      a.Modified = random() % 4;
-      a.Reminder = random() % 4;
+      TEntry& e = v[k];
+      e.ZIP = MakeZIP(random() % 5 == 0 ? kCellFolder : kCellNote, static_cast<std::uint32_t>(k + 1), 0);
+      const std::string name = text();
+      e.Facts.Keys = name + '\0' + text();
+      e.Facts.NameKeySize = name.size();
+      e.Facts.Category = static_cast<std::uint8_t>(random() % 3 == 0 ? 88 + random() % 6 : random() % 3);
+      e.Facts.Buried = random() % 4 == 0 ? 1 + random() % 2 : 0;
+      e.Facts.Created = random() % 4;
+      e.Facts.Modified = random() % 4;
+      e.Facts.Reminder = random() % 4;
     }
-    std::vector<TAttr> fast = v;
-    std::stable_sort(fast.begin(), fast.end(), [&](const TAttr& a, const TAttr& b) {
-      return SortsBefore(a, b, static_cast<std::uint8_t>(sort_by), descending);
+    std::vector<TEntry> fast = v;
+    std::stable_sort(fast.begin(), fast.end(), [&](const TEntry& a, const TEntry& b) {
+      return SortsBefore(a.ZIP, a.Facts, b.ZIP, b.Facts, static_cast<std::uint8_t>(sort_by), descending);
     });
-    const std::vector<TAttr> slow = BubbleSort(v, sort_by, descending);
+    const std::vector<TEntry> slow = BubbleSort(v, sort_by, descending);
     ASSERT_EQ(fast.size(), slow.size());
     for (std::size_t k = 0; k < fast.size(); ++k) {
       ASSERT_EQ(ZIPName(fast[k].ZIP), ZIPName(slow[k].ZIP))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logic/text_compare.h"
+#include "platform/cp1251.h"
 
 namespace pelinor::testing {
 namespace {
@@ -77,6 +78,20 @@ TEST(TextCollator, SortsRussianFirstThenOtherScripts) {
   }
   EXPECT_EQ(collator.Compare("тест", "тест"), 0);
   EXPECT_EQ(collator.Compare("e\u0301", "\u00E9"), 0);  // canonically equal
+}
+
+// A 1251 text read as UTF-16 has the key of the same text read as UTF-8,
+// for every byte.
+TEST(TextCollator, A1251TextHasTheSameKeyAsUtf16AndAsUtf8) {
+  TTextCollator collator;
+  for (int b = 0; b < 256; ++b) {
+    for (const std::string& text : {std::string(1, static_cast<char>(b)),
+                                    "\xC0" + std::string(1, static_cast<char>(b)) + "z"}) {
+      EXPECT_EQ(collator.SortKey(platform::cp1251_to_utf16(text)),
+                collator.SortKey(platform::cp1251_to_utf8(text)))
+          << "byte " << b;
+    }
+  }
 }
 
 }  // namespace

@@ -61,6 +61,23 @@ class ViewsFollowTest : public MainWindowTest {
     return names;
   }
 
+  // Every node of the tree in pre-order, indented by its depth, each
+  // opened as a user opens it to see what lies below.
+  std::vector<std::string> Dump() {
+    std::vector<std::string> lines;
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+      if (parent.isValid()) window->TreeFrame()->Tree()->expand(parent);
+      for (int row = 0; row < Tree().rowCount(parent); ++row) {
+        const QModelIndex node = Tree().index(row, 0, parent);
+        lines.push_back(std::string(static_cast<std::size_t>(depth), ' ') +
+                        Tree().data(node, Qt::DisplayRole).toString().toStdString());
+        walk(node, depth + 1);
+      }
+    };
+    walk({}, 0);
+    return lines;
+  }
+
   std::unique_ptr<QAbstractItemModelTester> list_tester, tree_tester;
   QtMessageHandler previous_handler = nullptr;
 };
@@ -178,6 +195,64 @@ TEST_F(ViewsFollowTest, CommandsChangeRowsInPlace) {
   EXPECT_EQ(Tree().rowCount(), 0);
   Trigger(cmd::kActivateTree);
   EXPECT_EQ(Tree().rowCount(), 4);
+}
+
+// Changes made while the list is shown reach the hidden tree node by node
+// or when it is shown again; either way it then shows what a new scan of
+// the base shows.
+TEST_F(ViewsFollowTest, TheTreeShownAgainEqualsAFreshScan) {
+  settings.General.SortBy = kSortNameTopic;
+  const TZIP work = Folder(Root(), "Работа");
+  const TZIP plans = Folder(work, "Планы");
+  Folder(plans, "Старые");
+  const TZIP first = Note(work, "1 первая");
+  const TZIP second = Note(work, "2 вторая");
+  const TZIP third = Note(plans, "3 третья");
+  Note(Root(), "4 в корне");
+  StartChecked(work);
+  const auto sort = [this](std::uint8_t by, bool descending, bool show_buried) {
+    windows.sorts.push_back([=](std::uint8_t& sort_by, bool& down, bool& buried) {
+      sort_by = by;
+      down = descending;
+      buried = show_buried;
+      return true;
+    });
+    Trigger(cmd::kSortSettings);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"a note buried", [&] {
+         FocusListRow(second);
+         windows.buries.push_back(kAnswerYes);
+         Trigger(cmd::kBuryResurrect);
+       }},
+      {"notes taken into the pocket", [&] {
+         L().AddToPocket(first);
+         L().AddToPocket(third);
+       }},
+      {"another sort order", [&] { sort(kSortNameTopic, true, false); }},
+      {"deleted ones shown", [&] { sort(kSortNameTopic, false, true); }},
+      {"the pocket put into a folder", [&] { L().InsertPocketInto(plans); }},
+      {"a new note", [&] {
+         FocusListRow(first);
+         window->SelectNote(first);
+         Trigger(cmd::kNewNote);
+         NameEdit()->setText(Q("0 новая"));
+         Trigger(cmd::kSaveNote);
+       }},
+      {"deleted ones hidden again", [&] { sort(kSortCategoryName, false, false); }},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    Trigger(cmd::kActivateTree);
+    const std::vector<std::string> followed = Dump();
+    window->ScanTree();
+    EXPECT_EQ(followed, Dump()) << c.what;
+    Trigger(cmd::kActivateList);
+    window->ShowPlace(work);
+  }
 }
 
 }  // namespace

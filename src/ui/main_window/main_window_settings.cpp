@@ -107,11 +107,7 @@ void TvnForm::SortSettings() {
   s.SortBy = sort_by;
   s.InvertSortSequence = descending;
   s.ShowBuried = show_buried;
-  if (FActiveFrame == FTreeFrame) {
-    FTreeFrame->Resort();
-  } else {
-    FTreeFrame->ForgetScan();
-  }
+  FTreeFrame->ResortWhenShown();
   if (FLogix && FViewMode == kStoreView) ShowPlace(FLogix->PlaceZIP());
 }
 

@@ -44,6 +44,7 @@ void TvnForm::SetActiveFrame(QWidget* frame) {
   if (frame == nullptr || frame == FActiveFrame) return;
   if (FActiveFrame != nullptr) FActiveFrame->hide();
   if (frame == FTreeFrame && !FTreeFrame->Scanned()) ScanTree();
+  FTreeFrame->SetActive(frame == FTreeFrame);
   FActiveFrame = frame;
   ControlPanel->setCurrentWidget(frame);
   frame->show();

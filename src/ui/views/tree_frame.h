@@ -36,9 +36,16 @@ class TVNTreeFrame : public QWidget {
   // next Scan.
   void SetLogix(TGUILogix* logix);
   bool Scanned() const { return FScanned; }
-  // Lets the next showing scan again (a new sort order while the tree is
-  // not shown).
-  void ForgetScan() { FScanned = false; }
+  // Lets the next showing scan again (another base).
+  void ForgetScan();
+  // Whether the tree is the frame shown. A hidden tree puts off the
+  // changes of whole places and a new sort order, which can touch many
+  // nodes, until it is shown again: a command run in the list then costs
+  // the same in a big base as in a small one.
+  void SetActive(bool active);
+  // A new sort order while the tree is not shown: the tree is put in it,
+  // as Resort does, when it is shown next.
+  void ResortWhenShown();
   // Builds the whole tree from the base, in the sort order of the settings:
   // the reminder list, the store, the pocket and the deletion queue, with
   // the store open. progress gets the count of entries read now and then.
@@ -78,12 +85,17 @@ class TVNTreeFrame : public QWidget {
                const std::function<void(std::int64_t)>& progress);
   void Reconcile(const QModelIndex& node, bool recursive);
   bool InPocket(const QModelIndex& node) const;
+  void ForgetPending();
 
   QTreeView* FTree = nullptr;
   TTreeModel* FModel = nullptr;
   bool FSelecting = false;
   TGUILogix* FLogix = nullptr;
   bool FScanned = false;
+  bool FActive = false;
+  // What waits for the tree to be shown.
+  bool FResortPending = false;
+  std::vector<TZIP> FPendingPlaces;
 };
 
 }  // namespace pelinor

@@ -2,6 +2,8 @@
 // the node by node changes that keep it in step with the base.
 #include <QTreeView>
 
+#include <algorithm>
+
 #include "logic/gui_logix.h"
 #include "ui/views/tree_frame.h"
 
@@ -15,8 +17,37 @@ constexpr std::int64_t kProgressStep = 512;
 
 void TVNTreeFrame::SetLogix(TGUILogix* logix) {
   FLogix = logix;
-  FScanned = false;
+  ForgetScan();
   FModel->Clear();
+}
+
+void TVNTreeFrame::ForgetScan() {
+  FScanned = false;
+  ForgetPending();
+}
+
+void TVNTreeFrame::ForgetPending() {
+  FResortPending = false;
+  FPendingPlaces.clear();
+}
+
+void TVNTreeFrame::SetActive(bool active) {
+  FActive = active;
+  if (!active || !FScanned) return;
+  const std::vector<TZIP> places = std::move(FPendingPlaces);
+  const bool resort = FResortPending;
+  ForgetPending();
+  for (const TZIP& place : places) FollowPlace(place);
+  if (resort) Resort();
+}
+
+void TVNTreeFrame::ResortWhenShown() {
+  if (!FScanned) return;
+  if (FActive) {
+    Resort();
+  } else {
+    FResortPending = true;
+  }
 }
 
 // The sorted sub-folders and then the sorted notes of a place, as the tree
@@ -60,6 +91,7 @@ std::size_t TVNTreeFrame::Scan(const std::function<void(std::int64_t)>& progress
   FTree->expand(FModel->index(1, 0));
   SelectZIP(FLogix->PlaceZIP());
   FScanned = true;
+  ForgetPending();
   return scan.size();
 }
 
@@ -102,6 +134,11 @@ void TVNTreeFrame::ResortShown(const QModelIndex& node) {
 
 void TVNTreeFrame::FollowPlace(const TZIP& place) {
   if (!FScanned || !FLogix) return;
+  if (!FActive) {
+    const auto same = [&](const TZIP& p) { return SameZIP(p, place); };
+    if (std::none_of(FPendingPlaces.begin(), FPendingPlaces.end(), same)) FPendingPlaces.push_back(place);
+    return;
+  }
   for (const QModelIndex& node : FModel->NodesOf(place)) Reconcile(node, true);
 }
 

@@ -101,18 +101,29 @@ QVariant TTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 int TTreeModel::AddNode(int parent, int row, const TZIP& zip) {
+  const int n = NewNode(parent, zip);
+  std::vector<int>& siblings = ChildrenOf(parent);
+  row = std::clamp(row, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + row, n);
+  Renumber(siblings, row);
+  return n;
+}
+
+// A node of zip below parent, in no row yet.
+int TTreeModel::NewNode(int parent, const TZIP& zip) {
   const int n = static_cast<int>(FNodes.size());
   TNode node;
   node.Zip = zip;
   node.Parent = parent;
   FNodes.push_back(std::move(node));
-  std::vector<int>& siblings = ChildrenOf(parent);
-  row = std::clamp(row, 0, static_cast<int>(siblings.size()));
-  siblings.insert(siblings.begin() + row, n);
-  for (std::size_t i = static_cast<std::size_t>(row); i < siblings.size(); ++i) {
-    FNodes[static_cast<std::size_t>(siblings[i])].Row = static_cast<int>(i);
+  const auto first = FFirstOf.find(Key(zip));
+  if (first != FFirstOf.end()) {
+    FNodes.back().NextSame = *first;
+    *first = n;
+    FShared.insert(Key(zip));
+  } else {
+    FFirstOf.insert(Key(zip), n);
   }
-  FByZip.emplace(Key(zip), n);
   return n;
 }
 
@@ -120,7 +131,8 @@ void TTreeModel::Clear() {
   beginResetModel();
   FNodes.clear();
   FRoots.clear();
-  FByZip.clear();
+  FFirstOf.clear();
+  FShared.clear();
   endResetModel();
 }
 
@@ -128,9 +140,10 @@ void TTreeModel::Fill(const std::vector<TZIP>& scan) {
   beginResetModel();
   FNodes.clear();
   FRoots.clear();
-  FByZip.clear();
+  FFirstOf.clear();
+  FShared.clear();
   FNodes.reserve(scan.size());
-  FByZip.reserve(scan.size());
+  FFirstOf.reserve(static_cast<qsizetype>(scan.size()));
   std::vector<int> parents;  // the parent of the entries being read
   int parent = -1;
   int last = -1;
@@ -151,8 +164,9 @@ void TTreeModel::Fill(const std::vector<TZIP>& scan) {
 
 std::vector<QModelIndex> TTreeModel::NodesOf(const TZIP& zip) const {
   std::vector<QModelIndex> nodes;
-  const auto [first, end] = FByZip.equal_range(Key(zip));
-  for (auto it = first; it != end; ++it) nodes.push_back(IndexOf(it->second));
+  for (int n = FFirstOf.value(Key(zip), -1); n >= 0; n = FNodes[static_cast<std::size_t>(n)].NextSame) {
+    nodes.push_back(IndexOf(n));
+  }
   return nodes;
 }
 
@@ -163,18 +177,31 @@ void TTreeModel::Renew(const TZIP& zip) {
   }
 }
 
-// Drops a removed node and everything below it from the ZIP index.
+// Drops a removed node and everything below it from the index of objects.
 void TTreeModel::Forget(int node) {
   TNode& n = FNodes[static_cast<std::size_t>(node)];
   for (const int child : n.Children) Forget(child);
   n.Children.clear();
-  const auto [first, end] = FByZip.equal_range(Key(n.Zip));
-  for (auto it = first; it != end; ++it) {
-    if (it->second == node) {
-      FByZip.erase(it);
-      break;
+  const auto first = FFirstOf.find(Key(n.Zip));
+  if (first == FFirstOf.end()) return;
+  if (*first == node) {
+    if (n.NextSame >= 0) {
+      *first = n.NextSame;
+    } else {
+      FFirstOf.erase(first);
+    }
+  } else {
+    for (int before = *first; before >= 0;) {
+      int& next = FNodes[static_cast<std::size_t>(before)].NextSame;
+      if (next == node) {
+        next = n.NextSame;
+        break;
+      }
+      before = next;
     }
   }
+  const int left = FFirstOf.value(Key(n.Zip), -1);
+  if (left < 0 || FNodes[static_cast<std::size_t>(left)].NextSame < 0) FShared.remove(Key(n.Zip));
 }
 
 void TTreeModel::RemoveNode(const QModelIndex& index) {
@@ -185,9 +212,7 @@ void TTreeModel::RemoveNode(const QModelIndex& index) {
   beginRemoveRows(IndexOf(parent), row, row);
   std::vector<int>& siblings = ChildrenOf(parent);
   siblings.erase(siblings.begin() + row);
-  for (std::size_t i = static_cast<std::size_t>(row); i < siblings.size(); ++i) {
-    FNodes[static_cast<std::size_t>(siblings[i])].Row = static_cast<int>(i);
-  }
+  Renumber(siblings, row);
   Forget(node);
   endRemoveRows();
 }
@@ -200,34 +225,87 @@ QModelIndex TTreeModel::InsertNode(const QModelIndex& parent, int row, const TZI
   return IndexOf(node);
 }
 
+// Takes the children first..last of parent out in one step.
+void TTreeModel::RemoveRows(int parent, int first, int last) {
+  beginRemoveRows(IndexOf(parent), first, last);
+  std::vector<int>& siblings = ChildrenOf(parent);
+  for (int row = first; row <= last; ++row) Forget(siblings[static_cast<std::size_t>(row)]);
+  siblings.erase(siblings.begin() + first, siblings.begin() + last + 1);
+  Renumber(siblings, first);
+  endRemoveRows();
+}
+
+// Puts zips in as the children of parent from row on, in one step.
+void TTreeModel::InsertRows(int parent, int row, const std::vector<TZIP>& zips) {
+  beginInsertRows(IndexOf(parent), row, row + static_cast<int>(zips.size()) - 1);
+  std::vector<int> added;
+  added.reserve(zips.size());
+  for (const TZIP& zip : zips) added.push_back(NewNode(parent, zip));
+  std::vector<int>& siblings = ChildrenOf(parent);
+  siblings.insert(siblings.begin() + row, added.begin(), added.end());
+  Renumber(siblings, row);
+  endInsertRows();
+}
+
+void TTreeModel::Renumber(const std::vector<int>& siblings, int from) {
+  for (std::size_t i = static_cast<std::size_t>(from); i < siblings.size(); ++i) {
+    FNodes[static_cast<std::size_t>(siblings[i])].Row = static_cast<int>(i);
+  }
+}
+
 std::vector<QModelIndex> TTreeModel::SetChildren(const QModelIndex& parent,
                                                  const std::vector<TZIP>& wanted) {
-  std::unordered_map<std::uint64_t, int> wanted_at;
-  for (std::size_t i = 0; i < wanted.size(); ++i) wanted_at.emplace(Key(wanted[i]), static_cast<int>(i));
-  // Gone objects first, from the end so rows stay valid.
-  for (int row = rowCount(parent) - 1; row >= 0; --row) {
-    const QModelIndex child = index(row, 0, parent);
-    if (wanted_at.find(Key(ZipOf(child))) == wanted_at.end()) RemoveNode(child);
+  const int p = NodeOf(parent);
+  QHash<std::uint64_t, int> wanted_at;
+  wanted_at.reserve(static_cast<qsizetype>(wanted.size()));
+  for (std::size_t i = 0; i < wanted.size(); ++i) wanted_at.insert(Key(wanted[i]), static_cast<int>(i));
+  const auto is_wanted = [&](int node) { return wanted_at.contains(Key(FNodes[static_cast<std::size_t>(node)].Zip)); };
+  // Gone objects first, a run of neighbours at a time, from the end so rows
+  // stay valid.
+  for (int row = static_cast<int>(ChildrenOf(p).size()) - 1; row >= 0; --row) {
+    if (is_wanted(ChildrenOf(p)[static_cast<std::size_t>(row)])) continue;
+    const int last = row;
+    while (row > 0 && !is_wanted(ChildrenOf(p)[static_cast<std::size_t>(row - 1)])) --row;
+    RemoveRows(p, row, last);
   }
-  std::vector<QModelIndex> result;
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    const int row = static_cast<int>(i);
-    const QModelIndex present = index(row, 0, parent);
-    if (present.isValid() && SameZIP(ZipOf(present), wanted[i])) {
-      Renew(wanted[i]);
-      result.push_back(present);
+  // The kept ones in the wanted order, with what lies below them.
+  QHash<std::uint64_t, int> kept;
+  kept.reserve(static_cast<qsizetype>(ChildrenOf(p).size()));
+  for (const int child : ChildrenOf(p)) kept.insert(Key(FNodes[static_cast<std::size_t>(child)].Zip), child);
+  std::vector<TZIP> kept_order;
+  kept_order.reserve(ChildrenOf(p).size());
+  for (const TZIP& z : wanted) {
+    if (kept.contains(Key(z))) kept_order.push_back(z);
+  }
+  Reorder(parent, kept_order);
+  // The missing ones, a run of neighbours at a time.
+  for (std::size_t i = 0; i < wanted.size();) {
+    if (kept.contains(Key(wanted[i]))) {
+      ++i;
       continue;
     }
-    // Kept further down (the order changed): take it out and put it here.
-    for (int later = row + 1; later < rowCount(parent); ++later) {
-      const QModelIndex candidate = index(later, 0, parent);
-      if (SameZIP(ZipOf(candidate), wanted[i])) {
-        RemoveNode(candidate);
-        break;
-      }
-    }
-    result.push_back(InsertNode(parent, row, wanted[i]));
+    std::size_t end = i + 1;
+    while (end < wanted.size() && !kept.contains(Key(wanted[end]))) ++end;
+    InsertRows(p, static_cast<int>(i), std::vector<TZIP>(wanted.begin() + static_cast<std::ptrdiff_t>(i),
+                                                          wanted.begin() + static_cast<std::ptrdiff_t>(end)));
+    i = end;
   }
+  // The kept ones are read again, here and wherever else they are shown.
+  std::vector<QModelIndex> result;
+  result.reserve(wanted.size());
+  const std::vector<int>& children = ChildrenOf(p);
+  for (const int child : children) {
+    result.push_back(IndexOf(child));
+    TNode& node = FNodes[static_cast<std::size_t>(child)];
+    if (!kept.contains(Key(node.Zip))) continue;
+    node.Loaded = false;
+    if (!FShared.contains(Key(node.Zip))) continue;
+    for (int n = FFirstOf.value(Key(node.Zip), -1); n >= 0; n = FNodes[static_cast<std::size_t>(n)].NextSame) {
+      FNodes[static_cast<std::size_t>(n)].Loaded = false;
+      if (FNodes[static_cast<std::size_t>(n)].Parent != p) emit dataChanged(IndexOf(n), IndexOf(n));
+    }
+  }
+  if (!kept.isEmpty()) emit dataChanged(result.front(), result.back());
   return result;
 }
 

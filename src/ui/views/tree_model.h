@@ -5,9 +5,10 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QSet>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ui/views/list_model.h"
@@ -40,7 +41,8 @@ class TTreeModel : public QAbstractItemModel {
   QModelIndex InsertNode(const QModelIndex& parent, int row, const TZIP& zip);
   // Makes parent's children exactly wanted, in that order: nodes whose
   // object is gone are removed, missing ones added, the others kept (with
-  // their own children). Returns the kept and added children.
+  // their own children) and read again. Neighbours removed or added
+  // together are one change of rows. Returns the kept and added children.
   std::vector<QModelIndex> SetChildren(const QModelIndex& parent, const std::vector<TZIP>& wanted);
   // Puts parent's children in the order of wanted, which must hold exactly
   // the objects they show: the nodes stay (with what the view keeps of
@@ -63,6 +65,7 @@ class TTreeModel : public QAbstractItemModel {
     int Parent = -1;  // -1: a root
     int Row = 0;
     std::vector<int> Children;
+    int NextSame = -1;  // the next node of the same object, -1: none
     bool Unsorted = false;
     // What the node shows, read on first need.
     mutable bool Loaded = false;
@@ -76,13 +79,22 @@ class TTreeModel : public QAbstractItemModel {
   QModelIndex IndexOf(int node) const;
   std::vector<int>& ChildrenOf(int node);
   int AddNode(int parent, int row, const TZIP& zip);
+  int NewNode(int parent, const TZIP& zip);
+  void Renumber(const std::vector<int>& siblings, int from);
+  void RemoveRows(int parent, int first, int last);
+  void InsertRows(int parent, int row, const std::vector<TZIP>& zips);
   void Forget(int node);
   void Load(const TNode& node) const;
 
   TReader FReader;
   std::vector<TNode> FNodes;
   std::vector<int> FRoots;
-  std::unordered_multimap<std::uint64_t, int> FByZip;
+  // The newest node of each object; the others follow by NextSame. An
+  // open-addressed table: a big base fills it with a node per object.
+  QHash<std::uint64_t, int> FFirstOf;
+  // The objects shown by more than one node (in the pocket or the reminder
+  // list as well): few, so asking is cheap.
+  QSet<std::uint64_t> FShared;
 };
 
 }  // namespace pelinor
