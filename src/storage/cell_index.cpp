@@ -63,22 +63,33 @@ TCellIndex::Lookup TCellIndex::Find(TESFBank& bank, TAtomHandle parent, std::uin
 // The first children are read straight from the file, where an object's
 // few nodes lie side by side and are about to be read anyway: no entry of
 // the large tables is touched (each costs a miss of the processor's cache
-// at a million cells). The first child with the key is the same answer the
-// index gives; a longer list is left to the index.
+// at a million cells). The children read are kept for the parent asked
+// about last, as its sections are looked up one after another. The first
+// child with the key is the same answer the index gives; a longer list is
+// left to the index.
 TCellIndex::Lookup TCellIndex::FindAmongFew(TESFBank& bank, TAtomHandle parent, std::uint32_t key) {
-  std::uint32_t child = bank.OwnIndex(bank.PeekAtom(parent).Links[0]);
-  std::uint32_t last = 0;
-  for (std::uint32_t steps = 0; child != 0 && steps < kFewChildren; ++steps) {
-    const Sibling sibling = ReadSibling(bank, parent.Index, child, last);
-    if (sibling.key == key) return {child, 0, true};
-    last = child;
-    child = sibling.next;
+  if (few_.parent != parent.Index) {
+    few_ = FewChildren{};
+    few_.next = bank.OwnIndex(bank.PeekAtom(parent).Links[0]);
+    few_.parent = parent.Index;
   }
-  if (child == 0) return {0, last, true};
+  for (std::uint32_t i = 0; i < few_.count; ++i) {
+    if (few_.keys[i] == key) return {few_.children[i], 0, true};
+  }
+  while (few_.next != 0 && few_.count < kFewChildren) {
+    const std::uint32_t child = few_.next;
+    const Sibling sibling = ReadSibling(bank, parent.Index, child, few_.Last());
+    few_.keys[few_.count] = sibling.key;
+    few_.children[few_.count++] = child;
+    few_.next = sibling.next;
+    if (sibling.key == key) return {child, 0, true};
+  }
+  if (few_.next == 0) return {0, few_.Last(), true};
   return Find(bank, parent, key);
 }
 
 void TCellIndex::Added(std::uint32_t parent, std::uint32_t key, std::uint32_t child) {
+  if (few_.parent == parent) few_ = FewChildren{};
   Walk* walk = walks_.Find(parent);
   if (walk == nullptr || walk->next != 0) return;  // a later walk finds the child
   NoteWalk(parent, true, *walk);
@@ -114,6 +125,7 @@ void TCellIndex::Rollback() {
   if (marks_.empty()) return;
   const std::size_t mark = marks_.back();
   marks_.pop_back();
+  few_ = FewChildren{};
   while (undo_.size() > mark) {
     const Undo u = undo_.back();
     undo_.pop_back();

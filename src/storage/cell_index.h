@@ -10,6 +10,7 @@
 // walked is forgotten again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -94,6 +95,17 @@ class TCellIndex {
   void NoteChild(const ChildKey& entry);
   bool Logging() const { return !marks_.empty(); }
 
+  // The children FindAmongFew read of the parent it was asked about last,
+  // in the order of the list. Forgotten when that list grows and at a
+  // rollback.
+  struct FewChildren {
+    std::uint32_t parent = 0;  // 0 = none
+    std::uint32_t next = 0;    // next child to read; 0 = read to the end of the list
+    std::uint32_t count = 0;
+    std::array<std::uint32_t, kFewChildren> keys{}, children{};
+    std::uint32_t Last() const { return count == 0 ? 0 : children[count - 1]; }
+  };
+  FewChildren few_;
   TProbeTable<std::uint32_t, Walk, HashParent> walks_;
   TProbeTable<ChildKey, std::uint32_t, HashChild> children_;  // first child with each key
   std::vector<Undo> undo_;

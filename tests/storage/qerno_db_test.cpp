@@ -316,13 +316,23 @@ TEST_F(QernoDbTest, AnObjectsListsOfAnyLengthFindTheirCells) {
         EXPECT_EQ(Read(path(1000, 0)), "");
       }
     }
+    // A node of a path, found or not (an existing node without content
+    // reads as empty too).
+    const auto exists = [this](std::vector<std::uint32_t> keys) {
+      TCellRef ref;
+      Read(std::move(keys), &ref);
+      return ref.Atom != 0;
+    };
+    const std::vector<std::uint32_t> new_version{3, object, 1000};
     db_->BeginTransaction();
     Write(path(0, 1000), "new");
     Write(path(1000, 0), "new");
     EXPECT_EQ(Read(path(0, 1000)), "new");
     EXPECT_EQ(Read(path(1000, 0)), "new");
     EXPECT_EQ(Read(path(0, count)), "s" + std::to_string(count));
+    EXPECT_TRUE(exists(new_version));  // the last lookup before the rollback
     db_->Rollback();
+    EXPECT_FALSE(exists(new_version));
     EXPECT_EQ(Read(path(0, 1000)), "");
     EXPECT_EQ(Read(path(1000, 0)), "");
     Write(path(0, 1000), "again");
