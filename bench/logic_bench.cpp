@@ -15,7 +15,7 @@
 // as large-N.base: 100 notes to a folder, 10,000 folders at a million
 // notes); each run works on a copy.
 // Usage: logic_bench [--cli PELINOR-CLI] [--shape flat|nested|large] [DIR [NOTES...]]
-//        logic_bench --open BASE   (opens BASE once; used for the memory figure)
+//        logic_bench --open BASE   (opens BASE once and prints its times; used for the memory figure)
 //        logic_bench --spawn PROGRAM ARGS...  (runs it; prints ms, processor ms, peak MB, exit status)
 #include <fcntl.h>
 #include <spawn.h>
@@ -403,9 +403,25 @@ void Report(const std::vector<TFigures>& all, bool with_cli) {
               " included)\n", kRuns);
 }
 
+// Processor time of the calling thread so far, in ms: without the copy
+// that a backup thread makes beside it.
+double ThreadCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// Prints how long the opening took until the window could ask its first
+// question: the clock and the processor time of the opening thread.
 int OpenOnce(const std::string& path) {
   SilentDialogs dialogs;
+  const auto start = Clock::now();
+  const double cpu_start = ThreadCpuMs();
   TGUILogix logix(path, "", false, dialogs);
+  std::printf("opened in %.0f ms, %.0f ms processor time of the opening thread\n", MsSince(start),
+              ThreadCpuMs() - cpu_start);
+  std::fflush(stdout);
   return logix.KnownTopics().empty() ? 1 : 0;
 }
 

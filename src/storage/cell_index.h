@@ -10,6 +10,7 @@
 // walked is forgotten again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,13 +26,18 @@ class TCellIndex {
   struct Lookup {
     std::uint32_t child = 0;  // atom Index of the first child with the key, 0 = none
     std::uint32_t last = 0;   // when there is none: the last child in the list, 0 = no children
-    bool known = false;       // found among the children indexed before, without reading the file
+    bool known = false;       // found among the children indexed before, or among a few read at once
   };
 
   // Looks the key up among the children of `parent`, reading the sibling
   // list from the file as far as needed. Raises a damage error for a list
   // that loops or a child without a key.
   Lookup Find(TESFBank& bank, TAtomHandle parent, std::uint32_t key);
+  // The same answer for a parent that usually has few children: the first
+  // kFewChildren are read from the file without the index (and count as
+  // known); a longer list is looked up by Find.
+  Lookup FindAmongFew(TESFBank& bank, TAtomHandle parent, std::uint32_t key);
+  static constexpr std::uint32_t kFewChildren = 8;
   // Records a child just appended to the end of a list that Find walked
   // to its end.
   void Added(std::uint32_t parent, std::uint32_t key, std::uint32_t child);
@@ -76,11 +82,30 @@ class TCellIndex {
     Walk was;
   };
 
+  struct Sibling {
+    std::uint32_t key = 0;
+    std::uint32_t next = 0;  // Index of the next sibling, 0 = the last one
+  };
+  // Raises a damage error for a child without a key or one that names
+  // another parent or predecessor.
+  static Sibling ReadSibling(TESFBank& bank, std::uint32_t parent, std::uint32_t child,
+                             std::uint32_t before);
   Walk StartWalk(TESFBank& bank, TAtomHandle parent);
   void NoteWalk(std::uint32_t parent, bool existed, const Walk& was);
   void NoteChild(const ChildKey& entry);
   bool Logging() const { return !marks_.empty(); }
 
+  // The children FindAmongFew read of the parent it was asked about last,
+  // in the order of the list. Forgotten when that list grows and at a
+  // rollback.
+  struct FewChildren {
+    std::uint32_t parent = 0;  // 0 = none
+    std::uint32_t next = 0;    // next child to read; 0 = read to the end of the list
+    std::uint32_t count = 0;
+    std::array<std::uint32_t, kFewChildren> keys{}, children{};
+    std::uint32_t Last() const { return count == 0 ? 0 : children[count - 1]; }
+  };
+  FewChildren few_;
   TProbeTable<std::uint32_t, Walk, HashParent> walks_;
   TProbeTable<ChildKey, std::uint32_t, HashChild> children_;  // first child with each key
   std::vector<Undo> undo_;

@@ -134,12 +134,15 @@ void TESFBank::CheckRecordRange(std::uint32_t offset, std::uint64_t size, TAtomH
   if (offset < kHeaderSize) RaiseDamaged(who() + " points into the header", offset);
   if (end > GetFileSize()) RaiseDamaged(who() + " runs past the end of the file", offset);
   const std::vector<TByteRange>& blocks = TableBlockRanges();
+  if (offset >= clear_stretch_.begin && end <= clear_stretch_.end) return;
   // The blocks do not overlap: only the last one beginning before the end
   // of the record can reach into it.
   auto after = std::lower_bound(blocks.begin(), blocks.end(), end,
                                 [](const TByteRange& r, std::uint64_t at) { return r.begin < at; });
   if (after != blocks.begin() && std::prev(after)->end > offset)
     RaiseDamaged(who() + " points into a table block", offset);
+  clear_stretch_ = {after == blocks.begin() ? 0 : std::prev(after)->end,
+                    after == blocks.end() ? ~std::uint64_t{0} : after->begin};
 }
 
 // The table blocks sorted by position, rebuilt when a table grew (blocks
@@ -147,6 +150,7 @@ void TESFBank::CheckRecordRange(std::uint32_t offset, std::uint64_t size, TAtomH
 const std::vector<TESFBank::TByteRange>& TESFBank::TableBlockRanges() {
   const std::size_t count = static_cast<std::size_t>(handles_.Blocks().Count() + space_.Blocks().Count());
   if (count == table_ranges_count_) return table_ranges_;
+  clear_stretch_ = {0, 0};
   table_ranges_.clear();
   for (const TTableEntry& b : handles_.Blocks())
     table_ranges_.push_back({b.Offset, b.Offset + kBlockHeaderSize + std::uint64_t{b.Count} * kHandleEntrySize});

@@ -119,6 +119,10 @@ class TESFBank : public TMediaBank {
   TAtomManager atoms_;
   std::vector<TByteRange> table_ranges_;
   std::size_t table_ranges_count_ = kNoRanges;  // blocks in table_ranges_
+  // The stretch between two table blocks that held the last record checked:
+  // records read one after another mostly lie in the same one, and a record
+  // inside it needs no search among the blocks. Empty when the blocks change.
+  TByteRange clear_stretch_{0, 0};
 };
 
 }  // namespace pelinor

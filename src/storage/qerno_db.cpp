@@ -176,6 +176,9 @@ TAtomHandle TQernoDB::FindFromIndexRoot(bool create_missing) {
 namespace {
 
 constexpr std::size_t kObjectPathSize = 4;
+// Below the first two keys (a kind of cell, an object) the nodes are an
+// object's own: its versions and their sections, few to a parent.
+constexpr std::size_t kObjectKeys = 2;
 
 }  // namespace
 
@@ -222,7 +225,8 @@ TAtomHandle TQernoDB::FindCellAtom(TCellPath path, bool create_missing, std::uin
       if (known && path.size() == kObjectPathSize) KeepObjectNode(path.first(i), node.Index);
     }
     const std::uint32_t key = path[i];
-    TCellIndex::Lookup found = index_->Find(*bank_, node, key);
+    TCellIndex::Lookup found = i >= kObjectKeys ? index_->FindAmongFew(*bank_, node, key)
+                                                : index_->Find(*bank_, node, key);
     known = known && found.known;
     if (found.child != 0) {
       node = MakeHandle(found.child);

@@ -121,27 +121,13 @@ TEST_F(DamagedFile, AHoleOverALiveRecordIsRefusedBeforeItIsReused) {
 
 // Links of the cell tree that loop back or cross into another list are
 // reported when a lookup meets them, never walked forever or taken for the
-// cells they lead to (a crossed link made a folder read as empty).
+// cells they lead to (a crossed link made a folder read as empty): in the
+// long lists the index walks and in an object's own short ones, which are
+// read straight from the file.
 TEST_F(DamagedFile, CyclicOrCrossedCellLinksAreReported) {
-  const std::string path = kPath + std::string(".db");
   struct Nodes {
     TAtomHandle parent, first, last, elsewhere;
-  } nodes;
-  {
-    TQernoDB db(path, "", fs_);
-    for (std::uint32_t i = 0; i < 3; ++i) {
-      TCellRef ref;
-      db.WriteCell(std::vector<std::uint32_t>{1, i}, ref, "x", 1);
-      db.WriteCell(std::vector<std::uint32_t>{2, i}, ref, "y", 1);
-    }
-    TESFBank& bank = db.Bank();
-    nodes.parent = bank.GetLink(db.GetIndexRoot(), 1);
-    nodes.first = bank.GetLink(nodes.parent, 1);
-    nodes.last = nodes.first;
-    while (!bank.GetLink(nodes.last, 4).IsNull()) nodes.last = bank.GetLink(nodes.last, 4);
-    nodes.elsewhere = bank.GetLink(bank.GetLink(nodes.parent, 4), 1);  // a child of key 2
-  }
-  const std::vector<std::uint8_t> sound = fs_.bytes(path);
+  };
   struct Case {
     const char* name;
     TAtomHandle Nodes::*from;
@@ -151,25 +137,58 @@ TEST_F(DamagedFile, CyclicOrCrossedCellLinksAreReported) {
       {"the last child's next sibling is the first", &Nodes::last, &Nodes::first},
       {"the first child's next sibling is in another list", &Nodes::first, &Nodes::elsewhere},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // The damage goes into the file, as the engine never writes such a link:
-    // link 4 of one node gets the packed handle of another.
-    std::vector<std::uint8_t>& file = fs_.bytes(path);
-    file = sound;
-    const auto record = [&file](TAtomHandle h) { return GetU32(&file[72 + 8 + 4 * (h.Index - 1)]); };
-    constexpr int kHandleSize = 6;
-    PutU32(&file[record(nodes.*c.from) + 3 * kHandleSize], (nodes.*c.to).Index);
+  // The keys between the top key (1 or 2) and the list's own keys.
+  const std::vector<std::vector<std::uint32_t>> depths = {{}, {5, 0}};
+  for (const std::vector<std::uint32_t>& between : depths) {
+    SCOPED_TRACE(between.size());
+    const auto cell_path = [&between](std::uint32_t top, std::uint32_t key) {
+      std::vector<std::uint32_t> keys{top};
+      keys.insert(keys.end(), between.begin(), between.end());
+      keys.push_back(key);
+      return keys;
+    };
+    const std::string path = kPath + std::to_string(between.size()) + ".db";
+    Nodes nodes;
+    {
+      TQernoDB db(path, "", fs_);
+      for (std::uint32_t i = 0; i < 3; ++i) {
+        TCellRef ref;
+        db.WriteCell(cell_path(1, i), ref, "x", 1);
+        db.WriteCell(cell_path(2, i), ref, "y", 1);
+      }
+      TESFBank& bank = db.Bank();
+      const auto parent_below = [&](TAtomHandle top) {
+        for (std::size_t level = 0; level < between.size(); ++level) top = bank.GetLink(top, 1);
+        return top;
+      };
+      const TAtomHandle top = bank.GetLink(db.GetIndexRoot(), 1);
+      nodes.parent = parent_below(top);
+      nodes.first = bank.GetLink(nodes.parent, 1);
+      nodes.last = nodes.first;
+      while (!bank.GetLink(nodes.last, 4).IsNull()) nodes.last = bank.GetLink(nodes.last, 4);
+      nodes.elsewhere = bank.GetLink(parent_below(bank.GetLink(top, 4)), 1);  // a child below key 2
+    }
+    const std::vector<std::uint8_t> sound = fs_.bytes(path);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // The damage goes into the file, as the engine never writes such a link:
+      // link 4 of one node gets the packed handle of another.
+      std::vector<std::uint8_t>& file = fs_.bytes(path);
+      file = sound;
+      const auto record = [&file](TAtomHandle h) { return GetU32(&file[72 + 8 + 4 * (h.Index - 1)]); };
+      constexpr int kHandleSize = 6;
+      PutU32(&file[record(nodes.*c.from) + 3 * kHandleSize], (nodes.*c.to).Index);
 
-    TQernoDB db(path, "", fs_);
-    TCellRef ref;
-    std::vector<std::uint8_t> content;
-    try {
-      db.ReadCell(std::vector<std::uint32_t>{1, 99}, ref, content);
-      ADD_FAILURE();
-    } catch (const EESFError& e) {
-      EXPECT_NE(std::string(e.what()).find("names another parent or predecessor"), std::string::npos)
-          << e.what();
+      TQernoDB db(path, "", fs_);
+      TCellRef ref;
+      std::vector<std::uint8_t> content;
+      try {
+        db.ReadCell(cell_path(1, 99), ref, content);
+        ADD_FAILURE();
+      } catch (const EESFError& e) {
+        EXPECT_NE(std::string(e.what()).find("names another parent or predecessor"), std::string::npos)
+            << e.what();
+      }
     }
   }
 }

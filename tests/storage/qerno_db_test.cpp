@@ -287,6 +287,61 @@ TEST_F(QernoDbTest, ReadsPassTheCacheAndSeeChangesInFlight) {
   EXPECT_TRUE(Sound());
 }
 
+// An object's own nodes (its versions, their sections) are found by
+// reading their first few children from the file, longer lists through the
+// index. Around that limit, in a fresh index or one that read the list
+// before, after the list grew or while it grows in a transaction that rolls
+// back, each path finds its own cell and a missing key none.
+TEST_F(QernoDbTest, AnObjectsListsOfAnyLengthFindTheirCells) {
+  for (const std::uint32_t count : {1u, 7u, 8u, 9u, 20u}) {
+    SCOPED_TRACE(count);
+    Open();
+    const std::uint32_t object = 100 + count;
+    const auto path = [object](std::uint32_t version, std::uint32_t key) {
+      return std::vector<std::uint32_t>{3, object, version, key};
+    };
+    // Keys made from the highest down: the list's order is not the keys'.
+    for (std::uint32_t i = 0; i < count; ++i) {
+      Write(path(0, count - i), "s" + std::to_string(count - i));
+      Write(path(count - i, 0), "v" + std::to_string(count - i));
+    }
+    for (int fresh = 0; fresh < 2; ++fresh) {
+      Open();
+      for (int round = 0; round < 2; ++round) {
+        for (std::uint32_t key = count; key >= 1; --key) {
+          EXPECT_EQ(Read(path(0, key)), "s" + std::to_string(key));
+          EXPECT_EQ(Read(path(key, 0)), "v" + std::to_string(key));
+        }
+        EXPECT_EQ(Read(path(0, 1000)), "");
+        EXPECT_EQ(Read(path(1000, 0)), "");
+      }
+    }
+    // A node of a path, found or not (an existing node without content
+    // reads as empty too).
+    const auto exists = [this](std::vector<std::uint32_t> keys) {
+      TCellRef ref;
+      Read(std::move(keys), &ref);
+      return ref.Atom != 0;
+    };
+    const std::vector<std::uint32_t> new_version{3, object, 1000};
+    db_->BeginTransaction();
+    Write(path(0, 1000), "new");
+    Write(path(1000, 0), "new");
+    EXPECT_EQ(Read(path(0, 1000)), "new");
+    EXPECT_EQ(Read(path(1000, 0)), "new");
+    EXPECT_EQ(Read(path(0, count)), "s" + std::to_string(count));
+    EXPECT_TRUE(exists(new_version));  // the last lookup before the rollback
+    db_->Rollback();
+    EXPECT_FALSE(exists(new_version));
+    EXPECT_EQ(Read(path(0, 1000)), "");
+    EXPECT_EQ(Read(path(1000, 0)), "");
+    Write(path(0, 1000), "again");
+    EXPECT_EQ(Read(path(0, 1000)), "again");
+    EXPECT_EQ(Read(path(0, 1)), "s1");
+  }
+  EXPECT_TRUE(Sound());
+}
+
 TEST_F(QernoDbTest, CellFileNames) {
   Open();
   std::vector<std::uint32_t> path{1, 255, 4096};
