@@ -27,8 +27,9 @@ class StoreViewsTest : public MainWindowTest {
     Build().SetNoteProperties(note, p);
   }
   TTreeModel& Tree() { return window->TreeFrame()->Model(); }
-  // The captions of a node's children.
+  // The captions of a node's children, opened as the user opens it.
   QStringList ChildTexts(const QModelIndex& node) {
+    if (node.isValid()) window->TreeFrame()->Tree()->expand(node);
     QStringList texts;
     for (int row = 0; row < Tree().rowCount(node); ++row) {
       texts << Tree().data(Tree().index(row, 0, node), Qt::DisplayRole).toString();
@@ -55,7 +56,8 @@ TEST_F(StoreViewsTest, TheTreeShowsFourRootsAndThePocketWithoutFolderContent) {
   EXPECT_EQ(ChildTexts(store_work), (QStringList{Q("Планы"), Q("Отчет")}));
   // The folder in the pocket is there, its content is not.
   EXPECT_EQ(ChildTexts(RootNode(2)), QStringList{Q("Работа")});
-  EXPECT_EQ(Tree().rowCount(Tree().index(0, 0, RootNode(2))), 0);
+  EXPECT_FALSE(Tree().hasChildren(Tree().index(0, 0, RootNode(2))));
+  EXPECT_EQ(ChildTexts(Tree().index(0, 0, RootNode(2))), QStringList{});
   EXPECT_EQ(ChildTexts(RootNode(0)), QStringList{});
 }
 
@@ -124,10 +126,12 @@ TEST_F(StoreViewsTest, ANewNoteAppearsInTheTreeWhenSaved) {
   Start();
   Trigger(cmd::kActivateTree);
   window->ShowPlace(work);
+  const QModelIndex folder = Tree().index(0, 0, RootNode(1));
+  ASSERT_EQ(ChildTexts(folder), QStringList{});  // opened
   Trigger(cmd::kNewNote);
   NameEdit()->setText(Q("Новая"));
   Trigger(cmd::kSaveNote);
-  EXPECT_EQ(ChildTexts(Tree().index(0, 0, RootNode(1))), QStringList{Q("Новая")});
+  EXPECT_EQ(ChildTexts(folder), QStringList{Q("Новая")});
 }
 
 TEST_F(StoreViewsTest, StartupWalksTheRemindersThenOffersTheQueueThenReturnsToTheStore) {
