@@ -100,6 +100,65 @@ TEST_F(StoreViewsTest, SortingAgainKeepsTheTreeOpenAndSortsInPlace) {
   EXPECT_EQ(ChildTexts(folder_a), (QStringList{Q("2 вторая"), Q("3 третья"), Q("1 первая")}));
 }
 
+// The tree reads a folder's children when it is opened. One not read yet
+// still follows the changes of its content (whether it has children is
+// asked again) and, opened, shows what the base holds.
+TEST_F(StoreViewsTest, AFolderNotReadYetFollowsChangesAndShowsTheBaseWhenOpened) {
+  settings.General.SortBy = kSortNameTopic;
+  const TZIP work = Folder(Root(), "Работа");
+  const TZIP one = Folder(work, "Одна");
+  const TZIP empty = Folder(work, "Пустая");
+  const TZIP note = Note(one, "Заметка");
+  Start();
+  Trigger(cmd::kActivateTree);
+  EXPECT_TRUE(Tree().NodesOf(one).empty());  // below the store, nothing read
+  ASSERT_EQ(ChildTexts(Tree().NodesOf(work).front()), (QStringList{Q("Одна"), Q("Пустая")}));
+  const auto node = [&](const TZIP& z) { return Tree().NodesOf(z).front(); };
+  EXPECT_TRUE(Tree().hasChildren(node(one)));
+  EXPECT_FALSE(Tree().hasChildren(node(empty)));
+
+  L().AddToPocket(note);
+  L().InsertPocketInto(empty);
+  EXPECT_FALSE(Tree().Fetched(node(one)));
+  EXPECT_FALSE(Tree().hasChildren(node(one)));
+  EXPECT_TRUE(Tree().hasChildren(node(empty)));
+
+  L().BuryObject(note);  // deleted ones are not shown
+  EXPECT_FALSE(Tree().hasChildren(node(empty)));
+  L().ResurrectObject(note);
+  EXPECT_TRUE(Tree().hasChildren(node(empty)));
+  EXPECT_EQ(ChildTexts(node(empty)), QStringList{Q("Заметка")});
+  EXPECT_EQ(ChildTexts(node(one)), QStringList{});
+}
+
+// Selecting a node the tree has not read (the current place at the scan,
+// a note deep in folders, a note below the pocket) reads and opens the
+// folders down to it.
+TEST_F(StoreViewsTest, SelectingANodeNotReadYetOpensThePathToIt) {
+  const TZIP a = Folder(Root(), "А");
+  const TZIP b = Folder(a, "Б");
+  const TZIP deep = Note(b, "Глубоко");
+  Start();
+  window->ShowPlace(b);
+  Trigger(cmd::kActivateTree);
+  TVNTreeFrame& frame = *window->TreeFrame();
+  EXPECT_TRUE(SameZIP(frame.SelectedZIP(), b));
+  EXPECT_TRUE(frame.Tree()->isExpanded(Tree().NodesOf(a).front()));
+
+  window->ShowPlace(L().GetRootFolder());
+  window->ScanTree();
+  ASSERT_TRUE(Tree().NodesOf(deep).empty());
+  frame.SelectZIP(deep);
+  EXPECT_TRUE(SameZIP(frame.SelectedZIP(), deep));
+  EXPECT_TRUE(SameZIP(frame.SelectedParentZIP(), b));
+  for (const TZIP& folder : {a, b}) EXPECT_TRUE(frame.Tree()->isExpanded(Tree().NodesOf(folder).front()));
+
+  L().AddToPocket(deep);
+  frame.SelectZIP(deep, PocketZIP);
+  EXPECT_TRUE(SameZIP(frame.SelectedZIP(), deep));
+  EXPECT_TRUE(SameZIP(frame.SelectedParentZIP(), PocketZIP));
+}
+
 TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
   const TZIP a = Note(Root(), "А");
   Note(Root(), "Б");
