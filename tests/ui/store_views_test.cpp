@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeView>
 
 #include "main_window_fixture.h"
@@ -157,6 +158,32 @@ TEST_F(StoreViewsTest, SelectingANodeNotReadYetOpensThePathToIt) {
   frame.SelectZIP(deep, PocketZIP);
   EXPECT_TRUE(SameZIP(frame.SelectedZIP(), deep));
   EXPECT_TRUE(SameZIP(frame.SelectedParentZIP(), PocketZIP));
+}
+
+// The keys that open folders open ones not read yet: Right one level,
+// "*" every level below.
+TEST_F(StoreViewsTest, TheKeysOpenFoldersNotReadYet) {
+  const TZIP a = Folder(Root(), "А");
+  const TZIP b = Folder(a, "Б");
+  const TZIP v = Folder(b, "В");
+  Note(v, "Глубоко");
+  Start();
+  const struct {
+    Qt::Key key;
+    std::vector<TZIP> opened;
+  } cases[] = {{Qt::Key_Right, {a}}, {Qt::Key_Asterisk, {a, b, v}}};
+  for (const auto& c : cases) {
+    window->ScanTree();
+    TVNTreeFrame& frame = *window->TreeFrame();
+    frame.SelectZIP(a);
+    QTest::keyClick(frame.Tree(), c.key);
+    for (const TZIP& folder : c.opened) {
+      ASSERT_FALSE(Tree().NodesOf(folder).empty()) << c.key;
+      const QModelIndex node = Tree().NodesOf(folder).front();
+      EXPECT_TRUE(frame.Tree()->isExpanded(node)) << c.key;
+      EXPECT_EQ(Tree().rowCount(node), 1) << c.key;
+    }
+  }
 }
 
 TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
