@@ -186,6 +186,33 @@ TEST_F(StoreViewsTest, TheKeysOpenFoldersNotReadYet) {
   }
 }
 
+// A folder whose notes are all deleted shows nothing; when deleted ones are
+// shown again it shows them, opened or not.
+TEST_F(StoreViewsTest, AFolderOfDeletedNotesShowsThemWhenDeletedOnesAreShown) {
+  for (const bool opened : {true, false}) {
+    SCOPED_TRACE(opened);
+    settings.General.ShowBuried = false;
+    const TZIP work = Folder(Root(), opened ? "Открытая" : "Закрытая");
+    Build().BuryObject(Note(work, "Удаленная"));
+    Start();
+    Trigger(cmd::kActivateTree);
+    QTreeView* view = window->TreeFrame()->Tree();
+    const auto node = [&] { return Tree().NodesOf(work).front(); };
+    view->expand(node());
+    ASSERT_EQ(Tree().rowCount(node()), 0);
+    if (!opened) view->collapse(node());
+
+    windows.sorts.push_back([](std::uint8_t&, bool&, bool& show_buried) {
+      show_buried = true;
+      return true;
+    });
+    Trigger(cmd::kSortSettings);
+    EXPECT_TRUE(Tree().hasChildren(node()));
+    EXPECT_EQ(ChildTexts(node()), QStringList{Q("Удаленная")});
+    window.reset();
+  }
+}
+
 TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
   const TZIP a = Note(Root(), "А");
   Note(Root(), "Б");

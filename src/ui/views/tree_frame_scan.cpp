@@ -140,6 +140,8 @@ void TVNTreeFrame::Resort() {
 // it, then does the same below them.
 void TVNTreeFrame::ResortShown(const QModelIndex& node) {
   if (!FLogix || !FTree->isExpanded(node)) return;
+  // An open node that had no children is read again.
+  FModel->fetchMore(node);
   if (FModel->Unsorted(node)) {
     FModel->SetSorted(node);
     // Another set of children (deleted notes shown or hidden now) is

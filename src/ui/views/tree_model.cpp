@@ -252,6 +252,7 @@ void TTreeModel::Forget(int node) {
   for (const int child : n.Children) Forget(child);
   n.Children.clear();
   n.HasChildren = -1;
+  n.Gone = true;
   const auto first = FFirstOf.find(Key(n.Zip));
   if (first == FFirstOf.end()) return;
   if (*first == node) {
@@ -421,13 +422,21 @@ bool TTreeModel::Reorder(const QModelIndex& parent, const std::vector<TZIP>& wan
 }
 
 void TTreeModel::MarkAllUnsorted() {
-  std::vector<int> asked;
+  std::vector<int> ask;
   for (std::size_t n = 0; n < FNodes.size(); ++n) {
     TNode& node = FNodes[n];
+    if (node.Gone) continue;
     node.Unsorted = !node.Children.empty();
-    if (node.HasChildren >= 0) asked.push_back(static_cast<int>(n));
+    // A node read without children keeps nothing worth keeping: it is read
+    // again when wanted, since it may have some now.
+    if (node.Fetched && node.Children.empty() && !Leaf(static_cast<int>(n))) {
+      node.Fetched = false;
+      ask.push_back(static_cast<int>(n));
+    } else if (node.HasChildren >= 0) {
+      ask.push_back(static_cast<int>(n));
+    }
   }
-  for (const int n : asked) Recheck(IndexOf(n));
+  for (const int n : ask) Recheck(IndexOf(n));
 }
 
 bool TTreeModel::Unsorted(const QModelIndex& node) const {

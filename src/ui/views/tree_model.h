@@ -77,8 +77,8 @@ class TTreeModel : public QAbstractItemModel {
   // Nodes whose children are to be put in the sort order again before they
   // are shown (a new order is applied to the shown nodes at once and to the
   // others when they are opened).
-  // Also asks again whether the nodes not read have children (deleted ones
-  // shown or hidden now).
+  // The nodes read without children, and those not read, are to be asked
+  // again whether they have children (deleted ones shown or hidden now).
   void MarkAllUnsorted();
   bool Unsorted(const QModelIndex& node) const;
   void SetSorted(const QModelIndex& node);
@@ -94,6 +94,7 @@ class TTreeModel : public QAbstractItemModel {
     int NextSame = -1;  // the next node of the same object, -1: none
     bool Unsorted = false;
     bool Fetched = false;
+    bool Gone = false;  // removed from the tree
     // Whether a node not read has children: -1 not asked yet.
     mutable signed char HasChildren = -1;
     // What the node shows, read on first need.
