@@ -27,7 +27,8 @@ TZIP F(std::uint32_t n) { return MakeZIP(kCellFolder, n, 0); }
 std::vector<std::uint32_t> Children(const TTreeModel& model, const QModelIndex& node) {
   std::vector<std::uint32_t> names;
   for (int row = 0; row < model.rowCount(node); ++row) {
-    names.push_back(model.ZipOf(model.index(row, 0, node)).Name);
+    const std::uint32_t name = model.ZipOf(model.index(row, 0, node)).Name;  // a packed field, copied
+    names.push_back(name);
   }
   return names;
 }
@@ -67,7 +68,8 @@ TEST(TreeModelTest, SetChildrenGivesTheWantedListAndKeepsWhatLiesBelowKeptNodes)
     ASSERT_EQ(result.size(), c.wanted.size()) << c.what;
     for (std::size_t i = 0; i < result.size(); ++i) {
       const std::uint32_t n = c.wanted[i];
-      EXPECT_EQ(model.ZipOf(result[i]).Name, n) << c.what;
+      const std::uint32_t name = model.ZipOf(result[i]).Name;  // a packed field, copied
+      EXPECT_EQ(name, n) << c.what;
       const bool kept = std::find(c.before.begin(), c.before.end(), n) != c.before.end();
       EXPECT_EQ(Children(model, result[i]), kept ? std::vector<std::uint32_t>{100 + n}
                                                  : std::vector<std::uint32_t>{})
