@@ -98,8 +98,18 @@ bool TTreeModel::hasChildren(const QModelIndex& parent) const {
   if (n < 0) return !FRoots.empty();
   const TNode& node = FNodes[static_cast<std::size_t>(n)];
   if (Fetched(parent)) return !node.Children.empty();
-  if (node.HasChildren < 0) node.HasChildren = FProbeChildren && FProbeChildren(node.Zip) ? 1 : 0;
+  Probe(n);
   return node.HasChildren > 0;
+}
+
+// Asks the source whether a node not read has children. It is asked as
+// soon as the node is added (once the views know of it) and when its
+// content changes, not first when the view asks while it draws: a failed
+// read may have to be told to the user.
+void TTreeModel::Probe(int node) const {
+  const TNode& n = FNodes[static_cast<std::size_t>(node)];
+  if (n.HasChildren >= 0 || Fetched(IndexOf(node))) return;
+  n.HasChildren = FProbeChildren && FProbeChildren(n.Zip) ? 1 : 0;
 }
 
 bool TTreeModel::canFetchMore(const QModelIndex& parent) const {
@@ -120,6 +130,7 @@ void TTreeModel::fetchMore(const QModelIndex& parent) {
 void TTreeModel::Recheck(const QModelIndex& index) {
   if (Fetched(index)) return;
   FNodes[static_cast<std::size_t>(NodeOf(index))].HasChildren = -1;
+  Probe(NodeOf(index));
   emit dataChanged(index, index);
 }
 
@@ -229,6 +240,7 @@ void TTreeModel::Reset(const std::vector<TZIP>& scan, bool fetched) {
     }
   }
   endResetModel();
+  for (std::size_t n = 0; n < FNodes.size(); ++n) Probe(static_cast<int>(n));
 }
 
 std::vector<QModelIndex> TTreeModel::NodesOf(const TZIP& zip) const {
@@ -295,6 +307,7 @@ QModelIndex TTreeModel::InsertNode(const QModelIndex& parent, int row, const TZI
   beginInsertRows(parent, row, row);
   const int node = AddNode(NodeOf(parent), row, zip);
   endInsertRows();
+  Probe(node);
   return IndexOf(node);
 }
 
@@ -320,6 +333,7 @@ void TTreeModel::InsertRows(int parent, int row, const std::vector<TZIP>& zips) 
   siblings.insert(siblings.begin() + row, added.begin(), added.end());
   Renumber(siblings, row);
   endInsertRows();
+  for (const int node : added) Probe(node);
 }
 
 void TTreeModel::Renumber(const std::vector<int>& siblings, int from) {

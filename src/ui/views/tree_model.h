@@ -107,6 +107,7 @@ class TTreeModel : public QAbstractItemModel {
   static std::uint64_t Key(const TZIP& z);
   int NodeOf(const QModelIndex& index) const;
   bool Leaf(int node) const;
+  void Probe(int node) const;
   void Reset(const std::vector<TZIP>& scan, bool fetched);
   QModelIndex IndexOf(int node) const;
   std::vector<int>& ChildrenOf(int node);
