@@ -98,6 +98,9 @@ class TVNTreeFrame : public QWidget {
   TGUILogix* FLogix = nullptr;
   bool FScanned = false;
   bool FActive = false;
+  // Whether deleted objects were shown when the tree was last put in the
+  // sort order.
+  bool FBuriedShown = false;
   // What waits for the tree to be shown.
   bool FResortPending = false;
   std::vector<TZIP> FPendingPlaces;

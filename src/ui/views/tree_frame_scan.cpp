@@ -100,6 +100,7 @@ void TVNTreeFrame::Reveal(const TZIP& zip, const TZIP& parent) {
 
 std::size_t TVNTreeFrame::Scan(const std::function<void(std::int64_t)>& progress) {
   if (!FLogix) return 0;
+  FBuriedShown = FLogix->Settings().ShowBuried;
   FModel->ShowRoots({RemindersZIP, FLogix->GetRootFolder(), PocketZIP, RecycleZIP});
   FTree->expand(FModel->index(1, 0));
   SelectZIP(FLogix->PlaceZIP());
@@ -132,7 +133,9 @@ void TVNTreeFrame::Reconcile(const QModelIndex& node, bool recursive) {
 
 void TVNTreeFrame::Resort() {
   if (!FScanned) return;
-  FModel->MarkAllUnsorted();
+  const bool buried_shown = FLogix->Settings().ShowBuried;
+  FModel->MarkAllUnsorted(buried_shown != FBuriedShown);
+  FBuriedShown = buried_shown;
   for (int row = 0; row < FModel->rowCount(); ++row) ResortShown(FModel->index(row, 0));
 }
 

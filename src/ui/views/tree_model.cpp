@@ -435,12 +435,13 @@ bool TTreeModel::Reorder(const QModelIndex& parent, const std::vector<TZIP>& wan
   return true;
 }
 
-void TTreeModel::MarkAllUnsorted() {
+void TTreeModel::MarkAllUnsorted(bool others_shown) {
   std::vector<int> ask;
   for (std::size_t n = 0; n < FNodes.size(); ++n) {
     TNode& node = FNodes[n];
     if (node.Gone) continue;
     node.Unsorted = !node.Children.empty();
+    if (!others_shown) continue;
     // A node read without children keeps nothing worth keeping: it is read
     // again when wanted, since it may have some now.
     if (node.Fetched && node.Children.empty() && !Leaf(static_cast<int>(n))) {

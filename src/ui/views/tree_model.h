@@ -76,10 +76,11 @@ class TTreeModel : public QAbstractItemModel {
 
   // Nodes whose children are to be put in the sort order again before they
   // are shown (a new order is applied to the shown nodes at once and to the
-  // others when they are opened).
-  // The nodes read without children, and those not read, are to be asked
-  // again whether they have children (deleted ones shown or hidden now).
-  void MarkAllUnsorted();
+  // others when they are opened). When other objects may be shown now
+  // (deleted ones shown or hidden), the nodes read without children are
+  // read again when wanted, and those not read are asked again whether
+  // they have children.
+  void MarkAllUnsorted(bool others_shown);
   bool Unsorted(const QModelIndex& node) const;
   void SetSorted(const QModelIndex& node);
 
