@@ -1,5 +1,7 @@
-// The tree frame's content: the scan of the whole store that fills it, and
-// the node by node changes that keep it in step with the base.
+// The tree frame's content: the scan that starts it (the roots, the store
+// open, the current place shown), the reading of a folder's children when
+// it is opened, and the node by node changes that keep the nodes read in
+// step with the base.
 #include <QTreeView>
 
 #include <algorithm>
