@@ -306,10 +306,15 @@ void RunSize(const std::string& dir, int notes, bool large) {
   // a user opens them; sorting again keeps them so and re-sorts in place.
   QTreeView* tree = window.TreeFrame()->Tree();
   TTreeModel& tree_model = window.TreeFrame()->Model();
-  for (TZIP z = big; !IsNoZIP(z); z = logix.GetParentFolder(z)) {
-    for (const QModelIndex& node : tree_model.NodesOf(z)) tree->expand(node);
+  // From the top down: a folder's children are read when it is opened.
+  std::vector<TZIP> down_to_big;
+  for (TZIP z = big; !IsNoZIP(z); z = logix.GetParentFolder(z)) down_to_big.push_back(z);
+  start = StartStep();
+  for (auto z = down_to_big.rbegin(); z != down_to_big.rend(); ++z) {
+    for (const QModelIndex& node : tree_model.NodesOf(*z)) tree->expand(node);
   }
   Settle();
+  Report("open the tree down to the big folder", MsSince(start), notes);
   const auto expanded = [&] {
     int count = 0;
     for (int id = 0; id < tree_model.rowCount(); ++id) {

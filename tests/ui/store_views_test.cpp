@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeView>
 
 #include "main_window_fixture.h"
@@ -27,8 +28,9 @@ class StoreViewsTest : public MainWindowTest {
     Build().SetNoteProperties(note, p);
   }
   TTreeModel& Tree() { return window->TreeFrame()->Model(); }
-  // The captions of a node's children.
+  // The captions of a node's children, opened as the user opens it.
   QStringList ChildTexts(const QModelIndex& node) {
+    if (node.isValid()) window->TreeFrame()->Tree()->expand(node);
     QStringList texts;
     for (int row = 0; row < Tree().rowCount(node); ++row) {
       texts << Tree().data(Tree().index(row, 0, node), Qt::DisplayRole).toString();
@@ -55,7 +57,8 @@ TEST_F(StoreViewsTest, TheTreeShowsFourRootsAndThePocketWithoutFolderContent) {
   EXPECT_EQ(ChildTexts(store_work), (QStringList{Q("Планы"), Q("Отчет")}));
   // The folder in the pocket is there, its content is not.
   EXPECT_EQ(ChildTexts(RootNode(2)), QStringList{Q("Работа")});
-  EXPECT_EQ(Tree().rowCount(Tree().index(0, 0, RootNode(2))), 0);
+  EXPECT_FALSE(Tree().hasChildren(Tree().index(0, 0, RootNode(2))));
+  EXPECT_EQ(ChildTexts(Tree().index(0, 0, RootNode(2))), QStringList{});
   EXPECT_EQ(ChildTexts(RootNode(0)), QStringList{});
 }
 
@@ -98,6 +101,118 @@ TEST_F(StoreViewsTest, SortingAgainKeepsTheTreeOpenAndSortsInPlace) {
   EXPECT_EQ(ChildTexts(folder_a), (QStringList{Q("2 вторая"), Q("3 третья"), Q("1 первая")}));
 }
 
+// The tree reads a folder's children when it is opened. One not read yet
+// still follows the changes of its content (whether it has children is
+// asked again) and, opened, shows what the base holds.
+TEST_F(StoreViewsTest, AFolderNotReadYetFollowsChangesAndShowsTheBaseWhenOpened) {
+  settings.General.SortBy = kSortNameTopic;
+  const TZIP work = Folder(Root(), "Работа");
+  const TZIP one = Folder(work, "Одна");
+  const TZIP empty = Folder(work, "Пустая");
+  const TZIP note = Note(one, "Заметка");
+  Start();
+  Trigger(cmd::kActivateTree);
+  EXPECT_TRUE(Tree().NodesOf(one).empty());  // below the store, nothing read
+  ASSERT_EQ(ChildTexts(Tree().NodesOf(work).front()), (QStringList{Q("Одна"), Q("Пустая")}));
+  const auto node = [&](const TZIP& z) { return Tree().NodesOf(z).front(); };
+  EXPECT_TRUE(Tree().hasChildren(node(one)));
+  EXPECT_FALSE(Tree().hasChildren(node(empty)));
+
+  L().AddToPocket(note);
+  L().InsertPocketInto(empty);
+  EXPECT_FALSE(Tree().Fetched(node(one)));
+  EXPECT_FALSE(Tree().hasChildren(node(one)));
+  EXPECT_TRUE(Tree().hasChildren(node(empty)));
+
+  L().BuryObject(note);  // deleted ones are not shown
+  EXPECT_FALSE(Tree().hasChildren(node(empty)));
+  L().ResurrectObject(note);
+  EXPECT_TRUE(Tree().hasChildren(node(empty)));
+  EXPECT_EQ(ChildTexts(node(empty)), QStringList{Q("Заметка")});
+  EXPECT_EQ(ChildTexts(node(one)), QStringList{});
+}
+
+// Selecting a node the tree has not read (the current place at the scan,
+// a note deep in folders, a note below the pocket) reads and opens the
+// folders down to it.
+TEST_F(StoreViewsTest, SelectingANodeNotReadYetOpensThePathToIt) {
+  const TZIP a = Folder(Root(), "А");
+  const TZIP b = Folder(a, "Б");
+  const TZIP deep = Note(b, "Глубоко");
+  Start();
+  window->ShowPlace(b);
+  Trigger(cmd::kActivateTree);
+  TVNTreeFrame& frame = *window->TreeFrame();
+  EXPECT_TRUE(SameZIP(frame.SelectedZIP(), b));
+  EXPECT_TRUE(frame.Tree()->isExpanded(Tree().NodesOf(a).front()));
+
+  window->ShowPlace(L().GetRootFolder());
+  window->ScanTree();
+  ASSERT_TRUE(Tree().NodesOf(deep).empty());
+  frame.SelectZIP(deep);
+  EXPECT_TRUE(SameZIP(frame.SelectedZIP(), deep));
+  EXPECT_TRUE(SameZIP(frame.SelectedParentZIP(), b));
+  for (const TZIP& folder : {a, b}) EXPECT_TRUE(frame.Tree()->isExpanded(Tree().NodesOf(folder).front()));
+
+  L().AddToPocket(deep);
+  frame.SelectZIP(deep, PocketZIP);
+  EXPECT_TRUE(SameZIP(frame.SelectedZIP(), deep));
+  EXPECT_TRUE(SameZIP(frame.SelectedParentZIP(), PocketZIP));
+}
+
+// The keys that open folders open ones not read yet: Right one level,
+// "*" every level below.
+TEST_F(StoreViewsTest, TheKeysOpenFoldersNotReadYet) {
+  const TZIP a = Folder(Root(), "А");
+  const TZIP b = Folder(a, "Б");
+  const TZIP v = Folder(b, "В");
+  Note(v, "Глубоко");
+  Start();
+  const struct {
+    Qt::Key key;
+    std::vector<TZIP> opened;
+  } cases[] = {{Qt::Key_Right, {a}}, {Qt::Key_Asterisk, {a, b, v}}};
+  for (const auto& c : cases) {
+    window->ScanTree();
+    TVNTreeFrame& frame = *window->TreeFrame();
+    frame.SelectZIP(a);
+    QTest::keyClick(frame.Tree(), c.key);
+    for (const TZIP& folder : c.opened) {
+      ASSERT_FALSE(Tree().NodesOf(folder).empty()) << c.key;
+      const QModelIndex node = Tree().NodesOf(folder).front();
+      EXPECT_TRUE(frame.Tree()->isExpanded(node)) << c.key;
+      EXPECT_EQ(Tree().rowCount(node), 1) << c.key;
+    }
+  }
+}
+
+// A folder whose notes are all deleted shows nothing; when deleted ones are
+// shown again it shows them, opened or not.
+TEST_F(StoreViewsTest, AFolderOfDeletedNotesShowsThemWhenDeletedOnesAreShown) {
+  for (const bool opened : {true, false}) {
+    SCOPED_TRACE(opened);
+    settings.General.ShowBuried = false;
+    const TZIP work = Folder(Root(), opened ? "Открытая" : "Закрытая");
+    Build().BuryObject(Note(work, "Удаленная"));
+    Start();
+    Trigger(cmd::kActivateTree);
+    QTreeView* view = window->TreeFrame()->Tree();
+    const auto node = [&] { return Tree().NodesOf(work).front(); };
+    view->expand(node());
+    ASSERT_EQ(Tree().rowCount(node()), 0);
+    if (!opened) view->collapse(node());
+
+    windows.sorts.push_back([](std::uint8_t&, bool&, bool& show_buried) {
+      show_buried = true;
+      return true;
+    });
+    Trigger(cmd::kSortSettings);
+    EXPECT_TRUE(Tree().hasChildren(node()));
+    EXPECT_EQ(ChildTexts(node()), QStringList{Q("Удаленная")});
+    window.reset();
+  }
+}
+
 TEST_F(StoreViewsTest, BuryingUpdatesTheTreeNodeByNode) {
   const TZIP a = Note(Root(), "А");
   Note(Root(), "Б");
@@ -124,10 +239,12 @@ TEST_F(StoreViewsTest, ANewNoteAppearsInTheTreeWhenSaved) {
   Start();
   Trigger(cmd::kActivateTree);
   window->ShowPlace(work);
+  const QModelIndex folder = Tree().index(0, 0, RootNode(1));
+  ASSERT_EQ(ChildTexts(folder), QStringList{});  // opened
   Trigger(cmd::kNewNote);
   NameEdit()->setText(Q("Новая"));
   Trigger(cmd::kSaveNote);
-  EXPECT_EQ(ChildTexts(Tree().index(0, 0, RootNode(1))), QStringList{Q("Новая")});
+  EXPECT_EQ(ChildTexts(folder), QStringList{Q("Новая")});
 }
 
 TEST_F(StoreViewsTest, StartupWalksTheRemindersThenOffersTheQueueThenReturnsToTheStore) {

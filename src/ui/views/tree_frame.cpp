@@ -13,6 +13,9 @@ TVNTreeFrame::TVNTreeFrame(TTreeModel::TReader reader, QWidget* parent) : QWidge
   setObjectName(QStringLiteral("VNTreeFrame"));
   setMinimumWidth(142);
   FModel = new TTreeModel(std::move(reader), this);
+  FModel->SetChildrenSource(
+      [this](const TZIP& place) { return FLogix ? ChildrenOf(place) : std::vector<TZIP>{}; },
+      [this](const TZIP& place) { return FLogix && HasShownChildren(place); });
   FTree = new QTreeView(this);
   FTree->setObjectName(QStringLiteral("VNTree"));
   FTree->setModel(FModel);
@@ -27,6 +30,9 @@ TVNTreeFrame::TVNTreeFrame(TTreeModel::TReader reader, QWidget* parent) : QWidge
   connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     if (!FSelecting) emit SelectionChanged();
   });
+  // An opened node shows its children at once, also when the view would
+  // read them only at its next layout (a hidden tree).
+  connect(FTree, &QTreeView::expanded, FModel, &TTreeModel::fetchMore);
   connect(FTree, &QTreeView::clicked, this, &TVNTreeFrame::Clicked);
   connect(FTree, &QTreeView::doubleClicked, this, &TVNTreeFrame::Entered);
 
@@ -57,6 +63,7 @@ TZIP TVNTreeFrame::SelectedParentZIP() const {
 }
 
 void TVNTreeFrame::SelectZIP(const TZIP& zip, const TZIP& parent) {
+  Reveal(zip, parent);
   const std::vector<QModelIndex> nodes = FModel->NodesOf(zip);
   if (nodes.empty()) return;
   QModelIndex chosen = nodes.front();

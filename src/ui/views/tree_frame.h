@@ -29,7 +29,8 @@ class TVNTreeFrame : public QWidget {
   TZIP SelectedZIP() const;
   TZIP SelectedParentZIP() const;
   QModelIndex SelectedNode() const;
-  // Selects a node of zip, preferring one below parent when given.
+  // Selects a node of zip, preferring one below parent when given; the
+  // folders down to it are read and opened as needed.
   void SelectZIP(const TZIP& zip, const TZIP& parent = _NoZIP);
 
   // The base the tree shows (nullptr: none); the tree is empty until the
@@ -46,10 +47,12 @@ class TVNTreeFrame : public QWidget {
   // A new sort order while the tree is not shown: the tree is put in it,
   // as Resort does, when it is shown next.
   void ResortWhenShown();
-  // Builds the whole tree from the base, in the sort order of the settings:
+  // Builds the tree anew from the base, in the sort order of the settings:
   // the reminder list, the store, the pocket and the deletion queue, with
-  // the store open. progress gets the count of entries read now and then.
-  // Returns the number of entries.
+  // the store open and the current place selected. A node's children are
+  // read when it is opened (or a node below it is to be shown), so the
+  // cost does not grow with the base. progress gets the count of nodes
+  // read. Returns the number of nodes.
   std::size_t Scan(const std::function<void(std::int64_t)>& progress);
   // A new sort order keeps the tree as the user left it: the children of
   // the roots and folders shown open are put in the new order in place
@@ -63,7 +66,9 @@ class TVNTreeFrame : public QWidget {
   // Following the base after a change (nothing before the first scan): an
   // object read again, added, or removed when hidden now (buried while
   // buried objects are not shown); a place's nodes, with everything below
-  // them, brought in step; an object moved between two folders.
+  // them, brought in step; an object moved between two folders. Nodes
+  // whose children were never read keep nothing to change: they are read
+  // as they are when opened.
   void FollowObject(const TZIP& z);
   void FollowPlace(const TZIP& place);
   void FollowMove(const TZIP& z, const TZIP& from, const TZIP& to);
@@ -81,8 +86,8 @@ class TVNTreeFrame : public QWidget {
 
  private:
   std::vector<TZIP> ChildrenOf(const TZIP& place);
-  void Collect(const TZIP& place, std::vector<TZIP>& scan, std::int64_t& seen,
-               const std::function<void(std::int64_t)>& progress);
+  bool HasShownChildren(const TZIP& place);
+  void Reveal(const TZIP& zip, const TZIP& parent);
   void Reconcile(const QModelIndex& node, bool recursive);
   bool InPocket(const QModelIndex& node) const;
   void ForgetPending();
@@ -93,6 +98,9 @@ class TVNTreeFrame : public QWidget {
   TGUILogix* FLogix = nullptr;
   bool FScanned = false;
   bool FActive = false;
+  // Whether deleted objects were shown when the tree was last put in the
+  // sort order.
+  bool FBuriedShown = false;
   // What waits for the tree to be shown.
   bool FResortPending = false;
   std::vector<TZIP> FPendingPlaces;

@@ -1,5 +1,7 @@
-// The tree frame's content: the scan of the whole store that fills it, and
-// the node by node changes that keep it in step with the base.
+// The tree frame's content: the scan that starts it (the roots, the store
+// open, the current place shown), the reading of a folder's children when
+// it is opened, and the node by node changes that keep the nodes read in
+// step with the base.
 #include <QTreeView>
 
 #include <algorithm>
@@ -10,8 +12,9 @@
 namespace pelinor {
 namespace {
 
-// How often a scan tells how far it is.
-constexpr std::int64_t kProgressStep = 512;
+// The path from a node up to the top is never longer than this; a damaged
+// base that holds a loop of parents stops here.
+constexpr std::size_t kDeepestPath = 100000;
 
 }  // namespace
 
@@ -63,36 +66,50 @@ std::vector<TZIP> TVNTreeFrame::ChildrenOf(const TZIP& place) {
   return children;
 }
 
-void TVNTreeFrame::Collect(const TZIP& place, std::vector<TZIP>& scan, std::int64_t& seen,
-                           const std::function<void(std::int64_t)>& progress) {
-  const std::vector<TZIP> children = ChildrenOf(place);
-  if (children.empty()) return;
-  scan.push_back(ScanDownZIP);
-  for (const TZIP& child : children) {
-    scan.push_back(child);
-    // Folders inside the pocket are shown without their content.
-    if (child.CellType == kCellFolder && !SameZIP(place, PocketZIP)) {
-      Collect(child, scan, seen, progress);
+// Whether the tree shows anything below a place that was not read yet:
+// the answer without sorting it.
+bool TVNTreeFrame::HasShownChildren(const TZIP& place) {
+  const bool buried_shown = FLogix->Settings().ShowBuried;
+  for (const std::uint8_t kind : {kKindFolders, kKindNotes}) {
+    const std::unique_ptr<TZIPList> list = FLogix->GetFolderContents(place, kind);
+    for (const TZIP& z : list->GetZIPs()) {
+      if (buried_shown || FLogix->IsAlive(z)) return true;
     }
-    if (++seen % kProgressStep == 0) progress(seen);
   }
-  scan.push_back(ScanUpZIP);
+  return false;
+}
+
+// Reads the children of the places from the top down to where zip is
+// shown (below parent when given), so that it has a node.
+void TVNTreeFrame::Reveal(const TZIP& zip, const TZIP& parent) {
+  if (!FLogix || IsNoZIP(zip)) return;
+  const std::vector<QModelIndex> nodes = FModel->NodesOf(zip);
+  const auto below_parent = [&](const QModelIndex& node) {
+    return SameZIP(FModel->ZipOf(FModel->parent(node)), parent);
+  };
+  if (!nodes.empty() && (IsNoZIP(parent) || std::any_of(nodes.begin(), nodes.end(), below_parent))) {
+    return;
+  }
+  std::vector<TZIP> path;
+  for (TZIP z = IsNoZIP(parent) ? FLogix->GetParentFolder(zip) : parent;
+       !IsNoZIP(z) && !SameZIP(z, TopZIP) && path.size() < kDeepestPath; z = FLogix->GetParentFolder(z)) {
+    path.push_back(z);
+  }
+  for (auto place = path.rbegin(); place != path.rend(); ++place) {
+    for (const QModelIndex& node : FModel->NodesOf(*place)) FModel->fetchMore(node);
+  }
 }
 
 std::size_t TVNTreeFrame::Scan(const std::function<void(std::int64_t)>& progress) {
   if (!FLogix) return 0;
-  std::vector<TZIP> scan;
-  std::int64_t seen = 0;
-  for (const TZIP& root : {RemindersZIP, FLogix->GetRootFolder(), PocketZIP, RecycleZIP}) {
-    scan.push_back(root);
-    Collect(root, scan, seen, progress);
-  }
-  FModel->Fill(scan);
+  FBuriedShown = FLogix->Settings().ShowBuried;
+  FModel->ShowRoots({RemindersZIP, FLogix->GetRootFolder(), PocketZIP, RecycleZIP});
   FTree->expand(FModel->index(1, 0));
   SelectZIP(FLogix->PlaceZIP());
   FScanned = true;
   ForgetPending();
-  return scan.size();
+  progress(static_cast<std::int64_t>(FModel->NodeCount()));
+  return FModel->NodeCount();
 }
 
 bool TVNTreeFrame::InPocket(const QModelIndex& node) const {
@@ -100,8 +117,13 @@ bool TVNTreeFrame::InPocket(const QModelIndex& node) const {
 }
 
 // Brings a node's children in step with the base; below the store's
-// folders also the folders further down.
+// folders also the folders further down. A node not read yet is only
+// asked again whether it has children.
 void TVNTreeFrame::Reconcile(const QModelIndex& node, bool recursive) {
+  if (!FModel->Fetched(node)) {
+    FModel->Recheck(node);
+    return;
+  }
   const TZIP zip = FModel->ZipOf(node);
   const std::vector<TZIP> wanted = InPocket(node) ? std::vector<TZIP>{} : ChildrenOf(zip);
   const std::vector<QModelIndex> children = FModel->SetChildren(node, wanted);
@@ -113,7 +135,9 @@ void TVNTreeFrame::Reconcile(const QModelIndex& node, bool recursive) {
 
 void TVNTreeFrame::Resort() {
   if (!FScanned) return;
-  FModel->MarkAllUnsorted();
+  const bool buried_shown = FLogix->Settings().ShowBuried;
+  FModel->MarkAllUnsorted(buried_shown != FBuriedShown);
+  FBuriedShown = buried_shown;
   for (int row = 0; row < FModel->rowCount(); ++row) ResortShown(FModel->index(row, 0));
 }
 
@@ -121,6 +145,8 @@ void TVNTreeFrame::Resort() {
 // it, then does the same below them.
 void TVNTreeFrame::ResortShown(const QModelIndex& node) {
   if (!FLogix || !FTree->isExpanded(node)) return;
+  // An open node that had no children is read again.
+  FModel->fetchMore(node);
   if (FModel->Unsorted(node)) {
     FModel->SetSorted(node);
     // Another set of children (deleted notes shown or hidden now) is
@@ -149,6 +175,11 @@ void TVNTreeFrame::FollowObject(const TZIP& z) {
   if (!shown) {
     // Removed from the end, so the rows of the others stay valid.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) FModel->RemoveNode(*it);
+    // Not shown because its folder was never read: that folder may have
+    // nothing left to show.
+    if (nodes.empty()) {
+      for (const QModelIndex& folder : FModel->NodesOf(FLogix->GetParentFolder(z))) FModel->Recheck(folder);
+    }
     return;
   }
   if (!nodes.empty()) {

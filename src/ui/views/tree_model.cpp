@@ -11,6 +11,19 @@
 namespace pelinor {
 namespace {
 
+// Marks the model as in the middle of a change of its rows while it lives.
+class TChangeScope {
+ public:
+  explicit TChangeScope(bool& changing) : FChanging(changing), FWas(changing) { FChanging = true; }
+  ~TChangeScope() { FChanging = FWas; }
+  TChangeScope(const TChangeScope&) = delete;
+  TChangeScope& operator=(const TChangeScope&) = delete;
+
+ private:
+  bool& FChanging;
+  bool FWas;
+};
+
 QString RootCaption(const TZIP& z) {
   if (SameZIP(z, RemindersZIP)) return QString::fromUtf8(kRemindersPlace);
   if (SameZIP(z, PocketZIP)) return QString::fromUtf8(kPocketPlace);
@@ -22,6 +35,11 @@ QString RootCaption(const TZIP& z) {
 
 TTreeModel::TTreeModel(TReader reader, QObject* parent)
     : QAbstractItemModel(parent), FReader(std::move(reader)) {}
+
+void TTreeModel::SetChildrenSource(TChildrenReader read, TChildrenProbe probe) {
+  FReadChildren = std::move(read);
+  FProbeChildren = std::move(probe);
+}
 
 std::uint64_t TTreeModel::Key(const TZIP& z) {
   return ZIPKey(z);
@@ -60,6 +78,61 @@ int TTreeModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+// Notes have no children, and folders in the pocket are shown without
+// their content.
+bool TTreeModel::Leaf(int node) const {
+  const TNode& n = FNodes[static_cast<std::size_t>(node)];
+  if (n.Parent < 0) return false;
+  return n.Zip.CellType != kCellFolder ||
+         SameZIP(FNodes[static_cast<std::size_t>(n.Parent)].Zip, PocketZIP);
+}
+
+bool TTreeModel::Fetched(const QModelIndex& index) const {
+  const int n = NodeOf(index);
+  return n < 0 || FNodes[static_cast<std::size_t>(n)].Fetched || Leaf(n) || !FReadChildren;
+}
+
+bool TTreeModel::hasChildren(const QModelIndex& parent) const {
+  const int n = NodeOf(parent);
+  if (n < 0) return !FRoots.empty();
+  const TNode& node = FNodes[static_cast<std::size_t>(n)];
+  if (Fetched(parent)) return !node.Children.empty();
+  Probe(n);
+  return node.HasChildren > 0;
+}
+
+// Asks the source whether a node not read has children. It is asked as
+// soon as the node is added (once the views know of it) and when its
+// content changes, not first when the view asks while it draws: a failed
+// read may have to be told to the user.
+void TTreeModel::Probe(int node) const {
+  const TNode& n = FNodes[static_cast<std::size_t>(node)];
+  if (n.HasChildren >= 0 || Fetched(IndexOf(node))) return;
+  n.HasChildren = FProbeChildren && FProbeChildren(n.Zip) ? 1 : 0;
+}
+
+bool TTreeModel::canFetchMore(const QModelIndex& parent) const {
+  return parent.isValid() && !Fetched(parent);
+}
+
+void TTreeModel::fetchMore(const QModelIndex& parent) {
+  // Asked by a listener in the middle of another change: rows cannot
+  // change then, and the node is read at the next asking.
+  if (FChanging || !canFetchMore(parent)) return;
+  const int n = NodeOf(parent);
+  FNodes[static_cast<std::size_t>(n)].Fetched = true;
+  FNodes[static_cast<std::size_t>(n)].HasChildren = -1;
+  const std::vector<TZIP> children = FReadChildren(FNodes[static_cast<std::size_t>(n)].Zip);
+  if (!children.empty()) InsertRows(n, 0, children);
+}
+
+void TTreeModel::Recheck(const QModelIndex& index) {
+  if (Fetched(index)) return;
+  FNodes[static_cast<std::size_t>(NodeOf(index))].HasChildren = -1;
+  Probe(NodeOf(index));
+  emit dataChanged(index, index);
+}
 
 void TTreeModel::Load(const TNode& node) const {
   node.Loaded = true;
@@ -128,6 +201,7 @@ int TTreeModel::NewNode(int parent, const TZIP& zip) {
 }
 
 void TTreeModel::Clear() {
+  const TChangeScope changing(FChanging);
   beginResetModel();
   FNodes.clear();
   FRoots.clear();
@@ -136,7 +210,12 @@ void TTreeModel::Clear() {
   endResetModel();
 }
 
-void TTreeModel::Fill(const std::vector<TZIP>& scan) {
+void TTreeModel::Fill(const std::vector<TZIP>& scan) { Reset(scan, true); }
+
+void TTreeModel::ShowRoots(const std::vector<TZIP>& roots) { Reset(roots, false); }
+
+void TTreeModel::Reset(const std::vector<TZIP>& scan, bool fetched) {
+  const TChangeScope changing(FChanging);
   beginResetModel();
   FNodes.clear();
   FRoots.clear();
@@ -157,9 +236,11 @@ void TTreeModel::Fill(const std::vector<TZIP>& scan) {
       parents.pop_back();
     } else {
       last = AddNode(parent, rowCount(IndexOf(parent)), z);
+      FNodes[static_cast<std::size_t>(last)].Fetched = fetched;
     }
   }
   endResetModel();
+  for (std::size_t n = 0; n < FNodes.size(); ++n) Probe(static_cast<int>(n));
 }
 
 std::vector<QModelIndex> TTreeModel::NodesOf(const TZIP& zip) const {
@@ -182,6 +263,8 @@ void TTreeModel::Forget(int node) {
   TNode& n = FNodes[static_cast<std::size_t>(node)];
   for (const int child : n.Children) Forget(child);
   n.Children.clear();
+  n.HasChildren = -1;
+  n.Gone = true;
   const auto first = FFirstOf.find(Key(n.Zip));
   if (first == FFirstOf.end()) return;
   if (*first == node) {
@@ -209,6 +292,7 @@ void TTreeModel::RemoveNode(const QModelIndex& index) {
   if (node < 0) return;
   const int parent = FNodes[static_cast<std::size_t>(node)].Parent;
   const int row = FNodes[static_cast<std::size_t>(node)].Row;
+  const TChangeScope changing(FChanging);
   beginRemoveRows(IndexOf(parent), row, row);
   std::vector<int>& siblings = ChildrenOf(parent);
   siblings.erase(siblings.begin() + row);
@@ -219,14 +303,17 @@ void TTreeModel::RemoveNode(const QModelIndex& index) {
 
 QModelIndex TTreeModel::InsertNode(const QModelIndex& parent, int row, const TZIP& zip) {
   row = std::clamp(row, 0, rowCount(parent));
+  const TChangeScope changing(FChanging);
   beginInsertRows(parent, row, row);
   const int node = AddNode(NodeOf(parent), row, zip);
   endInsertRows();
+  Probe(node);
   return IndexOf(node);
 }
 
 // Takes the children first..last of parent out in one step.
 void TTreeModel::RemoveRows(int parent, int first, int last) {
+  const TChangeScope changing(FChanging);
   beginRemoveRows(IndexOf(parent), first, last);
   std::vector<int>& siblings = ChildrenOf(parent);
   for (int row = first; row <= last; ++row) Forget(siblings[static_cast<std::size_t>(row)]);
@@ -237,6 +324,7 @@ void TTreeModel::RemoveRows(int parent, int first, int last) {
 
 // Puts zips in as the children of parent from row on, in one step.
 void TTreeModel::InsertRows(int parent, int row, const std::vector<TZIP>& zips) {
+  const TChangeScope changing(FChanging);
   beginInsertRows(IndexOf(parent), row, row + static_cast<int>(zips.size()) - 1);
   std::vector<int> added;
   added.reserve(zips.size());
@@ -245,6 +333,7 @@ void TTreeModel::InsertRows(int parent, int row, const std::vector<TZIP>& zips) 
   siblings.insert(siblings.begin() + row, added.begin(), added.end());
   Renumber(siblings, row);
   endInsertRows();
+  for (const int node : added) Probe(node);
 }
 
 void TTreeModel::Renumber(const std::vector<int>& siblings, int from) {
@@ -256,6 +345,10 @@ void TTreeModel::Renumber(const std::vector<int>& siblings, int from) {
 std::vector<QModelIndex> TTreeModel::SetChildren(const QModelIndex& parent,
                                                  const std::vector<TZIP>& wanted) {
   const int p = NodeOf(parent);
+  if (p >= 0) {
+    FNodes[static_cast<std::size_t>(p)].Fetched = true;
+    FNodes[static_cast<std::size_t>(p)].HasChildren = -1;
+  }
   QHash<std::uint64_t, int> wanted_at;
   wanted_at.reserve(static_cast<qsizetype>(wanted.size()));
   for (std::size_t i = 0; i < wanted.size(); ++i) wanted_at.insert(Key(wanted[i]), static_cast<int>(i));
@@ -291,16 +384,18 @@ std::vector<QModelIndex> TTreeModel::SetChildren(const QModelIndex& parent,
     i = end;
   }
   // The kept ones are read again, here and wherever else they are shown.
+  // (A view told of a change may read other nodes' children, which adds
+  // nodes: no reference into the nodes is held across a signal.)
   std::vector<QModelIndex> result;
   result.reserve(wanted.size());
-  const std::vector<int>& children = ChildrenOf(p);
+  const std::vector<int> children = ChildrenOf(p);
   for (const int child : children) {
     result.push_back(IndexOf(child));
-    TNode& node = FNodes[static_cast<std::size_t>(child)];
-    if (!kept.contains(Key(node.Zip))) continue;
-    node.Loaded = false;
-    if (!FShared.contains(Key(node.Zip))) continue;
-    for (int n = FFirstOf.value(Key(node.Zip), -1); n >= 0; n = FNodes[static_cast<std::size_t>(n)].NextSame) {
+    const TZIP zip = FNodes[static_cast<std::size_t>(child)].Zip;
+    if (!kept.contains(Key(zip))) continue;
+    FNodes[static_cast<std::size_t>(child)].Loaded = false;
+    if (!FShared.contains(Key(zip))) continue;
+    for (int n = FFirstOf.value(Key(zip), -1); n >= 0; n = FNodes[static_cast<std::size_t>(n)].NextSame) {
       FNodes[static_cast<std::size_t>(n)].Loaded = false;
       if (FNodes[static_cast<std::size_t>(n)].Parent != p) emit dataChanged(IndexOf(n), IndexOf(n));
     }
@@ -310,7 +405,7 @@ std::vector<QModelIndex> TTreeModel::SetChildren(const QModelIndex& parent,
 }
 
 bool TTreeModel::Reorder(const QModelIndex& parent, const std::vector<TZIP>& wanted) {
-  std::vector<int>& children = ChildrenOf(NodeOf(parent));
+  const std::vector<int>& children = ChildrenOf(NodeOf(parent));
   if (wanted.size() != children.size()) return false;
   std::unordered_map<std::uint64_t, int> node_of;
   node_of.reserve(children.size());
@@ -325,12 +420,12 @@ bool TTreeModel::Reorder(const QModelIndex& parent, const std::vector<TZIP>& wan
   }
   if (order == children) return true;
   const QList<QPersistentModelIndex> parents{QPersistentModelIndex(parent)};
+  const TChangeScope changing(FChanging);
   emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
-  children = std::move(order);
-  for (std::size_t row = 0; row < children.size(); ++row) {
-    FNodes[static_cast<std::size_t>(children[row])].Row = static_cast<int>(row);
-  }
+  std::vector<int>& reordered = ChildrenOf(NodeOf(parent));
+  reordered = std::move(order);
+  Renumber(reordered, 0);
   // An index names its node, which keeps its id; only its row is new.
   QModelIndexList after;
   after.reserve(before.size());
@@ -340,8 +435,23 @@ bool TTreeModel::Reorder(const QModelIndex& parent, const std::vector<TZIP>& wan
   return true;
 }
 
-void TTreeModel::MarkAllUnsorted() {
-  for (TNode& node : FNodes) node.Unsorted = !node.Children.empty();
+void TTreeModel::MarkAllUnsorted(bool others_shown) {
+  std::vector<int> ask;
+  for (std::size_t n = 0; n < FNodes.size(); ++n) {
+    TNode& node = FNodes[n];
+    if (node.Gone) continue;
+    node.Unsorted = !node.Children.empty();
+    if (!others_shown) continue;
+    // A node read without children keeps nothing worth keeping: it is read
+    // again when wanted, since it may have some now.
+    if (node.Fetched && node.Children.empty() && !Leaf(static_cast<int>(n))) {
+      node.Fetched = false;
+      ask.push_back(static_cast<int>(n));
+    } else if (node.HasChildren >= 0) {
+      ask.push_back(static_cast<int>(n));
+    }
+  }
+  for (const int n : ask) Recheck(IndexOf(n));
 }
 
 bool TTreeModel::Unsorted(const QModelIndex& node) const {
