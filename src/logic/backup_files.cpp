@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/thread_priority.h"
 
 namespace pelinor {
 namespace {
@@ -60,7 +61,7 @@ TStagedBackup::TResult TStagedBackup::Take(const std::string& base) {
   if (total_ < CopyBesideOpeningFrom) {
     // The disk writes the copy while the opening goes on; it is durable
     // once published.
-    const platform::IoStatus copied = source_->copy_to(*copy_, total_);
+    const platform::IoStatus copied = source_->copy_to(*copy_, 0, total_);
     copy_ended_ = true;
     taken_ = copied.error == 0 && copied.bytes == total_;
     if (taken_) copy_->start_sync();
@@ -70,26 +71,23 @@ TStagedBackup::TResult TStagedBackup::Take(const std::string& base) {
   return kTaken;
 }
 
-// Moves the bytes through memory in steps, so that a cancel is heard soon
-// and the owner can show how far the copy has come.
+// Copies in steps, so that a cancel is heard soon and the owner can show
+// how far the copy has come; inside the kernel where it can. The thread
+// yields the processor to the opening, which the user waits for: the copy
+// is only waited for at the first change.
 void TStagedBackup::Copy() {
-  constexpr std::size_t kStep = 4 << 20;
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kStep, total_)));
+  constexpr std::uint64_t kStep = 4 << 20;
+  platform::lower_this_thread_priority();
   int error = 0;
-  for (std::uint64_t at = 0; at < total_ && error == 0; at += buffer.size()) {
+  for (std::uint64_t at = 0; at < total_ && error == 0; at += kStep) {
     if (cancel_) {
       error = ECANCELED;
       break;
     }
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), total_ - at));
-    const platform::IoStatus got = source_->read_at(at, buffer.data(), want);
-    if (got.bytes != want) {
-      error = got.error != 0 ? got.error : EIO;
-      break;
-    }
-    const platform::IoStatus put = copy_->write_at(at, buffer.data(), want);
-    if (put.bytes != want) error = put.error != 0 ? put.error : EIO;
-    done_ = at + want;
+    const std::uint64_t want = std::min(kStep, total_ - at);
+    const platform::IoStatus copied = source_->copy_to(*copy_, at, want);
+    if (copied.bytes != want) error = copied.error != 0 ? copied.error : EIO;
+    done_ = at + copied.bytes;
   }
   if (error == 0 && cancel_) error = ECANCELED;
   if (error == 0) error = copy_->sync();

@@ -32,7 +32,9 @@ class TGatedFile final : public File {
   const std::uint8_t* map_for_reading(std::uint64_t length) override {
     return inner_->map_for_reading(length);
   }
-  IoStatus copy_to(File& target, std::uint64_t count) override { return inner_->copy_to(target, count); }
+  IoStatus copy_to(File& target, std::uint64_t offset, std::uint64_t count) override {
+    return inner_->copy_to(target, offset, count);
+  }
   int clone_to(File& target) override { return inner_->clone_to(target); }
   bool is_at(const std::string& path) override { return inner_->is_at(path); }
 

@@ -12,13 +12,13 @@ constexpr std::size_t kChunk = 1 << 20;
 
 }  // namespace
 
-IoStatus File::copy_to(File& target, std::uint64_t count) {
+IoStatus File::copy_to(File& target, std::uint64_t offset, std::uint64_t count) {
   IoStatus done;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, count)));
   while (done.bytes < count) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, count - done.bytes));
-    const IoStatus got = read_at(done.bytes, buffer.data(), want);
-    const IoStatus put = target.write_at(done.bytes, buffer.data(), got.bytes);
+    const IoStatus got = read_at(offset + done.bytes, buffer.data(), want);
+    const IoStatus put = target.write_at(offset + done.bytes, buffer.data(), got.bytes);
     done.bytes += put.bytes;
     done.error = got.error != 0 ? got.error : put.error;
     if (done.error != 0 || got.bytes != want || put.bytes != got.bytes) break;
@@ -39,7 +39,7 @@ int copy_file_into(FileSystem& fs, const std::string& from, File& target, std::u
     length = static_cast<std::uint64_t>(size);
     return 0;
   }
-  const IoStatus copied = source->copy_to(target, static_cast<std::uint64_t>(size));
+  const IoStatus copied = source->copy_to(target, 0, static_cast<std::uint64_t>(size));
   length = copied.bytes;
   if (copied.error != 0) return copied.error;
   return copied.bytes == static_cast<std::uint64_t>(size) ? 0 : EIO;

@@ -58,11 +58,11 @@ class File {
   // below the file's current length may be read from it. It stays valid
   // while this object lives.
   virtual const std::uint8_t* map_for_reading(std::uint64_t /*length*/) { return nullptr; }
-  // Copies the first `count` bytes of this file over the start of target.
-  // This default moves them through memory; a file system may copy inside
-  // the kernel instead. Stops short only on an error or at the end of this
-  // file.
-  virtual IoStatus copy_to(File& target, std::uint64_t count);
+  // Copies `count` bytes of this file from `offset` on over the same place
+  // of target. This default moves them through memory; a file system may
+  // copy inside the kernel instead. Stops short only on an error or at the
+  // end of this file.
+  virtual IoStatus copy_to(File& target, std::uint64_t offset, std::uint64_t count);
   // Makes target, a file of the same file system, share all of this file's
   // bytes (a reflink): immediate whatever the length, and taking no room
   // until either file changes. Returns 0, kErrCloneUnsupported where the

@@ -21,7 +21,9 @@ class HeldView final : public File {
   void start_sync() override { file_.start_sync(); }
   int truncate(std::uint64_t length) override { return file_.truncate(length); }
   const std::uint8_t* map_for_reading(std::uint64_t length) override { return file_.map_for_reading(length); }
-  IoStatus copy_to(File& target, std::uint64_t count) override { return file_.copy_to(target, count); }
+  IoStatus copy_to(File& target, std::uint64_t offset, std::uint64_t count) override {
+    return file_.copy_to(target, offset, count);
+  }
   int clone_to(File& target) override { return file_.clone_to(target); }
   bool is_at(const std::string& path) override { return file_.is_at(path); }
 

@@ -79,16 +79,16 @@ class PosixFile final : public File {
 
   // Between two files of the system the kernel copies, without the bytes
   // passing through this process.
-  IoStatus copy_to(File& target, std::uint64_t count) override {
+  IoStatus copy_to(File& target, std::uint64_t offset, std::uint64_t count) override {
     auto* posix = dynamic_cast<PosixFile*>(&target);
-    if (posix == nullptr) return File::copy_to(target, count);
+    if (posix == nullptr) return File::copy_to(target, offset, count);
     IoStatus st;
-    loff_t in = 0, out = 0;
+    auto in = static_cast<loff_t>(offset), out = static_cast<loff_t>(offset);
     while (st.bytes < count) {
       const ssize_t n = ::copy_file_range(fd_, &in, posix->fd_, &out, count - st.bytes, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && st.bytes == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP))
-        return File::copy_to(target, count);  // a file system the kernel cannot copy between
+        return File::copy_to(target, offset, count);  // a file system the kernel cannot copy between
       if (n < 0) st.error = errno;
       if (n <= 0) break;
       st.bytes += static_cast<std::size_t>(n);

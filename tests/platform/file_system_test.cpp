@@ -104,15 +104,24 @@ TEST_P(FileSystems, CopyToCopiesThePrefixAndStopsAtTheEnd) {
   auto target = fs_->open(path_ + ".copy", OpenMode::CreateTruncate, false, err);
   ASSERT_TRUE(target);
 
-  EXPECT_EQ(source->copy_to(*target, bytes.size() - 5).bytes, bytes.size() - 5);
+  EXPECT_EQ(source->copy_to(*target, 0, bytes.size() - 5).bytes, bytes.size() - 5);
   EXPECT_EQ(target->size(), static_cast<std::int64_t>(bytes.size() - 5));
   std::string back(bytes.size() - 5, '\0');
   target->read_at(0, back.data(), back.size());
   EXPECT_EQ(back, bytes.substr(0, bytes.size() - 5));
   // Asked for more than there is, it copies what there is.
-  IoStatus st = source->copy_to(*target, bytes.size() + 100);
+  IoStatus st = source->copy_to(*target, 0, bytes.size() + 100);
   EXPECT_EQ(st.bytes, bytes.size());
   EXPECT_EQ(st.error, 0);
+  // A range from the middle lands at the same place and nowhere else.
+  const std::string before(bytes.size(), '-');
+  ASSERT_EQ(target->write_at(0, before.data(), before.size()).bytes, before.size());
+  const std::uint64_t from = (1 << 20) + 3, count = (1 << 20) + 11;
+  EXPECT_EQ(source->copy_to(*target, from, count).bytes, count);
+  target->read_at(0, back.data(), back.size());
+  EXPECT_EQ(back.substr(0, from), before.substr(0, from));
+  EXPECT_EQ(back.substr(from, count), bytes.substr(from, count));
+  EXPECT_EQ(back.substr(from + count), before.substr(from + count, back.size() - from - count));
 }
 
 // A reflink shares the bytes where the file system has them (Btrfs, XFS);

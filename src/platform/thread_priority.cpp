@@ -1,0 +1,16 @@
+#include "platform/thread_priority.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace pelinor::platform {
+
+void lower_this_thread_priority() {
+  // On Linux a nice value belongs to each thread, named by its id.
+  constexpr int kBackground = 10;
+  const auto thread_id = static_cast<id_t>(::syscall(SYS_gettid));
+  ::setpriority(PRIO_PROCESS, thread_id, kBackground);
+}
+
+}  // namespace pelinor::platform
