@@ -116,7 +116,9 @@ void THttpThread::Run(THttpRequest& request) {
   }
   CloseConnection();
   Queue({THttpQueueItem::Kind::RequestEnd, {}, std::move(request.Response), nullptr});
-  if (end == THttpPhase::hpError) Queue({THttpQueueItem::Kind::Exception, {}, nullptr, failure});
+  // Handed over, not shared: the owner thread alone then holds the failure
+  // and frees it.
+  if (end == THttpPhase::hpError) Queue({THttpQueueItem::Kind::Exception, {}, nullptr, std::move(failure)});
   Notify(request, end, end == THttpPhase::hpError ? message : std::string(), 0, 0, 0);
 }
 
