@@ -77,7 +77,8 @@ TStagedBackup::TResult TStagedBackup::Take(const std::string& base) {
 // is only waited for at the first change.
 void TStagedBackup::Copy() {
   constexpr std::uint64_t kStep = 4 << 20;
-  platform::lower_this_thread_priority();
+  constexpr int kBackground = 10;  // every thread of normal priority runs first
+  platform::set_this_thread_nice(kBackground);
   int error = 0;
   for (std::uint64_t at = 0; at < total_ && error == 0; at += kStep) {
     if (cancel_) {

@@ -1,10 +1,7 @@
 #include "net/http_thread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include "platform/date_time.h"
+#include "platform/thread_priority.h"
 
 namespace pelinor {
 
@@ -180,9 +177,7 @@ void THttpThread::CloseConnection() {
 
 void THttpThread::ApplyPriority(TThreadPriority priority) {
   static constexpr int kNice[] = {19, 10, 5, 0, -5, -10};
-  const auto thread_id = static_cast<id_t>(syscall(SYS_gettid));
-  // Raising the priority needs privileges; without them the thread stays as it is.
-  setpriority(PRIO_PROCESS, thread_id, kNice[static_cast<int>(priority)]);
+  platform::set_this_thread_nice(kNice[static_cast<int>(priority)]);
 }
 
 }  // namespace pelinor

@@ -6,11 +6,10 @@
 
 namespace pelinor::platform {
 
-void lower_this_thread_priority() {
+void set_this_thread_nice(int nice) {
   // On Linux a nice value belongs to each thread, named by its id.
-  constexpr int kBackground = 10;
   const auto thread_id = static_cast<id_t>(::syscall(SYS_gettid));
-  ::setpriority(PRIO_PROCESS, thread_id, kBackground);
+  ::setpriority(PRIO_PROCESS, thread_id, nice);
 }
 
 }  // namespace pelinor::platform

@@ -3,8 +3,9 @@
 
 namespace pelinor::platform {
 
-// Lets every other thread of normal priority run first: for work beside the
-// user's (a copy the user does not wait for yet). Only this thread changes.
-void lower_this_thread_priority();
+// Lets the calling thread run with the nice value given (-20 first .. 19
+// last); only this thread changes. Raising the priority needs privileges;
+// without them the thread stays as it is.
+void set_this_thread_nice(int nice);
 
 }  // namespace pelinor::platform
